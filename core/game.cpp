@@ -1,0 +1,12 @@
+#include "core/game.h"
+
+World game;
+
+int16_t RoleColour(Role r) {
+  // displayKind indexes the pair directly, as the configuration gives it; a value other
+  // than 0 or 1 is taken as scheme 0 rather than reading beyond the pair.
+  int k = (game.displayKind == 1) ? 1 : 0;
+  return game.setup.roles[r][k];
+}
+
+void ResetGame() { game = World{}; }

@@ -1,0 +1,45 @@
+// The one process-wide game state: every game-wide variable lives here, so that a
+// test can start clean with ResetGame().
+#pragma once
+#include <cstdint>
+
+#include "core/records.h"
+
+struct World {
+  GameState gameState;        // the market of the course (saved)
+  PlayerRecord players[2];    // the two player slots (each saved by its player)
+  SessionParams params;       // game parameters (saved)
+  SetupRecord setup;          // display configuration
+  int16_t displayKind = 0;    // selects the pair element of every role
+  int16_t textColour = 0;     // `text` role of the running scheme
+  int16_t emphasisColour = 0; // `emphasis` role of the running scheme
+  int16_t currentPlayer = 0;  // slot whose turn it is
+  int16_t playerCount = 0;    // players who began the course (1 or 2)
+  int16_t bothPlaying = 0;    // 1 while two players are still in the course
+  int16_t active[2] = {};     // per slot: still in the course
+  int16_t actedThisWeek[2] = {};
+  int16_t courseOver = 0;
+  int16_t menuItem = 0;       // highlighted item of the week menu
+  int16_t reportShown = 0;    // week processing showed a report window
+  uint8_t marginCall[2] = {};
+  double optionPremium[16] = {};  // per share, per stock; recomputed each price update
+  int16_t helpContext = 0;    // 1 while the main menu runs, 0 during a course
+
+  // Main-menu state.
+  int16_t mainMenuItem = 0;         // highlighted item of the player menu, 0..6
+  bool debugMode = false;           // switched on from the add-player field; never cleared
+  uint8_t slotSaved[10] = {};       // slot table: saved flag of catalogue slots 1..9
+  uint8_t slotPair[10] = {};        // slot table: pair number of catalogue slots 1..9
+  int16_t rememberedItem[7] = {};   // remembered chooser positions of a course
+  int16_t savedDrive = 0;           // dataDrive as the running configuration set it
+  int16_t descriptionItem = 0;      // description menu item highlighted last
+  int16_t saveCounter = 0;          // players of a two-player course who have saved
+};
+
+extern World game;
+
+// Attribute of a setup role for the running display scheme.
+int16_t RoleColour(Role r);
+
+// Back to the state of program start.
+void ResetGame();

@@ -1,0 +1,37 @@
+// zlatovrat-replay SCRIPT [--attrs] [--mono]: runs the game in the current directory
+// against the in-memory screen, with keys from SCRIPT, printing the screens it asks for.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "textui/replay.h"
+
+int main(int argc, char** argv) {
+  const char* path = nullptr;
+  bool attrs = false, mono = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--attrs") == 0) attrs = true;
+    else if (std::strcmp(argv[i], "--mono") == 0) mono = true;
+    else if (!path) path = argv[i];
+    else path = nullptr, argc = 0;
+  }
+  if (!path) {
+    std::fprintf(stderr, "usage: zlatovrat-replay SCRIPT [--attrs] [--mono]\n");
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "zlatovrat-replay: cannot read %s\n", path);
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<ReplayStep> steps;
+  std::string error;
+  if (!ParseReplayScript(text.str(), steps, error)) {
+    std::fprintf(stderr, "zlatovrat-replay: %s: %s\n", path, error.c_str());
+    return 2;
+  }
+  return RunReplay(steps, attrs, mono);
+}

@@ -1,0 +1,57 @@
+// Bar menus, key input, the help bar, entry fields, key waits and the seconds timer.
+#pragma once
+#include <cstdint>
+
+// One selectable item; a menu is an array of them ended by an entry whose row is 0.
+struct MenuEntry {
+  int16_t row = 0;      // 1..25; 0 ends the list
+  int16_t col = 0;      // column where the highlight begins
+  int16_t enabled = 0;  // non-zero when the item can be chosen
+};
+
+// Codes of menukey.
+enum MenuKeyCode : int {
+  kMenuUp = 0, kMenuDown = 1, kMenuLeft = 2, kMenuRight = 3, kMenuHome = 4, kMenuEnd = 5,
+  kMenuPgUp = 6, kMenuPgDn = 7, kMenuEnter = -2, kMenuEsc = -1, kMenuDebug = 97
+};
+
+// The reserved debug key: a printable character that is no letter, digit or blank.
+// Not shown in any menu or help text.
+inline constexpr char kDebugKey = '`';
+
+// PC scan codes of the extended keys the game knows.
+inline constexpr int kScanF1 = 0x3B, kScanF2 = 0x3C, kScanHome = 0x47, kScanUp = 0x48,
+                     kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D, kScanEnd = 0x4F,
+                     kScanDown = 0x50, kScanPgDn = 0x51, kScanDel = 0x53;
+
+// While non-zero, Left and Right end a menu, leaving their code (2 or 3) here.
+extern int16_t menuSideExit;
+
+int kbdread();    // BIOS key: scan code * 256 + character
+int keypoll();    // next console character or 0; 0x80..0xFF sign-extended
+int getkey();     // waits for a console character; an extended key gives its scan code
+int getkeyup();   // getkey with a..z turned into A..Z
+void kbflush();   // empties the keyboard buffer (keypoll until 0)
+int menukey();    // next key with a menu code; F1 and F2 open help and the legend
+
+// kind 0: select and escape labels; 1: paging and escape; other: any-key label.
+void helpbar(int kind, int colour, int background);
+
+// Modes: 0 stays until Enter or Esc; 1 also returns after every move; 2 as 1 and also
+// passes the debug key through. Result: item for Enter, item + 100 for Esc,
+// -(item + 1) for a move, 97 for the debug key in mode 2.
+int menu(int width, MenuEntry* entries, int start, int mode, int normal, int disabled,
+         int highlight, int highlightBack, const char* hotkeys);
+void menuitem(const MenuEntry* entries, int item, int width, int colour, int background);
+
+// Text entry. Mode 0 any character, 1 digits, '.', '-' only, 2 Latin letters upper case.
+char* infield(const char* prompt, int maxLength, char* buffer, int mode, int promptColour,
+              int fieldColour, int fieldBack);
+// Number entry: Esc gives 0.001, an empty entry 0.002.
+double innum(const char* prompt, int maxLength, int promptColour, int fieldColour, int fieldBack);
+
+int secondsTimer(int start);
+void waitsecs(int n);
+
+// The bell, through the console output.
+void bell();

@@ -1,0 +1,79 @@
+// Our stand-in for the PC services the game was written against: the BIOS text screen
+// (an 80x25 grid of code page 866 characters and attribute bytes), the BIOS and DOS
+// keyboard, DOS console output, the DOS clock and the CGA picture mode.
+//
+// The grid and the keyboard buffer live here; a front end (the terminal, the replay
+// runner, a test) plugs in a Backend that shows the grid, feeds keys and keeps time.
+#pragma once
+#include <cstdint>
+#include <string>
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenCols = 80;
+inline constexpr int kCgaImageBytes = 16384;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+};
+
+// The text screen of display page 0. The cursor is the BIOS one: 0-based, and row 25
+// (the game's row 26) lies below the visible screen.
+struct TextScreen {
+  Cell cells[kScreenRows][kScreenCols];
+  int cursorRow = 0;
+  int cursorCol = 0;
+  int videoMode = 3;
+};
+
+// What a front end provides. Every hook may be null.
+struct Backend {
+  // The program waits for a key (timed = false) or for the clock (timed = true, inside
+  // a timed wait). The front end flushes the screen, then delivers keys with
+  // PcPushKey, or lets time pass. It returns once something may have changed.
+  void (*wait)(bool timed) = nullptr;
+  int (*seconds)() = nullptr;        // seconds field of the time of day, 0..59
+  void (*bell)() = nullptr;
+  void (*videoMode)(int mode) = nullptr;            // the mode has just been set
+  void (*showCga)(const uint8_t* image) = nullptr;  // 16384 bytes of mode-4 memory
+  void (*exit)(int code) = nullptr;                 // the program ends; must not return
+  bool monochrome = false;                          // adapter reports video mode 7
+};
+
+TextScreen& Screen();
+void PcInstall(const Backend& b);  // also resets the screen, the keyboard and the clock
+const Backend& PcBackend();
+
+// BIOS video services.
+void BiosSetCursor(int row0, int col0);
+void BiosReadCell(uint8_t& ch, uint8_t& attr);  // at the cursor
+void BiosWriteCell(uint8_t ch, uint8_t attr);   // at the cursor; the cursor stays
+// Scroll-clear of a window (0-based corners) to blanks of the attribute.
+void BiosClearWindow(int top0, int left0, int bottom0, int right0, uint8_t attr);
+int BiosGetVideoMode();  // 3, or 7 on a monochrome adapter
+void BiosSetVideoMode(int mode);  // 2, 3 (text, cleared) or 4 (CGA graphics)
+void CgaWrite(const uint8_t* image);  // copies kCgaImageBytes to the CGA memory
+
+// Keyboard. A key is scan code * 256 + character, as the BIOS gives it.
+void PcPushKey(uint16_t key);     // front ends: a key was typed
+uint16_t BiosReadKey();           // waits for a key
+bool DosKeyWaiting();             // a byte is waiting in the console input
+int DosReadByte();                // next console byte; an extended key is 0, then its scan code
+// Waits once (Backend::wait); used by every key and timer wait of the game.
+void PcWait(bool timed);
+
+// DOS console output at the cursor, keeping the cell's background: "\n" starts the
+// next row at column 1, "\r" goes to column 1, 8 moves left, 7 sounds the bell, the
+// bottom row scrolls the screen up.
+void DosPutChar(char c);
+void DosPutString(const char* s);
+void DosPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// DOS clock: the seconds field of the time of day.
+int DosSeconds();
+
+// Ends the program with the exit code, through the front end.
+[[noreturn]] void DosExit(int code);
+
+// Text of the screen as UTF-8 rows (trailing blanks kept), for dumps and tests.
+std::string ScreenRowUtf8(int row0);

@@ -1,0 +1,30 @@
+// Record files: numbered slots 1..6, each bound at open to a file, a record length and
+// a caller's buffer; every get or put moves one record. Errors print a diagnostic on
+// the console and return 1.
+#pragma once
+#include <cstdint>
+
+inline constexpr int kRfileSlots = 6;
+
+// 'o': opens (creating it empty when missing) name with records of recordLength bytes
+// into buffer.
+int rfile(char op, int n, uint8_t* buffer, int recordLength, const char* name);
+// 'g' reads record r (1-based) into the slot's buffer; 'p' writes it as record r,
+// extending the file with zero records first when r lies beyond its end.
+int rfile(char op, int n, int r);
+// 'c': closes the slot.
+int rfile(char op, int n);
+
+// Closes every slot, for a clean start.
+void RfileReset();
+
+// Name of a normal file of the current directory matching pattern (? and *), or null.
+// next != 0 continues the previous search. The result lives until the next call.
+const char* ffind(int next, const char* pattern, int prefixIndex);
+
+// Free bytes on the current drive; never wraps: more than 32 bits of free space reads
+// as 0xFFFFFFFF, as does a failure of the free-space service.
+uint32_t dfree();
+
+// Deletes a file of the current directory; a missing file is not an error.
+void DosDelete(const char* name);

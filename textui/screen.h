@@ -1,0 +1,37 @@
+// Screen primitives over the BIOS text screen. Rows 1..25 and columns 1..80; row 26
+// parks the cursor out of sight. Text takes a foreground colour and keeps the
+// background already on the screen; background -1 is the base colour read from cell
+// (1, 1). Strings are code page 866.
+#pragma once
+#include <cstdint>
+
+void curset(int row, int col);
+void putca(char c, int colour);
+void putsa(const char* s, int colour);
+void prtat(int row, int col, const char* s, int colour);
+void prtctr(int row, int left, int width, const char* s, int colour);
+void zclr(int top, int left, int bottom, int right, int background);
+void clrrows(int first, int last, int background);
+void clrscr(int background);
+void modscreen(int mode, int top, int left, int bottom, int right, int colour);
+void setfg(int colour);
+void setbg(int colour);
+int getfg(int row, int col);
+// columns: n positions of column lines (up to eight; further ones reuse the eighth).
+void box(int style, int colour, int top, int left, int bottom, int right, int n = 0,
+         const int* columns = nullptr);
+void hsep(int style, int row, int left, int right, int colour);
+void vsep(int style, int col, int top, int bottom, int colour);
+void scrrect(int top, int left, int bottom, int right, int mode, uint8_t* buffer);
+void popwin(int mode, int top, int left, int bottom, int right, uint8_t* buffer, int colour);
+
+// Bytes a saved rectangle needs.
+constexpr int RectBytes(int top, int left, int bottom, int right) {
+  return 2 * (bottom - top + 1) * (right - left + 1);
+}
+
+// Line characters of the boxes and separators.
+namespace line {
+inline constexpr char kDoubleV = '\xBA', kDoubleH = '\xCD', kSingleV = '\xB3', kSingleH = '\xC4';
+inline constexpr char kCross = '\xC5';  // a table's header rule crossing a column line
+}  // namespace line
