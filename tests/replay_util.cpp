@@ -1,0 +1,135 @@
+#include "tests/replay_util.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t Utf8Offset(const std::string& s, int chars) {
+  size_t i = 0;
+  while (chars > 0 && i < s.size()) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    --chars;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string ReplayScreen::Text(int r, int c, int n) const {
+  const std::string& row = rows.at(static_cast<size_t>(r - 1));
+  size_t a = Utf8Offset(row, c - 1);
+  size_t b = Utf8Offset(row, c - 1 + n);
+  return row.substr(a, b - a);
+}
+
+int ReplayScreen::Attr(int r, int c) const {
+  return std::stoi(attrs.at(static_cast<size_t>(r - 1)).substr(static_cast<size_t>(2 * (c - 1)), 2), nullptr, 16);
+}
+
+bool ReplayScreen::RowHas(int r, const std::string& text) const {
+  return rows.at(static_cast<size_t>(r - 1)).find(text) != std::string::npos;
+}
+
+std::string ReplayScreen::Dump() const {
+  std::string s;
+  for (size_t r = 0; r < rows.size(); ++r) s += std::to_string(r + 1) + "|" + rows[r] + "|\n";
+  return s;
+}
+
+std::string MakeScratchDir(const std::string& name) {
+  fs::path p = fs::path(testing::TempDir()) / ("zv_" + name);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p.string();
+}
+
+std::string MakeGameDir(const std::string& name) {
+  std::string dir = MakeScratchDir(name);
+  for (const auto& e : fs::directory_iterator(ZV_GAME_DIR)) {
+    std::string fn = e.path().filename().string();
+    if (e.is_regular_file() && fn != "zlatovrat") fs::copy_file(e.path(), fs::path(dir) / fn);
+  }
+  return dir;
+}
+
+SetupRecord FixtureSetup() {
+  // Scheme 0 in colour, scheme 1 plain; every role differs so tests can tell them apart.
+  SetupRecord s;
+  const int16_t scheme0[kRoleCount] = {1, 15, 14, 11, 10, 12, 13, 8, 3, 0, 7, 0, 4, 15};
+  const int16_t scheme1[kRoleCount] = {0, 7, 15, 7, 7, 7, 15, 8, 7, 0, 7, 0, 7, 0};
+  for (int r = 0; r < kRoleCount; ++r) {
+    s.roles[r][0] = scheme0[r];
+    s.roles[r][1] = scheme1[r];
+  }
+  s.displayKind = 0;
+  s.dataPathChar = 'C';
+  return s;
+}
+
+void WriteFixtureConfig(const std::string& dir) {
+  uint8_t setup[kSetupRecordBytes];
+  Encode(FixtureSetup(), setup);
+  WriteFile(dir + "/SETUP.DAT", std::string(reinterpret_cast<char*>(setup), sizeof setup));
+  SessionParams p;
+  p.marginRate = 0.1f;
+  p.depositRate = 0.05f;
+  p.commissionRate = 0.02f;
+  p.taxRate = 0.3f;
+  p.showJournal = 1;
+  p.showPriceSummary = 1;
+  uint8_t session[kSessionParamsBytes];
+  Encode(p, session);
+  WriteFile(dir + "/SESSION.VAR", std::string(reinterpret_cast<char*>(session), sizeof session));
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+ReplayResult RunReplay(const std::string& dir, const std::string& script, bool attrs, bool mono) {
+  ReplayResult res;
+  std::string scriptPath = dir + "/.script";
+  WriteFile(scriptPath, script);
+  std::string cmd = "cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' .script" + (attrs ? " --attrs" : "") +
+                    (mono ? " --mono" : "") + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return res;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) res.output.append(buf, n);
+  int status = pclose(p);
+  res.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  fs::remove(scriptPath);
+
+  std::istringstream in(res.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("=== screen bells=", 0) != 0) continue;
+    ReplayScreen s;
+    s.bells = std::stoi(line.substr(17));
+    for (int r = 0; r < 25 && std::getline(in, line); ++r) s.rows.push_back(line);
+    if (attrs)
+      for (int r = 0; r < 25 && std::getline(in, line); ++r) s.attrs.push_back(line);
+    res.screens.push_back(s);
+  }
+  return res;
+}

@@ -1,0 +1,40 @@
+// Runs zlatovrat-replay in a scratch game directory and parses what it printed.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+struct ReplayScreen {
+  int bells = 0;
+  std::vector<std::string> rows;   // 25 rows of 80 UTF-8 characters
+  std::vector<std::string> attrs;  // with --attrs: 25 rows of 160 hex digits
+  // The text of row r (1-based) from column c (1-based), n characters.
+  std::string Text(int r, int c, int n) const;
+  // Attribute byte of row r, column c (1-based); needs --attrs.
+  int Attr(int r, int c) const;
+  // Whether row r (1-based) contains the text.
+  bool RowHas(int r, const std::string& text) const;
+  std::string Dump() const;
+};
+
+struct ReplayResult {
+  int exitCode = -1;
+  std::string output;
+  std::vector<ReplayScreen> screens;  // every print; the last is the final screen
+  const ReplayScreen& Final() const { return screens.back(); }
+};
+
+// A fresh empty directory under the test temp dir.
+std::string MakeScratchDir(const std::string& name);
+// A scratch directory holding the game's data files as the build stages them.
+std::string MakeGameDir(const std::string& name);
+// A minimal SETUP.DAT and SESSION.VAR for tests that bring their own data.
+SetupRecord FixtureSetup();
+void WriteFixtureConfig(const std::string& dir);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+ReplayResult RunReplay(const std::string& dir, const std::string& script, bool attrs = true,
+                       bool mono = true);
