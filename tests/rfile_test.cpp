@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/replay_util.h"
+#include "textui/pc.h"
+#include "textui/rfile.h"
+
+namespace {
+
+// Runs each test in its own scratch directory with a clean console.
+class RfileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    getcwd(oldCwd, sizeof oldCwd);
+    dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    PcInstall(Backend{});
+    RfileReset();
+  }
+  void TearDown() override {
+    RfileReset();
+    chdir(oldCwd);
+  }
+  // Console text written so far, rows joined.
+  static std::string Console() {
+    std::string s;
+    for (int r = 0; r < kScreenRows; ++r) {
+      std::string row = ScreenRowUtf8(r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      if (!row.empty()) s += row + "|";
+    }
+    return s;
+  }
+  char oldCwd[4096];
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(RfileTest, ReadsWholeRecordsAndRefusesTheShortLastOne) {
+  std::string bytes(882, '\0');
+  bytes[98 * 8] = 'X';
+  WriteFile("PLAYER.DAT", bytes + "tail");  // 886 bytes: a short tenth record
+  uint8_t buf[98];
+  EXPECT_EQ(rfile('o', 3, buf, 98, "PLAYER.DAT"), 0);
+  EXPECT_EQ(rfile('g', 3, 9), 0);
+  EXPECT_EQ(buf[0], 'X');
+  EXPECT_EQ(rfile('g', 3, 10), 1);
+  EXPECT_EQ(Console(), "RFILE: get error #3|");
+  EXPECT_EQ(rfile('c', 3), 0);
+}
+
+TEST_F(RfileTest, DiagnosticsNameTheSlot) {
+  WriteFile("A", std::string(882, '\0'));
+  uint8_t buf[98], other[98];
+  struct Case {
+    int (*op)(uint8_t*, uint8_t*);
+    const char* message;
+  } cases[] = {
+      {[](uint8_t*, uint8_t*) { return rfile('g', 2, 10); }, "RFILE: get bad record num #2"},
+      {[](uint8_t*, uint8_t*) { return rfile('g', 2, 0); }, "RFILE: get bad record num #2"},
+      {[](uint8_t*, uint8_t* o) { return rfile('o', 2, o, 98, "A"); }, "RFILE: file already open error #2"},
+      {[](uint8_t*, uint8_t*) { return rfile('g', 5, 1); }, "RFILE: can't get--not open #5"},
+      {[](uint8_t*, uint8_t*) { return rfile('p', 5, 1); }, "RFILE: can't put--not open #5"},
+      {[](uint8_t*, uint8_t*) { return rfile('c', 5); }, "RFILE: can't close--not open #5"},
+      {[](uint8_t*, uint8_t*) { return rfile('g', 7, 1); }, "RFILE: bad file number #7"},
+      {[](uint8_t*, uint8_t*) { return rfile('x', 2); }, "RFILE: bad operation type #2"},
+      {[](uint8_t*, uint8_t* o) { return rfile('o', 4, o, 10, "no/such/dir/F"); }, "RFILE: file open error #4"},
+  };
+  ASSERT_EQ(rfile('o', 2, buf, 98, "A"), 0);
+  for (const Case& c : cases) {
+    PcInstall(Backend{});
+    EXPECT_EQ(c.op(buf, other), 1) << c.message;
+    EXPECT_EQ(Console(), std::string(c.message) + "|");
+  }
+  // The first binding is still in force after the refused second open.
+  buf[0] = 0x55;
+  EXPECT_EQ(rfile('p', 2, 1), 0);
+  EXPECT_EQ(static_cast<unsigned char>(ReadFile("A")[0]), 0x55);
+}
+
+TEST_F(RfileTest, PutBeyondTheEndWritesBlankRecordsFirst) {
+  uint8_t buf[10];
+  std::memset(buf, 'r', sizeof buf);
+  ASSERT_EQ(rfile('o', 1, buf, 10, "NEW"), 0);  // created empty
+  EXPECT_EQ(rfile('g', 1, 1), 1);                // nothing to read yet
+  EXPECT_EQ(rfile('p', 1, 5), 0);
+  EXPECT_EQ(ReadFile("NEW"), std::string(40, '\0') + std::string(10, 'r'));
+  // Record 6 appends; rewriting record 1 leaves the length alone.
+  EXPECT_EQ(rfile('p', 1, 6), 0);
+  EXPECT_EQ(rfile('p', 1, 1), 0);
+  EXPECT_EQ(ReadFile("NEW").size(), 60u);
+  EXPECT_EQ(rfile('g', 1, 6), 0);
+  EXPECT_EQ(rfile('g', 1, 7), 1);
+  EXPECT_EQ(rfile('c', 1), 0);
+}
+
+TEST_F(RfileTest, FfindFindsMissesAndContinues) {
+  WriteFile("PLAYER.DAT", "x");
+  WriteFile("ZLAT1.SAV", "x");
+  WriteFile("ZLAT3.SAV", "x");
+  WriteFile(".hidden", "x");
+  ASSERT_EQ(mkdir("ZLAT2.SAV", 0755), 0);  // a directory is not a normal file
+  ASSERT_NE(ffind(0, "PLAYER.DAT", 1), nullptr);
+  EXPECT_STREQ(ffind(0, "PLAYER.DAT", 1), "PLAYER.DAT");
+  EXPECT_EQ(ffind(1, "", 1), nullptr);
+  EXPECT_EQ(ffind(0, "SETUP.DAT", 1), nullptr);
+  EXPECT_STREQ(ffind(0, "ZLAT?.SAV", 0), "ZLAT1.SAV");
+  EXPECT_STREQ(ffind(1, "ignored", 0), "ZLAT3.SAV");
+  EXPECT_EQ(ffind(1, "ignored", 0), nullptr);
+  EXPECT_STREQ(ffind(0, "*.DAT", 0), "PLAYER.DAT");
+}
+
+TEST_F(RfileTest, DfreeNeverWrapsAndDeleteIgnoresMissingFiles) {
+  uint32_t free = dfree();
+  EXPECT_GT(free, 0u);  // a large disk reads as the largest 32-bit value, never as full
+  WriteFile("ZLAT4.SAV", "x");
+  DosDelete("ZLAT4.SAV");
+  DosDelete("ZLAT4.SAV");
+  EXPECT_FALSE(FileExists("ZLAT4.SAV"));
+}
