@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
+#include "core/game.h"
+#include "core/startup.h"
 #include "tests/replay_util.h"
+#include "textui/pc.h"
+#include "textui/rfile.h"
 
 TEST(Startup, MissingSetupShowsThreeLinesAndExitsWithOne) {
   std::string dir = MakeScratchDir("nosetup");
@@ -14,12 +22,72 @@ TEST(Startup, MissingSetupShowsThreeLinesAndExitsWithOne) {
   EXPECT_FALSE(FileExists(dir + "/SESSION.VAR"));
 }
 
-TEST(Startup, ShortSessionVarMessageLandsOnScreenAtCursor) {
+// Start-up runs in a child process; the hooks report what the program had done at a
+// given moment on stderr and end the child there.
+namespace {
+
+void RunStartupIn(const std::string& dir, const Backend& b) {
+  if (chdir(dir.c_str()) != 0) _exit(9);
+  ResetGame();
+  RfileReset();
+  PcInstall(b);
+  ZlatovratMain();
+  if (b.wait) b.wait(false);  // report also when the program ended without waiting
+  _exit(0);
+}
+
+void ReportRows(int mode) {
+  if (mode == 4) return;
+  for (int r = 0; r < 4; ++r) std::fprintf(stderr, "row%d=[%s]\n", r + 1, ScreenRowUtf8(r).c_str());
+  _exit(0);
+}
+
+void ReportColours(bool) {
+  std::fprintf(stderr, "drive=%d kind=%d text=%d emphasis=%d\n", game.gameState.dataDrive, game.displayKind,
+               game.textColour, game.emphasisColour);
+  _exit(0);
+}
+
+}  // namespace
+
+TEST(StartupDeathTest, ShortSessionVarMessageLandsOnTheScreenAtTheCursor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::string dir = MakeScratchDir("shortsession");
   WriteFixtureConfig(dir);
   WriteFile(dir + "/SESSION.VAR", "short");
-  ReplayResult r = RunReplay(dir, "");
-  // Start-up ends after the (placeholder) main menu; the record-file diagnostic was
-  // written at the cursor before the screen was cleared again, so look at the output.
-  ASSERT_FALSE(r.screens.empty()) << r.output;
+  Backend b;
+  b.monochrome = true;  // the mode set of step 6 shows the screen as start-up left it
+  b.videoMode = ReportRows;
+  EXPECT_EXIT(RunStartupIn(dir, b), testing::ExitedWithCode(0),
+              "row1=\\[ +\\]\nrow2=\\[RFILE: get error #1 +\\]\nrow3=\\[ +\\]");
+}
+
+TEST(StartupDeathTest, SchemeAndDriveComeFromSetup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::string dir = MakeScratchDir("scheme");
+  WriteFixtureConfig(dir);
+  SetupRecord s = FixtureSetup();
+  s.displayKind = 1;
+  s.dataPathChar = 'A';
+  uint8_t img[kSetupRecordBytes];
+  Encode(s, img);
+  WriteFile(dir + "/SETUP.DAT", std::string(reinterpret_cast<char*>(img), sizeof img));
+  Backend b;
+  b.monochrome = true;
+  b.wait = ReportColours;  // the first wait comes after the colours are set
+  EXPECT_EXIT(RunStartupIn(dir, b), testing::ExitedWithCode(0),
+              "drive=1 kind=1 text=" + std::to_string(s.roles[kRoleText][1]) +
+                  " emphasis=" + std::to_string(s.roles[kRoleEmphasis][1]));
+}
+
+TEST(Startup, MonochromeShowsNoPictureAndColourOpensIt) {
+  std::string mono = MakeScratchDir("mono");
+  WriteFixtureConfig(mono);
+  RunReplay(mono, "", false, true);
+  EXPECT_FALSE(FileExists(mono + "/ZOP_DEM.PIC"));  // never opened, so not created
+
+  std::string colour = MakeScratchDir("colour");
+  WriteFixtureConfig(colour);
+  RunReplay(colour, "", false, false);
+  EXPECT_TRUE(FileExists(colour + "/ZOP_DEM.PIC"));  // the open creates a missing file
 }

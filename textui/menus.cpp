@@ -1,14 +1,358 @@
 #include "textui/menus.h"
 
-#include "textui/pc.h"
+#include <cstdlib>
+#include <cstring>
 
-// Placeholder: the timed wait alone, until the menus land.
-void waitsecs(int n) {
-  int start = DosSeconds();
+#include "core/cp866.h"
+#include "players/help_screens.h"
+#include "textui/pc.h"
+#include "textui/screen.h"
+
+int16_t menuSideExit = 0;
+
+namespace {
+
+int timerStart = 0;  // second of the DOS clock remembered by secondsTimer(1)
+
+constexpr int kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9, kDel = 127;
+
+bool IsDigit(int k) { return k >= '0' && k <= '9'; }
+int Upper(int k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }
+
+// Moving back one column is a backspace on the console output.
+void Back(int n = 1) {
+  for (int i = 0; i < n; ++i) DosPutChar(8);
+}
+
+// Blanks the cell left of the cursor and leaves the cursor on it.
+void RubOut(int colour) {
+  Back();
+  putca(' ', colour);
+  Back();
+}
+
+void ParkCursor() { curset(26, 79); }
+
+// Writes the prompt, then paints the field's cells in its colours and goes back to the
+// field's first cell.
+void OpenField(const char* prompt, bool question, int maxLength, int promptColour,
+               int fieldColour, int fieldBack) {
+  putsa(prompt, promptColour);
+  if (question && prompt[0] != 0) putsa("? ", promptColour);
+  if (fieldBack != -1) {
+    for (int i = 0; i < maxLength; ++i) {
+      setbg(fieldBack);
+      Back();
+      setfg(fieldColour);
+    }
+    Back(maxLength);
+  }
+  kbflush();
+}
+
+// Recolours the foreground of an item's span when its first cell after the column
+// shows another colour; saves a repaint of items that are already right.
+void Settle(const MenuEntry& e, int width, int colour) {
+  if (getfg(e.row, e.col + 1) != colour) modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
+}
+
+// Left and Right between the columns of a multi-column menu; dir is -1 or +1. The
+// neighbouring column's nearest enabled item at or above (Left) or at or below (Right)
+// the current row wins; an item on the same row wins first. Without one, c stays.
+int SideMove(const MenuEntry* e, int c, int last, int dir) {
+  int row = e[c].row;
+  for (int j = c + dir; j >= 0 && j <= last; j += dir)
+    if (e[j].enabled && e[j].row == row) return j;
+  int j = c + dir;
+  while (j >= 0 && j <= last && (e[j].col == e[c].col || !e[j].enabled)) j += dir;
+  if (j < 0 || j > last) return c;
+  int target = e[j].col;
+  for (; j >= 0 && j <= last && e[j].col == target; j += dir) {
+    int d = dir < 0 ? row - e[j].row : e[j].row - row;
+    if (e[j].enabled && d >= 0) return j;
+  }
+  return c;
+}
+
+}  // namespace
+
+int kbdread() { return BiosReadKey(); }
+
+int keypoll() {
+  if (!DosKeyWaiting()) return 0;
+  return static_cast<int8_t>(static_cast<uint8_t>(DosReadByte()));
+}
+
+int getkey() {
   for (;;) {
-    int now = DosSeconds();
-    int elapsed = now >= start ? now - start : now + 60 - start;
-    if (elapsed == n || DosKeyWaiting()) break;
+    if (!DosKeyWaiting()) {
+      PcWait(false);
+      continue;
+    }
+    int k = keypoll();
+    if (k != 0) return k;  // a 0 announces an extended key: its scan code follows
+  }
+}
+
+int getkeyup() { return Upper(getkey()); }
+
+// Reads every waiting byte, the scan code behind an extended key's 0 included, so that
+// no half key is left for the next reader.
+void kbflush() {
+  while (DosKeyWaiting()) DosReadByte();
+}
+
+int menukey() {
+  for (;;) {
+    int k = kbdread();
+    int ch = k & 0xFF;
+    if (ch == 0) {
+      switch (k >> 8) {
+        case kScanF1: ShowHelp(); break;
+        case kScanF2: ShowFirmLegend(); break;
+        case kScanHome: return kMenuHome;
+        case kScanUp: return kMenuUp;
+        case kScanPgUp: return kMenuPgUp;
+        case kScanLeft: return kMenuLeft;
+        case kScanRight: return kMenuRight;
+        case kScanEnd: return kMenuEnd;
+        case kScanDown: return kMenuDown;
+        case kScanPgDn: return kMenuPgDn;
+        default: break;  // other extended keys mean nothing here
+      }
+      continue;
+    }
+    if (ch == kEnter) return kMenuEnter;
+    if (ch == kEsc) return kMenuEsc;
+    if (ch == static_cast<unsigned char>(kDebugKey)) {
+      bell();
+      return kMenuDebug;
+    }
+    ch = Upper(ch);
+    if ((ch >= 'A' && ch <= 'Z') || IsDigit(ch) || ch == ' ') return ch;
+    bell();
+    kbflush();
+  }
+}
+
+void helpbar(int kind, int colour, int background) {
+  clrrows(25, 25, background);
+  if (kind == 0) {
+    prtat(25, 2, "↓→↑← <Enter>  - Выбор "_cp, colour);
+    prtat(25, 33, "<Esc> - Выход"_cp, colour);
+  } else if (kind == 1) {
+    prtat(25, 2, "PgUp PgDn"_cp, colour);
+    prtat(25, 33, "<Esc> - Выход"_cp, colour);
+  } else {
+    prtctr(25, 1, 80, "Выход - любая клавиша"_cp, colour);
+  }
+  prtat(25, 55, "F1-Помощь"_cp, colour);
+  prtat(25, 66, "F2-Сокращения "_cp, colour);
+}
+
+void menuitem(const MenuEntry* entries, int item, int width, int colour, int background) {
+  const MenuEntry& e = entries[item];
+  modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
+  modscreen(0, e.row, e.col, e.row, e.col + width - 1, background);
+  curset(25, 80);
+}
+
+int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled, int highlight,
+         int highlightBack, const char* hotkeys) {
+  int c = start;
+  int last = c;
+  while (e[last + 1].row != 0) ++last;
+
+  // A start on a disabled item shows it disabled and opens on the next enabled one.
+  if (!e[c].enabled) {
+    menuitem(e, c, width, disabled, -1);
+    do c = (c == last) ? 0 : c + 1;
+    while (!e[c].enabled);
+  }
+
+  bool multiColumn = false;
+  for (int i = 0; i <= last; ++i) {
+    if (i > 0 && e[i].col != e[i - 1].col) multiColumn = true;
+    if (i != c) Settle(e[i], width, e[i].enabled ? normal : disabled);
+  }
+  menuitem(e, c, width, highlight, highlightBack);
+
+  int hotCount = hotkeys ? static_cast<int>(std::strlen(hotkeys)) : 0;
+  int k = kMenuEnter;
+  for (;;) {
+    int old = c;
+    ParkCursor();
+    k = menukey();
+    if (k >= 10 && k <= 90) {
+      int j = 0;
+      while (j < hotCount && j <= last && !(static_cast<unsigned char>(hotkeys[j]) == k && e[j].enabled)) ++j;
+      if (j < hotCount && j <= last) {
+        menuitem(e, c, width, normal, -1);
+        c = j;
+        menuitem(e, c, width, highlight, highlightBack);
+        k = kMenuEnter;
+        break;
+      }
+      bell();
+      kbflush();
+      continue;
+    }
+    if (menuSideExit != 0 && (k == kMenuLeft || k == kMenuRight)) {
+      menuSideExit = static_cast<int16_t>(k);
+      return c;
+    }
+    if (k == kMenuEnter || k == kMenuEsc || (k == kMenuDebug && mode == 2)) break;
+
+    switch (k) {
+      case kMenuUp:
+        do c = (c == 0) ? last : c - 1;
+        while (!e[c].enabled);
+        break;
+      case kMenuDown:
+        do c = (c == last) ? 0 : c + 1;
+        while (!e[c].enabled);
+        break;
+      case kMenuHome:
+        c = 0;
+        while (!e[c].enabled) ++c;
+        break;
+      case kMenuEnd:
+        c = last;
+        while (!e[c].enabled) --c;
+        break;
+      case kMenuPgUp:
+        for (int j = c - 1; j >= 0 && e[j].col == e[c].col; --j)
+          if (e[j].enabled) c = j;
+        break;
+      case kMenuPgDn:
+        for (int j = c + 1; j <= last && e[j].col == e[c].col; ++j)
+          if (e[j].enabled) c = j;
+        break;
+      case kMenuLeft:
+        if (multiColumn && c > 0 && e[c].col != e[0].col) c = SideMove(e, c, last, -1);
+        break;
+      case kMenuRight:
+        if (multiColumn && c < last && e[c].col != e[last].col) c = SideMove(e, c, last, +1);
+        break;
+      default:
+        break;
+    }
+    if (c != old) {
+      menuitem(e, old, width, normal, -1);
+      menuitem(e, c, width, highlight, highlightBack);
+    }
+    if (mode != 0) break;
+  }
+
+  if (k == kMenuEsc) return c + 100;
+  if (k == kMenuEnter) return c;
+  if (k == kMenuDebug && mode == 2) return kMenuDebug;
+  return -(c + 1);
+}
+
+char* infield(const char* prompt, int maxLength, char* buffer, int mode, int promptColour,
+              int fieldColour, int fieldBack) {
+  OpenField(prompt, true, maxLength, promptColour, fieldColour, fieldBack);
+  int p = 0;
+  int k;
+  for (;;) {
+    k = getkey();
+    if (k == kEnter || k == kEsc) break;
+    if (mode == 2) k = Upper(k);
+    if (k == kDel) k = kBackspace;
+    if (mode == 1 && !(k == kBackspace || IsDigit(k) || k == '.' || k == '-')) {
+      bell();
+      continue;
+    }
+    if (k == kBackspace) {
+      if (p > 0) {
+        --p;
+        RubOut(fieldColour);
+      }
+      continue;
+    }
+    if (p >= maxLength) {
+      bell();
+      continue;
+    }
+    if (k == kTab) continue;
+    buffer[p++] = static_cast<char>(k);
+    putca(static_cast<char>(k), fieldColour);
+  }
+  buffer[k == kEsc ? 0 : p] = 0;
+  return buffer;
+}
+
+double innum(const char* prompt, int maxLength, int promptColour, int fieldColour, int fieldBack) {
+  constexpr int kMaxDigits = 19;
+  if (maxLength > kMaxDigits) maxLength = kMaxDigits;  // the text buffer holds 19
+  if (maxLength < 0) maxLength = 0;
+  char text[kMaxDigits + 1] = {};
+  OpenField(prompt, false, maxLength, promptColour, fieldColour, fieldBack);
+  int p = 0;
+  bool point = false;
+  int k;
+  for (;;) {
+    k = getkeyup();
+    if (k == kEnter || k == kEsc) break;
+    if (k == kDel) k = kBackspace;
+    if (k == '.') {
+      if (point || p >= maxLength) {
+        bell();
+        continue;
+      }
+      point = true;
+    } else if (k == kBackspace) {
+      if (p > 0) {
+        --p;
+        if (text[p] == '.') point = false;
+        RubOut(fieldColour);
+      }
+      continue;
+    } else if (!IsDigit(k)) {
+      bell();
+      continue;
+    } else if (p >= maxLength) {
+      bell();
+      continue;
+    }
+    text[p++] = static_cast<char>(k);
+    putca(static_cast<char>(k), fieldColour);
+  }
+  if (k == kEsc) return 0.001;
+  if (p == 0) return 0.002;
+  text[p] = 0;
+  return std::strtod(text, nullptr);
+}
+
+int secondsTimer(int start) {
+  int now = DosSeconds();
+  if (start != 0) {
+    timerStart = now;
+    return 0;
+  }
+  return now >= timerStart ? now - timerStart : now + 60 - timerStart;
+}
+
+void waitsecs(int n) {
+  kbflush();
+  secondsTimer(1);
+  for (;;) {
+    // At or past n rather than only at n: a front end whose timed wait oversleeps a
+    // second would otherwise stretch the wait by a whole minute. n of 60 or more can
+    // never be reached and ends only on a key.
+    if (secondsTimer(0) >= n) return;
+    if (DosKeyWaiting()) {
+      if (keypoll() == 0 && DosKeyWaiting()) keypoll();  // an extended key is two bytes
+      return;
+    }
     PcWait(true);
   }
+}
+
+void bell() { DosPutChar(7); }
+
+void ResetMenus() {
+  menuSideExit = 0;
+  timerStart = 0;
 }

@@ -82,11 +82,11 @@ int BiosGetVideoMode() { return backend.monochrome ? 7 : screen.videoMode; }
 
 void BiosSetVideoMode(int mode) {
   screen.videoMode = mode;
+  if (backend.videoMode) backend.videoMode(mode);
   if (mode != 4) {
     BiosClearWindow(0, 0, kScreenRows - 1, kScreenCols - 1, 0x07);
     BiosSetCursor(0, 0);
   }
-  if (backend.videoMode) backend.videoMode(mode);
 }
 
 void CgaWrite(const uint8_t* image) {

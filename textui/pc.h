@@ -34,7 +34,7 @@ struct Backend {
   void (*wait)(bool timed) = nullptr;
   int (*seconds)() = nullptr;        // seconds field of the time of day, 0..59
   void (*bell)() = nullptr;
-  void (*videoMode)(int mode) = nullptr;            // the mode has just been set
+  void (*videoMode)(int mode) = nullptr;            // the mode is being set; a text mode then clears the screen
   void (*showCga)(const uint8_t* image) = nullptr;  // 16384 bytes of mode-4 memory
   void (*exit)(int code) = nullptr;                 // the program ends; must not return
   bool monochrome = false;                          // adapter reports video mode 7
