@@ -2,6 +2,24 @@
 #pragma once
 #include <cstdint>
 
+// Builds the whole price history, the opening quotes (week 13) and the news of a new
+// course from COMMON, INDUST and STOCKS and the random source.
 void InitMarket();
+// Creates one news item for an escape byte of a scenario file; entity is 0 (COMMON),
+// the industry (INDUST) or the stock (STOCKS). Ignored once 200 items exist.
 void AddNewsItem(uint8_t code, int week, int entity);
+// The new-week step of the quotes: previous = price, price from the table row of week.
 void SetWeekPrices(int week);
+
+// Price table entry of a stock for stock value x, industry value i, market value m
+// (percentages) and base price v, in 1/25 dollar.
+uint16_t PriceEntry(int x, int i, int m, int v);
+
+// Record lengths of the scenario files and the working buffer that holds them.
+inline constexpr int kCommonRecord = 488;
+inline constexpr int kIndustRecord = 970;
+inline constexpr int kStocksRecord = 2156;
+inline constexpr int kScenarioBuffer = 2300;
+// A news item whose every message variant already occurs among the nine items before
+// it keeps its last draw after this many redraws.
+inline constexpr int kNewsRedraws = 100;

@@ -1,0 +1,62 @@
+#include "market/random.h"
+
+#include "core/bytes.h"
+#include "textui/pc.h"
+#include "textui/rfile.h"
+
+namespace {
+
+uint32_t seed = kInitialSeed;  // always in 0..2^31 - 1 after a draw
+
+constexpr int16_t kRunLimit = 20000;
+constexpr int16_t kSkipLimit = 200;
+
+}  // namespace
+
+int rnd(uint16_t lo, uint16_t hi) {
+  if (lo == 0) {
+    seed = (hi == 0) ? kInitialSeed : hi;
+    return 0;
+  }
+  if (hi > 9999 || lo > hi) {
+    DosPutString("\nRND ERROR");
+    return 0;
+  }
+  seed *= 65539u;  // kept to 32 bits
+  if (seed & 0x80000000u) seed += 0x80000000u;  // clears bit 31
+  double u = static_cast<double>(seed) * kRandomScale;
+  // The end values get half a step each; u never reaches far enough above 1 to pass hi.
+  double r = (static_cast<double>(hi - lo) * u + lo) + 0.5;
+  return static_cast<int>(r);
+}
+
+void AdvanceSeedCounters(int16_t& run, int16_t& skip) {
+  int r = run + 1;
+  if (r > kRunLimit) r = 1;
+  int s = skip + 1;
+  if (s > kSkipLimit) s = 1;
+  run = static_cast<int16_t>(r);
+  skip = static_cast<int16_t>(s);
+  rnd(0, static_cast<uint16_t>(run));
+  for (int i = 0; i < skip + 1; ++i) rnd(1, 10);
+}
+
+void SeedRandom() {
+  uint8_t record[4] = {};
+  rfile('o', 1, record, 4, "rnd.rnd");
+  int16_t run = 0, skip = 0;
+  // A missing or short file leaves the counters at 0, so the first run uses 1 and 1.
+  if (rfile('g', 1, 1) == 0) {
+    run = GetS16(record);
+    skip = GetS16(record + 2);
+  }
+  AdvanceSeedCounters(run, skip);
+  Put16(record, static_cast<uint16_t>(run));
+  Put16(record + 2, static_cast<uint16_t>(skip));
+  rfile('p', 1, 1);
+  rfile('c', 1);
+}
+
+uint32_t RandomSeed() { return seed; }
+void SetRandomSeed(uint32_t s) { seed = s; }
+void ResetRandom() { seed = kInitialSeed; }
