@@ -1,0 +1,381 @@
+#include "players/catalogue.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/cp866.h"
+#include "core/game.h"
+#include "core/startup.h"
+#include "core/tables.h"
+#include "players/help_screens.h"
+#include "players/main_menu.h"
+#include "players/saved_games.h"
+#include "textui/menus.h"
+#include "textui/picfmt.h"
+#include "textui/rfile.h"
+#include "textui/screen.h"
+
+CatalogueEntry catalogueRecord;
+bool deleteMode = false;
+
+namespace {
+
+constexpr int kSlots = 9;
+constexpr int kCatalogueFile = 1;  // while the main menu runs
+constexpr int kHistoryFile = 3;    // during a course, beside the message files
+
+// The byte image record file 1 is bound to; kept in step with catalogueRecord.
+uint8_t catalogueImage[kCatalogueEntryBytes];
+
+const char* CatalogueFileName() { return DataFileName("PLAYER.DAT"); }
+
+CatalogueEntry FreeRecord() {
+  CatalogueEntry e;
+  std::memset(e.name, 0, sizeof e.name);
+  e.savedFlag = ' ';
+  e.pairNumber = 0;
+  return e;
+}
+
+bool UsedFlag(uint8_t flag) { return flag == 'N' || flag == 'Y'; }
+
+// Whole dollars, truncated toward zero; a figure beyond the 32-bit field is held at
+// its limit rather than wrapping.
+int32_t WholeDollars(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// One history entry on a row of the history tables.
+void ShowHistoryEntry(int row, const CatalogueEntry& e, int k) {
+  int emphasis = RoleColour(kRoleEmphasis);
+  curset(row, 15);
+  picfmt("$##,###,###", e.initial[k], nullptr, emphasis);
+  curset(row, 30);
+  picfmt("$##,###,###", e.final[k], nullptr, emphasis);
+  curset(row, 48);
+  picfmt("##", e.week[k], nullptr, emphasis);
+  // A status beyond the table (a damaged file) shows no name.
+  const char* status = e.status[k] <= 5 ? kStatusNames[e.status[k]] : "";
+  prtctr(row, 53, 16, status, emphasis);
+}
+
+// The column lines of the history tables, from the separator row to the bottom.
+void HistoryColumns(int top, int bottom) {
+  static constexpr int kColumns[4] = {14, 29, 44, 53};
+  for (int c : kColumns) vsep(2, c, top, bottom, RoleColour(kRoleFrame));
+}
+
+// The private record of UpdateHistory and its image, bound to record file 3.
+uint8_t historyImage[kCatalogueEntryBytes];
+
+// Reads a record of file 3; false when it is not in the file.
+bool ReadHistoryRecord(int slot, CatalogueEntry& record) {
+  if (slot < 1 || slot > kSlots || rfile('g', kHistoryFile, slot) != 0) return false;
+  Decode(historyImage, record);
+  return true;
+}
+
+void WriteHistoryRecord(int slot, const CatalogueEntry& record) {
+  Encode(record, historyImage);
+  rfile('p', kHistoryFile, slot);
+}
+
+}  // namespace
+
+bool ReadCatalogueRecord(int slot) {
+  if (rfile('g', kCatalogueFile, slot) != 0) {
+    // Nothing usable was read: the slot counts as free.
+    catalogueRecord = FreeRecord();
+    Encode(catalogueRecord, catalogueImage);
+    return false;
+  }
+  Decode(catalogueImage, catalogueRecord);
+  // A name of 16 bytes without its terminator would run on into the next field.
+  catalogueRecord.name[sizeof catalogueRecord.name - 1] = 0;
+  return true;
+}
+
+void WriteCatalogueRecord(int slot) {
+  Encode(catalogueRecord, catalogueImage);
+  rfile('p', kCatalogueFile, slot);
+}
+
+void ClearHistory() {
+  for (int k = 0; k < 8; ++k) {
+    catalogueRecord.initial[k] = 0;
+    catalogueRecord.final[k] = 0;
+    catalogueRecord.week[k] = 0;
+    catalogueRecord.status[k] = 0;
+  }
+}
+
+void OpenCatalogue() {
+  if (!ffind(0, CatalogueFileName(), 1)) {
+    catalogueRecord = FreeRecord();
+    Encode(catalogueRecord, catalogueImage);
+    rfile('o', kCatalogueFile, catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+    for (int slot = 1; slot <= kSlots; ++slot) rfile('p', kCatalogueFile, slot);
+  } else {
+    rfile('o', kCatalogueFile, catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+  }
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    bool ok = ReadCatalogueRecord(slot);
+    if (ok && UsedFlag(catalogueRecord.savedFlag)) {
+      game.slotSaved[slot] = catalogueRecord.savedFlag;
+      game.slotPair[slot] = catalogueRecord.pairNumber;
+    } else {
+      game.slotSaved[slot] = ' ';
+      game.slotPair[slot] = 0;
+    }
+  }
+}
+
+void ShowCatalogueList() {
+  char label[kSlots + 1] = {};  // pair label given to each slot, 0 for none
+  char nextLabel = '1';
+  int listed = 0;
+  for (int i = 1; i <= kSlots; ++i) {
+    if (game.slotSaved[i] == ' ') continue;
+    ReadCatalogueRecord(i);
+    int row = 9 + listed;
+    prtat(row, 53, catalogueRecord.name, RoleColour(kRoleText));
+    bool saved = catalogueRecord.savedFlag == 'Y';
+    prtat(row, 71, saved ? "Да"_cp : "Нет"_cp, RoleColour(kRoleEmphasis));
+    if (saved && catalogueRecord.pairNumber != 0) {
+      int partner = 0;
+      for (int j = 1; j <= kSlots && partner == 0; ++j) {
+        if (j != i && game.slotPair[j] == catalogueRecord.pairNumber && game.slotSaved[j] == 'Y')
+          partner = j;
+      }
+      if (partner > i) {
+        label[i] = nextLabel++;
+      } else if (partner != 0) {
+        label[i] = label[partner];
+      }
+      if (label[i] != 0) {
+        const char text[2] = {label[i], 0};
+        prtat(row, 78, text, RoleColour(kRoleEmphasis));
+      }
+    }
+    ++listed;
+  }
+}
+
+int ChoosePlayer() {
+  const bool restore = game.mainMenuItem == 1;
+  const bool secondPlayer = game.currentPlayer == 1;
+  MenuEntry entries[kSlots + 1] = {};
+  int slotOf[kSlots + 1] = {};
+  int count = 0, enabledCount = 0, lastEnabled = -1;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    if (game.slotSaved[slot] == ' ') continue;
+    MenuEntry& e = entries[count];
+    e.row = static_cast<int16_t>(9 + count);
+    e.col = 52;
+    e.enabled = !restore || game.slotSaved[slot] == 'Y';
+    if (e.enabled) {
+      ++enabledCount;
+      lastEnabled = count;
+    }
+    slotOf[count++] = slot;
+  }
+  entries[count] = MenuEntry{};
+
+  if (secondPlayer) {
+    int first = 0;
+    for (int slot = 1; slot < game.players[0].catalogueSlot && slot <= kSlots; ++slot)
+      if (game.slotSaved[slot] != ' ') ++first;
+    if (first < count) {
+      prtat(entries[first].row, 40, "Игрок  1 -►"_cp, RoleColour(kRoleText));
+      if (entries[first].enabled) {
+        entries[first].enabled = 0;
+        --enabledCount;
+        if (lastEnabled == first) {
+          lastEnabled = -1;
+          for (int k = 0; k < count; ++k)
+            if (entries[k].enabled) lastEnabled = k;
+        }
+      }
+    }
+  }
+
+  int chosen = -1;
+  if (enabledCount == 0) {
+    // Nobody to choose: a menu without an enabled item would never return.
+    chosen = -1;
+  } else if (count == 1 || (restore && enabledCount == 1)) {
+    chosen = lastEnabled;
+    menuitem(entries, chosen, 16, RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack));
+    if (deleteMode && !AskYesNo(20, 49)) chosen = -1;
+  } else {
+    clrrows(23, 23, RoleColour(kRoleBackground));
+    int text = RoleColour(kRoleText);
+    if (secondPlayer) {
+      prtat(20, 53, "Выберите 2-го игрока"_cp, text);
+    } else if (game.bothPlaying != 0) {
+      prtat(20, 54, "Выберите 1го игрока"_cp, text);
+    } else {
+      prtat(20, 57, "Выберите игрока"_cp, text);
+    }
+    prtat(21, 56, "  из каталога.."_cp, text);
+    int r = menu(16, entries, 0, 0, text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+                 RoleColour(kRoleMenuBarBack), "");
+    chosen = (r >= 0 && r < count) ? r : -1;
+    if (chosen >= 0 && deleteMode && !AskYesNo(20, 49)) chosen = -1;
+  }
+  deleteMode = false;
+  if (chosen < 0) return 0;
+  int slot = slotOf[chosen];
+  ReadCatalogueRecord(slot);
+  return slot;
+}
+
+bool AddPlayer() {
+  int used = 0, freeSlot = 0;
+  for (int slot = kSlots; slot >= 1; --slot) {
+    if (game.slotSaved[slot] == ' ') freeSlot = slot;
+    else ++used;
+  }
+  if (freeSlot == 0) return false;  // a full catalogue takes nobody
+
+  int text = RoleColour(kRoleText);
+  clrrows(23, 23, RoleColour(kRoleBackground));
+  prtat(20, 54, "Введите Ваше имя и "_cp, text);
+  prtat(21, 54, "  нажмите  <Enter>..."_cp, text);
+  curset(9 + used, 53);
+  std::memset(catalogueRecord.name, 0, sizeof catalogueRecord.name);
+  infield("", 14, catalogueRecord.name, 0, text, RoleColour(kRoleFieldText),
+          RoleColour(kRoleFieldBack));
+  if (catalogueRecord.name[0] == kDebugKey) return true;
+  if (catalogueRecord.name[0] == 0) return false;
+  ClearHistory();
+  catalogueRecord.savedFlag = 'N';
+  catalogueRecord.pairNumber = 0;
+  WriteCatalogueRecord(freeSlot);
+  game.slotSaved[freeSlot] = 'N';
+  return false;
+}
+
+void DeletePlayer(int slot) {
+  if (slot < 1 || slot > kSlots) return;
+  catalogueRecord.savedFlag = ' ';
+  game.slotSaved[slot] = ' ';
+  ClearHistory();
+  DosDelete(SaveFileName(slot));
+  WriteCatalogueRecord(slot);
+}
+
+bool ShowHistory() {
+  const CatalogueEntry& e = catalogueRecord;
+  int text = RoleColour(kRoleText);
+  int frame = RoleColour(kRoleFrame);
+  if (e.week[1] == 0 && e.week[0] == 0) {
+    static uint8_t saved[RectBytes(16, 32, 22, 50)];
+    popwin(0, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
+    prtat(17, 35, "Этот игрок еще "_cp, text);
+    prtat(18, 35, "не участвовал "_cp, text);
+    prtat(19, 38, "в игре "_cp, text);
+    prtat(21, 37, "          ", RoleColour(kRoleMenuBarText));
+    modscreen(0, 21, 37, 21, 46, RoleColour(kRoleMenuBarBack));
+    curset(25, 80);
+    bell();
+    kbflush();
+    getkey();
+    popwin(1, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
+    return true;
+  }
+
+  clrscr(RoleColour(kRoleBackground));
+  box(0, frame, 1, 10, 15, 68);
+  hsep(0, 4, 10, 68, frame);
+  hsep(2, 7, 10, 68, frame);
+  HistoryColumns(4, 15);
+  for (int c : {14, 29, 44, 53}) prtat(7, c, "┼"_cp, frame);
+
+  prtctr(2, 8, 66, "История игрока"_cp, text);
+  prtctr(3, 8, 66, e.name, RoleColour(kRoleEmphasis));
+  prtat(5, 16, " Начальный  "_cp, text);
+  prtat(6, 17, " капитал "_cp, text);
+  prtat(5, 31, "  Конечный "_cp, text);
+  prtat(6, 32, " капитал "_cp, text);
+  prtat(5, 46, "Послед."_cp, text);
+  prtat(6, 46, "неделя"_cp, text);
+  prtat(5, 57, "Конечный"_cp, text);
+  prtat(6, 58, "статус"_cp, text);
+
+  if (e.week[1] != 0) {
+    int arrow = RoleColour(kRoleChartBar);
+    prtat(8, 12, "-►"_cp, arrow);
+    prtat(16, 12, "-► Последний сыгранный курс"_cp, arrow);
+  }
+  for (int k = 1; k <= 7 && e.week[k] != 0; ++k) ShowHistoryEntry(7 + k, e, k);
+
+  if (e.week[0] != 0) {
+    box(0, frame, 19, 10, 23, 68);
+    hsep(0, 21, 10, 68, frame);
+    HistoryColumns(21, 23);
+    prtctr(20, 1, 80, "Сохраненный курс"_cp, text);
+    ShowHistoryEntry(22, e, 0);
+  }
+
+  helpbar(2, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  WaitKey();
+  return false;
+}
+
+void UpdateHistory(bool saving) {
+  clrscr(RoleColour(kRoleBackground));
+  box(0, RoleColour(kRoleFrame), 9, 22, 13, 58);
+  prtat(11, 24, "  Обновление истории игрока ...."_cp, RoleColour(kRoleText));
+
+  CatalogueEntry record;
+  const PlayerRecord& player = game.players[game.currentPlayer == 1 ? 1 : 0];
+  const PlayerRecord& other = game.players[game.currentPlayer == 1 ? 0 : 1];
+  const int slot = player.catalogueSlot;
+  const uint8_t week = game.gameState.week;
+  rfile('o', kHistoryFile, historyImage, kCatalogueEntryBytes, CatalogueFileName());
+  // A player whose record cannot be read has no history to update; writing would put
+  // a stale record in its place.
+  if (ReadHistoryRecord(slot, record)) {
+    if (saving) {
+      uint8_t pair = 0;
+      if (game.playerCount == 2) {
+        ++game.saveCounter;
+        if (game.saveCounter == 2) {
+          // The second save of a two-player course: a pair when both saved this week.
+          if (ReadHistoryRecord(other.catalogueSlot, record)) {
+            if (record.week[0] == week) pair = other.catalogueSlot;
+            record.pairNumber = pair;
+            WriteHistoryRecord(other.catalogueSlot, record);
+          }
+          ReadHistoryRecord(slot, record);
+        }
+      }
+      record.week[0] = week;
+      record.initial[0] = WholeDollars(player.startCapital);
+      record.final[0] = WholeDollars(player.capital);
+      record.status[0] = player.status;
+      record.savedFlag = 'Y';
+      record.pairNumber = pair;
+    } else {
+      for (int k = 7; k >= 2; --k) {
+        record.initial[k] = record.initial[k - 1];
+        record.final[k] = record.final[k - 1];
+        record.week[k] = record.week[k - 1];
+        record.status[k] = record.status[k - 1];
+      }
+      record.week[1] = week;
+      record.initial[1] = WholeDollars(player.startCapital);
+      record.final[1] = WholeDollars(player.capital);
+      record.status[1] = player.status;
+      record.savedFlag = 'N';
+      record.week[0] = 0;
+    }
+    WriteHistoryRecord(slot, record);
+  }
+  rfile('c', kHistoryFile);
+}
