@@ -185,7 +185,8 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
     k = menukey();
     if (k >= 10 && k <= 90) {
       int j = 0;
-      while (j < hotCount && j <= last && !(static_cast<unsigned char>(hotkeys[j]) == k && e[j].enabled)) ++j;
+      auto chooses = [&](int i) { return static_cast<unsigned char>(hotkeys[i]) == k && e[i].enabled; };
+      while (j < hotCount && j <= last && !chooses(j)) ++j;
       if (j < hotCount && j <= last) {
         menuitem(e, c, width, normal, -1);
         c = j;

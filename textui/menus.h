@@ -55,3 +55,6 @@ void waitsecs(int n);
 
 // The bell, through the console output.
 void bell();
+
+// Back to the state of program start: menuSideExit and the timer's start second.
+void ResetMenus();

@@ -1,0 +1,131 @@
+#include "players/help_screens.h"
+
+#include <cstdint>
+
+#include "core/cp866.h"
+#include "core/game.h"
+#include "core/startup.h"
+#include "core/tables.h"
+#include "textui/menus.h"
+#include "textui/pc.h"
+#include "textui/screen.h"
+#include "textui/textfile.h"
+
+namespace {
+
+constexpr int kHelpBytes = 1500;  // only the start of a help file is shown
+// The help frame's inside: text beyond it is not shown, so that an over-long help
+// file cannot write over the frame or push the cursor off the screen.
+constexpr int kHelpTop = 4, kHelpBottom = 22, kHelpLeft = 5, kHelpRight = 78;
+
+void ParkCursor() { curset(26, 79); }
+
+}  // namespace
+
+void ShowTitle() {
+  int text = RoleColour(kRoleText);
+  int frame = RoleColour(kRoleFrame);
+  clrscr(RoleColour(kRoleBackground));
+  box(0, frame, 3, 14, 24, 67);
+  box(1, frame, 4, 16, 23, 65);
+  box(1, frame, 5, 18, 22, 63);
+  prtctr(7, 19, 44, "ЗЛАТОВРАТ"_cp, text);
+  prtctr(9, 19, 44, "Модель рынка ценных бумаг"_cp, text);
+  prtctr(11, 19, 44, "Игра-модель биржевой торговли"_cp, text);
+  prtctr(13, 19, 44, "Для одного или двух игроков:"_cp, text);
+  prtctr(14, 19, 44, "пятнадцать акций пяти отраслей"_cp, text);
+  prtctr(15, 19, 44, "и девяносто одна игровая неделя"_cp, text);
+  prtctr(17, 19, 44, "Версия для терминалов UTF-8"_cp, text);
+  prtctr(18, 19, 44, "Написана заново на C++20"_cp, text);
+  prtctr(19, 19, 44, "2026 год"_cp, text);
+  prtctr(20, 19, 44, "    ", text);
+  ParkCursor();
+  waitsecs(5);
+}
+
+void ShowHelp() {
+  int text = RoleColour(kRoleText);
+  int emphasis = RoleColour(kRoleEmphasis);
+  int frame = RoleColour(kRoleFrame);
+  static uint8_t saved[RectBytes(1, 1, 25, 80)];
+  popwin(0, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+  clrscr(RoleColour(kRoleBackground));
+  box(0, frame, 1, 2, 23, 79);
+  hsep(2, 3, 2, 79, frame);
+
+  const char* bareName;
+  if (game.helpContext == 1) {
+    prtctr(2, 1, 80, "Меню Игрока"_cp, text);
+    bareName = "PLAYER.HLP";
+  } else {
+    prtctr(2, 1, 80, " Меню    "_cp, text);
+    bareName = "MAIN.HLP";
+  }
+  const char* name = DataFileName(bareName);
+  uint8_t buf[kHelpBytes];
+  int size = DosReadFile(name, buf, kHelpBytes);
+  if (size < 0) {
+    curset(23, 1);
+    putsa("О Ш И Б К А !!"_cp, text);
+    putsa(name, text);
+    DosExit(1);
+  }
+
+  int row = kHelpTop, col = kHelpLeft;
+  bool heading = false;
+  curset(row, col);
+  for (int i = 0; i < size; ++i) {
+    uint8_t b = buf[i];
+    if (b == 13) {  // CR and the LF after it
+      ++i;
+      ++row;
+      col = kHelpLeft;
+      if (row <= kHelpBottom) curset(row, col);
+      continue;
+    }
+    if (b == 26) break;  // Ctrl-Z ends the text
+    // A line that starts with a non-blank is a heading: text colour up to its first
+    // rule character, emphasis from there on; other lines are emphasis throughout.
+    if (heading && b == 0xC4) heading = false;
+    if (col == kHelpLeft) heading = (b != ' ');
+    if (row <= kHelpBottom && col <= kHelpRight) putca(static_cast<char>(b), heading ? text : emphasis);
+    ++col;
+  }
+
+  clrrows(25, 25, RoleColour(kRoleHelpBarBack));
+  prtctr(25, 1, 80, "  Нажмите любую клавишу  "_cp, RoleColour(kRoleHelpBarText));
+  kbflush();
+  getkeyup();
+  popwin(1, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+}
+
+void ShowFirmLegend() {
+  int text = RoleColour(kRoleText);
+  int window = RoleColour(kRoleWindow);
+  static uint8_t saved[RectBytes(4, 53, 22, 80)];
+  popwin(0, 4, 53, 22, 80, saved, window);
+  hsep(0, 6, 53, 80, window);
+  prtat(5, 59, "Обозначения фирм"_cp, text);
+  for (int s = 1; s <= 15; ++s) {
+    prtat(6 + s, 55, kTickers[s], text);
+    prtat(6 + s, 62, kCompanyNames[s], text);
+  }
+  prtat(22, 59, " Выход-клавиша "_cp, RoleColour(kRoleMenuBarText));
+  modscreen(0, 22, 59, 22, 73, RoleColour(kRoleMenuBarBack));
+  ParkCursor();
+  kbflush();
+  getkeyup();
+  popwin(1, 4, 53, 22, 80, saved, window);
+  ParkCursor();
+}
+
+void WaitKey() {
+  ParkCursor();
+  for (;;) {
+    int k = kbdread();
+    if ((k & 0xFF) != 0) return;
+    if ((k >> 8) == kScanF1) ShowHelp();
+    else if ((k >> 8) == kScanF2) ShowFirmLegend();
+    else return;
+  }
+}

@@ -1,0 +1,7 @@
+// Whole-file reads of small text files of the current directory (the help texts).
+#pragma once
+#include <cstdint>
+
+// Reads at most max bytes from the start of the file into buf; returns the number of
+// bytes read, or -1 when the file cannot be opened.
+int DosReadFile(const char* name, uint8_t* buf, int max);
