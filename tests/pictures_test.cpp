@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "tests/replay_util.h"
+#include "textui/pc.h"
+#include "textui/pictures.h"
+#include "textui/rfile.h"
+
+namespace {
+
+std::vector<int> modes;
+std::string shown;
+int timedWaits = 0;
+int keyAtWait = -1;  // timed wait on which a key is typed
+
+class PicturesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    getcwd(oldCwd, sizeof oldCwd);
+    dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ResetGame();
+    RfileReset();
+    modes.clear();
+    shown.clear();
+    timedWaits = 0;
+    keyAtWait = -1;
+    Backend b;
+    b.videoMode = [](int m) { modes.push_back(m); };
+    b.showCga = [](const uint8_t* img) { shown.assign(reinterpret_cast<const char*>(img), kCgaImageBytes); };
+    b.wait = [](bool timed) {
+      if (timed && ++timedWaits == keyAtWait) PcPushKey(0x1C0D);
+    };
+    PcInstall(b);
+  }
+  void TearDown() override {
+    RfileReset();
+    chdir(oldCwd);
+  }
+  char oldCwd[4096];
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(PicturesTest, ShowsTheImageForFifteenSecondsAndReturnsInTextMode) {
+  std::string image(kCgaImageBytes, '\0');
+  for (int i = 0; i < kCgaImageBytes; ++i) image[i] = static_cast<char>(i * 7);
+  WriteFile("ZPOOR.PIC", "HEADER!" + image);
+  PcPushKey(0x011B);  // typed before the picture: discarded, does not end the wait
+  showpic("ZPOOR.PIC");
+  EXPECT_EQ(shown, image);
+  EXPECT_EQ(timedWaits, 15);
+  EXPECT_EQ((std::vector<int>{4, 3}), modes);
+  EXPECT_EQ(BiosGetVideoMode(), 3);
+  EXPECT_FALSE(DosKeyWaiting());
+}
+
+TEST_F(PicturesTest, AKeyEndsTheWaitAndIsConsumed) {
+  WriteFile("ZRICH.PIC", std::string(kPictureBytes, '\x55'));
+  keyAtWait = 3;
+  showpic("ZRICH.PIC");
+  EXPECT_EQ(timedWaits, 3);
+  EXPECT_FALSE(DosKeyWaiting());  // the caller does not see the key
+}
+
+TEST_F(PicturesTest, MissingFileIsReportedOnTheTextScreenAndTheWaitStillRuns) {
+  Backend b = PcBackend();
+  b.showCga = nullptr;
+  b.videoMode = [](int m) {
+    modes.push_back(m);
+    if (m == 4) shown = ScreenRowUtf8(1);  // the text screen just before graphics
+  };
+  PcInstall(b);
+  showpic("ZOP_DEM.PIC");
+  EXPECT_EQ(shown.substr(0, 28), "RFILE: get bad record num #4");
+  EXPECT_EQ(timedWaits, 15);
+  EXPECT_EQ(BiosGetVideoMode(), 3);
+}
