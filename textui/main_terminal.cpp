@@ -1,9 +1,10 @@
-// zlatovrat: the game in a terminal. (Placeholder front end until the terminal
-// writer lands: runs on the in-memory screen without keys.)
+// zlatovrat: the game in the terminal it was started from.
+#include <unistd.h>
+
 #include "core/startup.h"
-#include "textui/pc.h"
+#include "textui/terminal.h"
 
 int main() {
-  PcInstall(Backend{});
-  return ZlatovratMain();
+  TerminalInstall(STDIN_FILENO, STDOUT_FILENO);
+  TerminalExit(ZlatovratMain());
 }

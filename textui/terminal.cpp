@@ -1,0 +1,339 @@
+#include "textui/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "textui/pc.h"
+#include "textui/terminal_keys.h"
+
+namespace {
+
+// What the terminal description says (read at the end of this file, where the
+// terminfo header is included).
+struct Description {
+  bool found = false;
+  int colours = 16;
+  bool bce = true;
+  std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
+  std::string hideCursor = "\x1b[?25l", showCursor = "\x1b[?25h";
+  std::vector<KeyString> keys;
+};
+Description ReadDescription(int fd);
+
+constexpr int kIdleWaitMs = 100;   // a timed wait lets this much time pass
+constexpr int kEscSilenceMs = 50;  // a lone Esc is the Esc key after this silence
+
+int inFd = 0, outFd = 1;
+bool haveTermios = false;
+termios savedTermios;
+TermCaps caps;
+TermState writer;
+KeyDecoder decoder;
+std::string bells;          // BEL characters for the next flush
+bool tooSmall = false;      // the terminal shows the size notice instead of the game
+bool picture = false;       // graphics mode: the picture frame is shown
+TermFrame pictureFrame;
+std::size_t bytesWritten = 0;
+int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t resized = 0;
+bool restored = true;
+
+// The restoring sequence, ready for use in a signal handler.
+char restoreBytes[128];
+std::size_t restoreLength = 0;
+
+void WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd pf{fd, POLLOUT, 0};
+        poll(&pf, 1, 100);
+        continue;
+      }
+      return;  // the terminal is gone; nothing more can be shown
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void Send(const std::string& s) {
+  if (s.empty()) return;
+  WriteAll(outFd, s.data(), s.size());
+  bytesWritten += s.size();
+}
+
+void OnResize(int) {
+  int saved = errno;
+  resized = 1;
+  if (signalPipe[1] >= 0) (void)!write(signalPipe[1], "w", 1);
+  errno = saved;
+}
+
+// Interrupt, termination, hang-up: put the terminal back and end, from the handler
+// (only async-signal-safe calls). CAN first ends an escape sequence cut in half.
+void OnEndSignal(int sig) {
+  if (!restored) {
+    (void)!write(outFd, "\x18", 1);
+    (void)!write(outFd, restoreBytes, restoreLength);
+    if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+  }
+  _exit(128 + sig);
+}
+
+void CheckSize() {
+  winsize ws{};
+  bool known = ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
+  tooSmall = known && (ws.ws_row < kScreenRows || ws.ws_col < kScreenCols);
+  writer.shownValid = false;  // whatever was shown, everything is drawn again
+  writer.cursorShown = -1;
+  if (tooSmall) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%d×%d", ws.ws_col, ws.ws_row);
+    Send("\x1b[0m\x1b[H\x1b[2J" + caps.hideCursor + "Нужен терминал не меньше 80×25\r\n(сейчас " + size + ")");
+    writer.fg = writer.bg = kColourUnknown;
+  }
+}
+
+[[noreturn]] void Interrupt() {
+  TerminalRestore();
+  std::exit(130);
+}
+
+// Hands decoded keys to the keyboard buffer; Ctrl-C ends the program (the game has
+// no use for it). Keys typed while the game cannot be seen are dropped.
+int Deliver(const std::vector<uint16_t>& keys) {
+  int n = 0;
+  for (uint16_t k : keys) {
+    if (k == kKeyCtrlC) Interrupt();
+    if (tooSmall) continue;
+    PcPushKey(k);
+    ++n;
+  }
+  return n;
+}
+
+// Waits up to timeoutMs (-1: without limit) for input, a resize or a signal; pushes
+// the keys that arrived. Returns the number of keys, or -1 after a resize.
+int Pump(int timeoutMs) {
+  if (!decoder.pending.empty()) timeoutMs = kEscSilenceMs;
+  pollfd p[2] = {{inFd, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+  int n = poll(p, 2, timeoutMs);
+  if (n < 0 && errno != EINTR) n = 0;
+  if (n > 0 && (p[1].revents & POLLIN)) {
+    char drain[16];
+    (void)!read(signalPipe[0], drain, sizeof drain);
+  }
+  if (resized) {
+    resized = 0;
+    CheckSize();
+    return -1;
+  }
+  std::vector<uint16_t> keys;
+  if (n == 0) {
+    if (!decoder.pending.empty()) DecodeKeys(decoder, "", true, keys);
+  } else if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buf[256];
+    ssize_t r = read(inFd, buf, sizeof buf);
+    if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) {
+      TerminalRestore();  // the keyboard is gone: end as on a hang-up
+      std::exit(128 + SIGHUP);
+    }
+    if (r > 0) DecodeKeys(decoder, std::string_view(buf, static_cast<std::size_t>(r)), false, keys);
+  }
+  return Deliver(keys);
+}
+
+void Wait(bool timed) {
+  TerminalFlush();
+  if (timed) {
+    Pump(kIdleWaitMs);
+    if (!decoder.pending.empty()) Pump(kEscSilenceMs);
+    return;
+  }
+  while (Pump(-1) == 0) {
+  }
+}
+
+int Seconds() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_sec % 60;
+}
+
+void Bell() { bells += '\a'; }
+
+void VideoMode(int mode) {
+  if (mode == 4) {
+    static const uint8_t blank[kCgaImageBytes] = {};
+    picture = true;
+    pictureFrame = FrameFromCga(blank, caps);
+  } else if (picture) {
+    picture = false;
+    writer.shownValid = false;  // back to text: draw the grid anew
+  }
+}
+
+void ShowCga(const uint8_t* image) {
+  if (picture) pictureFrame = FrameFromCga(image, caps);
+}
+
+void ExitHook(int code) { TerminalExit(code); }
+
+bool TrueColourAdvertised() {
+  const char* ct = std::getenv("COLORTERM");
+  return ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
+}
+
+}  // namespace
+
+void TerminalInstall(int in, int out) {
+  inFd = in;
+  outFd = out;
+  Description d = ReadDescription(outFd);
+  caps.colours = d.colours;
+  caps.bce = d.bce;
+  caps.trueColour = d.colours >= 8 && TrueColourAdvertised();
+  caps.hideCursor = d.hideCursor;
+  caps.showCursor = d.showCursor;
+  decoder = KeyDecoder{};
+  decoder.strings = d.keys;
+  writer = TermState{};
+  bells.clear();
+  picture = false;
+
+  std::string restore = "\x1b[0m" + d.showCursor + (d.leaveScreen.empty() ? std::string("\r\n") : d.leaveScreen);
+  restoreLength = std::min(restore.size(), sizeof restoreBytes);
+  std::memcpy(restoreBytes, restore.data(), restoreLength);
+
+  haveTermios = tcgetattr(inFd, &savedTermios) == 0;
+  if (haveTermios) {
+    termios raw = savedTermios;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(inFd, TCSADRAIN, &raw);
+  }
+  restored = false;
+
+  if (signalPipe[0] < 0 && pipe(signalPipe) != 0) signalPipe[0] = signalPipe[1] = -1;
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = OnResize;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = OnEndSignal;
+  sa.sa_flags = 0;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+
+  Send(d.enterScreen + "\x1b[0m");
+  CheckSize();
+
+  Backend b;
+  b.wait = Wait;
+  b.seconds = Seconds;
+  b.bell = Bell;
+  b.videoMode = VideoMode;
+  b.showCga = ShowCga;
+  b.exit = ExitHook;
+  b.monochrome = d.colours < 8;
+  PcInstall(b);
+}
+
+void TerminalFlush() {
+  std::string out;
+  out.swap(bells);
+  if (!tooSmall) out += DiffFrame(writer, picture ? pictureFrame : FrameFromText(Screen()), caps);
+  Send(out);
+}
+
+void TerminalRestore() {
+  if (restored) return;
+  restored = true;
+  WriteAll(outFd, restoreBytes, restoreLength);
+  if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+  signal(SIGWINCH, SIG_DFL);
+}
+
+void TerminalExit(int code) {
+  TerminalFlush();
+  TerminalRestore();
+  if (code != 0) {
+    // The reason of a fatal end stays readable on the shell's screen.
+    for (int r = 0; r < kScreenRows; ++r) {
+      std::string row = ScreenRowUtf8(r);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      if (!row.empty()) std::fprintf(stderr, "%s\n", row.c_str());
+    }
+    std::fflush(stderr);
+  }
+  std::exit(code);
+}
+
+std::size_t TerminalBytesWritten() { return bytesWritten; }
+const TermState& TerminalWriterState() { return writer; }
+const TermCaps& TerminalCapabilities() { return caps; }
+
+// The terminal description through terminfo. Its header defines macros with common
+// names (lines, columns, bell, ...), so it comes last and only here.
+#include <term.h>
+#undef lines
+#undef columns
+#undef bell
+
+namespace {
+
+std::string StringCap(const char* name, const std::string& fallback, bool found) {
+  if (!found) return fallback;
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
+  return s;
+}
+
+Description ReadDescription(int fd) {
+  Description d;
+  int err = 0;
+  d.found = setupterm(nullptr, fd, &err) == 0;
+  if (!d.found) return d;  // unknown terminal: the common xterm sequences
+  int colours = tigetnum("colors");
+  d.colours = colours < 0 ? 0 : colours;
+  d.bce = tigetflag("bce") > 0;
+  d.enterScreen = StringCap("smcup", d.enterScreen, true);
+  d.leaveScreen = StringCap("rmcup", d.leaveScreen, true);
+  std::string civis = StringCap("civis", "", true), cnorm = StringCap("cnorm", "", true);
+  if (!civis.empty() && !cnorm.empty()) {
+    d.hideCursor = civis;
+    d.showCursor = cnorm;
+  }
+  struct {
+    const char* cap;
+    uint16_t key;
+  } const named[] = {
+      {"kcuu1", 0x48 << 8}, {"kcud1", 0x50 << 8}, {"kcub1", 0x4B << 8}, {"kcuf1", 0x4D << 8},
+      {"khome", 0x47 << 8}, {"kend", 0x4F << 8},  {"kpp", 0x49 << 8},   {"knp", 0x51 << 8},
+      {"kf1", 0x3B << 8},   {"kf2", 0x3C << 8},   {"kdch1", kKeyDelete}, {"kent", kKeyEnter},
+  };
+  for (const auto& n : named) {
+    std::string s = StringCap(n.cap, "", true);
+    if (s.size() > 1 && s[0] == '\x1b') d.keys.push_back(KeyString{s, n.key});
+  }
+  return d;
+}
+
+}  // namespace

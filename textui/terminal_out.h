@@ -1,0 +1,80 @@
+// The terminal writer: turns the PC text screen (or a CGA picture) into terminal
+// cells and sends only what changed since the last flush, with the shortest cursor
+// moves and the fewest colour codes. Pure functions over plain records: no terminal
+// is touched here, so every byte the writer produces can be checked in tests.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "textui/pc.h"
+
+// What the terminal can show, as far as the writer needs it.
+struct TermCaps {
+  int colours = 16;         // >= 16: bright colours as SGR 90-97/100-107; 8: bright
+                            // foreground as bold; < 8: no colours (bold and reverse)
+  bool trueColour = false;  // 24-bit SGR colours (used for pictures only)
+  bool bce = true;          // erasing fills with the current background
+  std::string hideCursor = "\x1b[?25l";
+  std::string showCursor = "\x1b[?25h";
+};
+
+// A colour of a terminal cell: 0..15 a PC colour, or kRgb | 0xRRGGBB.
+inline constexpr uint32_t kRgb = 0x1000000;
+
+struct TermCell {
+  char32_t glyph = U' ';
+  uint32_t fg = 7;
+  uint32_t bg = 0;
+};
+
+// One picture of the whole 80x25 area, with the place of the visible cursor
+// (row -1: the cursor is hidden).
+struct TermFrame {
+  TermCell cells[kScreenRows][kScreenCols];
+  int cursorRow = -1;
+  int cursorCol = 0;
+};
+
+// Colours of the writer's state that are not PC colours.
+inline constexpr uint32_t kColourUnknown = 0xFFFFFFFF;  // nothing known: reset first
+inline constexpr uint32_t kColourDefault = 0xFFFFFFFE;  // the terminal's own, after a reset
+
+// The writer's memory of the terminal between flushes.
+struct TermState {
+  TermCell shown[kScreenRows][kScreenCols];
+  bool shownValid = false;  // false: the next flush clears and redraws everything
+  int row = -1;             // terminal cursor, -1 unknown
+  int col = -1;             // kScreenCols: just wrote the last column (wrap pending)
+  uint32_t fg = kColourUnknown;
+  uint32_t bg = kColourUnknown;
+  bool bold = false;        // bold on (bright foreground on 8 colours, or no colours)
+  bool reverse = false;     // reverse video on (no colours)
+  int cursorShown = -1;     // -1 unknown, 0 hidden, 1 shown
+};
+
+// The text screen as the PC showed it: code page 866 glyphs, foreground 0..15,
+// background 0..7 (the blink bit is ignored). The cursor is hidden below row 25.
+TermFrame FrameFromText(const TextScreen& s);
+
+// The 320x200 mode-4 image (two banks of 8192 bytes: even lines, then odd lines; 80
+// bytes a line, leftmost pixel in the top bits) as 80x25 half-block cells: upper half
+// in the foreground, lower half in the background, each the most frequent pixel of
+// its 4x4 block in the default palette (black, light cyan, light magenta, white), or
+// the block's mean colour on a 24-bit terminal.
+TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps);
+
+// Pixel value 0..3 of the mode-4 image at x 0..319, y 0..199.
+int CgaPixel(const uint8_t* image, int x, int y);
+
+// The bytes that bring the terminal from `st` to `next`; updates `st`.
+std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps);
+
+// The lower bound for the same change: every changed cell written, with the shortest
+// cursor moves and colour codes between them, no erasing, no rewriting of unchanged
+// cells. `st` is left as it is.
+std::size_t DiffLowerBound(const TermState& st, const TermFrame& next, const TermCaps& caps);
+
+// The shortest cursor movement from (row0, col0) to (row1, col1); row0 -1 when the
+// position is unknown.
+std::string CursorMove(int row0, int col0, int row1, int col1);
