@@ -1,4 +1,286 @@
 #include "players/main_menu.h"
 
-// Placeholder until the main menu is built: the program leaves at once.
-void MainMenu() {}
+#include <cstring>
+
+#include "core/cp866.h"
+#include "core/game.h"
+#include "core/game_loop.h"
+#include "market/market_init.h"
+#include "market/random.h"
+#include "players/catalogue.h"
+#include "players/game_parameters.h"
+#include "players/help_screens.h"
+#include "players/saved_games.h"
+#include "players/starting_status.h"
+#include "textui/menus.h"
+#include "textui/rfile.h"
+#include "textui/screen.h"
+
+namespace {
+
+constexpr int kItems = 7;
+constexpr int kLeaveItem = 6;
+constexpr int kBarWidth = 24;
+
+constexpr const char* kItemTexts[kItems] = {
+    "Начало новой игры"_cp,  "Вызов сохраненной игры"_cp, "Ввод нового игрока"_cp,
+    "Удаление игрока"_cp,    "История игрока "_cp,        "Модификация игры "_cp,
+    "Окончание игры   "_cp};
+
+constexpr const char* kItemDescriptions[kItems] = {
+    "Создание новой игры "_cp,          "Вызов сохраненной игры      "_cp,
+    "Добавление нового игрока "_cp,     "Удаление игрока из каталога "_cp,
+    "Просмотр истории игрока   "_cp,    "Изменение игровых параметров"_cp,
+    " Выход из игры ЗЛАТОВРАТ  "_cp};
+
+constexpr int ItemRow(int item) { return 5 + 2 * item; }
+
+int Bg() { return RoleColour(kRoleBackground); }
+int Text() { return RoleColour(kRoleText); }
+int Emphasis() { return RoleColour(kRoleEmphasis); }
+
+// A two-item bar menu on one row (Да/Нет, 1/2): the chosen index, or -1 for Esc.
+int AskTwo(int row, int col0, int col1, const char* hotkeys) {
+  MenuEntry items[3];
+  items[0] = {static_cast<int16_t>(row), static_cast<int16_t>(col0), 1};
+  items[1] = {static_cast<int16_t>(row), static_cast<int16_t>(col1), 1};
+  int r = menu(3, items, 0, 0, Text(), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+               RoleColour(kRoleMenuBarBack), hotkeys);
+  return r >= 100 ? -1 : r;
+}
+
+void ResetRememberedPositions() {
+  for (int16_t& p : game.rememberedItem) p = 0;
+}
+
+// A player who starts a new course gives up his saved course: its file goes and his
+// flag becomes 'N'. The record is read afresh so that the buffer's other fields stay
+// those on disk.
+void DiscardSavedCourse(int slot) {
+  DosDelete(SaveFileName(slot));
+  ReadCatalogueRecord(slot);
+  catalogueRecord.savedFlag = 'N';
+  WriteCatalogueRecord(slot);
+  game.slotSaved[slot] = 'N';
+}
+
+// The new-course procedure up to the course itself. Returns true when the menu is to
+// be shown again without a redraw (the player-count question was cancelled).
+bool NewCourse() {
+  if (AskPlayerCount()) return true;
+  int slots[2] = {0, 0};
+  for (int p = 0; p <= game.bothPlaying; ++p) {
+    game.currentPlayer = static_cast<int16_t>(p);
+    if (p == 1) {
+      // A fresh list with the first player marked, and no menu prompt.
+      ShowMainScreen();
+      ShowMainMenu(false);
+    }
+    int slot = ChoosePlayer();
+    if (slot == 0) return false;  // the whole set-up is abandoned
+    PlayerRecord& player = game.players[p];
+    std::memcpy(player.name, catalogueRecord.name, sizeof player.name);
+    player.name[sizeof player.name - 1] = 0;  // a damaged record still gives a string
+    player.catalogueSlot = static_cast<uint8_t>(slot);
+    slots[p] = slot;
+    if (ChooseStartingStatus()) return false;
+  }
+
+  clrscr(Bg());
+  box(0, RoleColour(kRoleFrame), 11, 26, 13, 56);
+  prtat(12, 28, "Создание новой игры    "_cp, Text());
+  // Debug mode keeps the saved courses so that they can be played again. Both players
+  // give up theirs, so that no stale file outlives its catalogue flag.
+  if (!game.debugMode) {
+    for (int p = 0; p <= game.bothPlaying; ++p) DiscardSavedCourse(slots[p]);
+  }
+  rfile('c', 1);  // the course needs record file 1 for its message file
+  InitMarket();
+  RunCourse();
+  return false;
+}
+
+}  // namespace
+
+void ShowItemDescription(const char* text) {
+  zclr(20, 8, 20, 36, Bg());
+  prtat(20, 8, text, Emphasis());
+}
+
+void ShowMainScreen() {
+  int frame = RoleColour(kRoleFrame);
+  clrscr(Bg());
+  // Menu panel.
+  box(0, frame, 1, 6, 21, 38);
+  hsep(0, 3, 6, 38, frame);
+  hsep(2, 19, 6, 38, frame);
+  prtat(2, 16, "Меню игрока"_cp, Text());
+  for (int i = 0; i < kItems; ++i) prtat(ItemRow(i), 11, kItemTexts[i], Text());
+  // Catalogue panel: a table with a name column and a saved-course column.
+  const int columns[1] = {68};
+  box(0, frame, 4, 51, 18, 76, 1, columns);
+  prtctr(5, 51, 26, "Каталог  игроков"_cp, Text());
+  prtctr(7, 51, 18, "Имя игрока "_cp, Text());
+  prtat(7, 70, "Сохр."_cp, Text());
+  helpbar(0, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+}
+
+int ShowMainMenu(bool interactive) {
+  MenuEntry items[kItems + 1];
+  for (int i = 0; i < kItems; ++i) items[i] = {static_cast<int16_t>(ItemRow(i)), 10, 1};
+  items[kItems] = {};
+
+  zclr(9, 52, 17, 67, Bg());
+  zclr(9, 69, 17, 75, Bg());
+
+  int players = 0;
+  bool anySaved = false;
+  for (int slot = 1; slot <= 9; ++slot) {
+    if (game.slotSaved[slot] != ' ') ++players;
+    if (game.slotSaved[slot] == 'Y') anySaved = true;
+  }
+  items[0].enabled = players > 0;
+  items[1].enabled = anySaved;
+  items[2].enabled = players < 9;
+  items[3].enabled = players > 0;
+  items[4].enabled = players > 0;
+
+  ShowCatalogueList();
+  if (!interactive) return game.mainMenuItem;
+
+  zclr(19, 50, 22, 78, Bg());
+  prtat(23, 10, "Выберите нужное действие.."_cp, Text());
+  // The menu opens on the next enabled item when the remembered one is disabled; the
+  // remembered item follows it so that the description matches the bar.
+  int item = game.mainMenuItem;
+  if (item < 0 || item >= kItems) item = 0;
+  while (!items[item].enabled) item = (item + 1) % kItems;
+  game.mainMenuItem = static_cast<int16_t>(item);
+  ShowItemDescription(kItemDescriptions[item]);
+
+  int normal = Text(), disabled = RoleColour(kRoleMenuDisabled);
+  int barText = RoleColour(kRoleMenuBarText), barBack = RoleColour(kRoleMenuBarBack);
+  for (;;) {
+    int r = menu(kBarWidth, items, game.mainMenuItem, 1, normal, disabled, barText, barBack, "");
+    if (r >= 100) {
+      // Esc leads to the leave item.
+      menuitem(items, r - 100, kBarWidth, normal, -1);
+      menuitem(items, kLeaveItem, kBarWidth, barText, barBack);
+      game.mainMenuItem = kLeaveItem;
+      ShowItemDescription(kItemDescriptions[kLeaveItem]);
+      return kLeaveItem;
+    }
+    if (r < 0) {
+      int moved = -r - 1;
+      if (moved < 0 || moved >= kItems) continue;
+      game.mainMenuItem = static_cast<int16_t>(moved);
+      ShowItemDescription(kItemDescriptions[moved]);
+      continue;
+    }
+    if (r < kItems) {
+      game.mainMenuItem = static_cast<int16_t>(r);
+      ShowItemDescription(kItemDescriptions[r]);
+      return r;
+    }
+    // Any other report (none is expected in this mode) is ignored.
+  }
+}
+
+bool AskYesNo(int row, int col) {
+  uint8_t saved[RectBytes(1, 1, 3, 37)];
+  int window = RoleColour(kRoleWindow);
+  popwin(0, row - 1, col - 5, row + 1, col + 31, saved, window);
+  prtat(row, col, "Вы согласны   (Да или Нет)?"_cp, Text());
+  int answer = AskTwo(row, col + 15, col + 22, "YN");
+  popwin(1, row - 1, col - 5, row + 1, col + 31, saved, window);
+  return answer == 0;
+}
+
+bool AskPlayerCount() {
+  int players = 0;
+  for (int slot = 1; slot <= 9; ++slot)
+    if (game.slotSaved[slot] == 'N' || game.slotSaved[slot] == 'Y') ++players;
+  if (players < 2) {
+    game.bothPlaying = 0;
+    return false;
+  }
+  uint8_t saved[RectBytes(16, 11, 23, 31)];
+  int window = RoleColour(kRoleWindow);
+  popwin(0, 16, 11, 23, 31, saved, window);
+  prtat(18, 13, " Выберите число  "_cp, Emphasis());
+  prtat(19, 16, " игроков  "_cp, Emphasis());
+  prtat(21, 18, "1    2", Text());
+  int answer = AskTwo(21, 17, 22, "12");
+  popwin(1, 16, 11, 23, 31, saved, window);
+  if (answer < 0) return true;
+  game.bothPlaying = static_cast<int16_t>(answer);
+  return false;
+}
+
+void RunCourse() {
+  PlayCourse();
+  game.mainMenuItem = kLeaveItem;
+  // The course may have run with a restored game's parameters or with edits that were
+  // not saved: the file's values are in force again.
+  ReadGameParameters();
+  OpenCatalogue();
+  ResetRememberedPositions();
+}
+
+void MainMenu() {
+  game.savedDrive = game.gameState.dataDrive;
+  ShowTitle();
+  clrscr(Bg());
+  SeedRandom();
+  OpenCatalogue();
+  ResetRememberedPositions();
+
+  bool redraw = true;
+  for (;;) {
+    if (redraw) ShowMainScreen();
+    redraw = true;
+    game.helpContext = 1;
+    game.bothPlaying = 0;
+    game.mainMenuItem = static_cast<int16_t>(ShowMainMenu(true));
+    game.currentPlayer = 0;
+
+    switch (game.mainMenuItem) {
+      case 0:
+        redraw = !NewCourse();
+        break;
+      case 1:
+        // Restoring a saved course is not built yet: the choice only redraws the menu.
+        break;
+      case 2:
+        if (AddPlayer()) {
+          game.debugMode = true;
+          prtctr(24, 1, 80, "*** DEBUG ON ***", Emphasis());
+        }
+        break;
+      case 3: {
+        deleteMode = true;  // ChoosePlayer asks for confirmation and turns it off
+        int slot = ChoosePlayer();
+        if (slot != 0) DeletePlayer(slot);
+        break;
+      }
+      case 4: {
+        int slot = ChoosePlayer();
+        // The never-played pop-up restores what it covered: no redraw is needed.
+        if (slot != 0 && ShowHistory()) redraw = false;
+        break;
+      }
+      case 5:
+        EditGameParameters();
+        break;
+      case 6:
+        if (AskYesNo(22, 9)) {
+          rfile('c', 1);
+          return;
+        }
+        redraw = false;  // the bar stays on the leave item
+        break;
+      default:
+        break;
+    }
+  }
+}
