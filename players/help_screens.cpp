@@ -14,9 +14,10 @@
 namespace {
 
 constexpr int kHelpBytes = 1500;  // only the start of a help file is shown
-// The help frame's inside: text beyond it is not shown, so that an over-long help
-// file cannot write over the frame or push the cursor off the screen.
-constexpr int kHelpTop = 4, kHelpBottom = 22, kHelpLeft = 5, kHelpRight = 78;
+// Help text starts inside the frame at row 4, column 5. A text too long for the frame
+// runs over it as laid out, but nothing is drawn beyond row 24 (row 25 is the key
+// line) or column 80, so an over-long file cannot push the cursor off the screen.
+constexpr int kHelpTop = 4, kHelpLeft = 5, kHelpBottom = 24, kHelpRight = 80;
 
 void ParkCursor() { curset(26, 79); }
 
