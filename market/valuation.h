@@ -1,8 +1,20 @@
 // Valuation of a player's holdings and option prices.
 #pragma once
+#include <cstdint>
 
+// Time value of an option per week to expiry: 0.00115 as the game holds it, a little
+// below the double nearest to 0.00115.
 inline constexpr double kOptionTimeFactor = 0.0011499999999999913;
 
+// Value per share of option position `position` of player slot `player`.
 float OptionValue(int player, int position);
+// Equity of a Long or Short position of the current player as a percentage of its
+// value, at most 100; 0 for a position whose value is 0.
 float MarginEquity(int position, int stock);
+// Sets the player's capital and the current week's capital history of every player in
+// the course.
 void ValuePlayer(int player);
+
+// Capital truncated toward zero to whole dollars, as the capital history holds it
+// (held to the 32-bit range).
+int32_t CapitalDollars(double capital);
