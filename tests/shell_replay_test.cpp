@@ -1,0 +1,467 @@
+// The whole shell driven through zlatovrat-replay: the main menu, the catalogue
+// dialogues, the parameter editor, help, leaving, and the start of a new course.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/cp866.h"
+#include "core/records.h"
+#include "tests/replay_util.h"
+
+namespace {
+
+// Fixture colours (scheme 0 of FixtureSetup): background 1, text 15, emphasis 14,
+// menuDisabled 8, menu bar 0 on 3.
+constexpr int kBase = 0x10;
+constexpr int kNormalItem = kBase | 15;
+constexpr int kDisabledItem = kBase | 8;
+constexpr int kBarItem = 0x30;
+
+int ItemRow(int item) { return 5 + 2 * item; }
+
+CatalogueEntry Player(const std::string& utf8Name, char flag = 'N') {
+  CatalogueEntry e;
+  std::string cp;
+  EXPECT_TRUE(cp866::ToCp866(utf8Name, cp));
+  std::memcpy(e.name, cp.data(), std::min(cp.size(), sizeof e.name - 1));
+  e.savedFlag = static_cast<uint8_t>(flag);
+  return e;
+}
+
+// PLAYER.DAT as the game leaves it: nine records; unlisted slots are free.
+std::string CatalogueImage(const std::vector<std::pair<int, CatalogueEntry>>& used) {
+  std::string out;
+  for (int slot = 1; slot <= 9; ++slot) {
+    CatalogueEntry e;
+    for (const auto& [s, entry] : used)
+      if (s == slot) e = entry;
+    uint8_t image[kCatalogueEntryBytes];
+    Encode(e, image);
+    out.append(reinterpret_cast<char*>(image), sizeof image);
+  }
+  return out;
+}
+
+CatalogueEntry RecordOf(const std::string& playerDat, int slot) {
+  CatalogueEntry e;
+  EXPECT_GE(playerDat.size(), static_cast<size_t>(slot) * kCatalogueEntryBytes);
+  if (playerDat.size() >= static_cast<size_t>(slot) * kCatalogueEntryBytes)
+    Decode(reinterpret_cast<const uint8_t*>(playerDat.data()) + (slot - 1) * kCatalogueEntryBytes, e);
+  return e;
+}
+
+std::string NameOf(const CatalogueEntry& e) {
+  return cp866::ToUtf8(std::string(e.name, strnlen(e.name, sizeof e.name)));
+}
+
+SessionParams ReadParams(const std::string& dir) {
+  std::string bytes = ReadFile(dir + "/SESSION.VAR");
+  SessionParams p;
+  if (bytes.size() >= kSessionParamsBytes) Decode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+  return p;
+}
+
+// A scratch game directory with the fixture configuration and, optionally, a catalogue.
+std::string ShellDir(const std::string& name, const std::vector<std::pair<int, CatalogueEntry>>* players = nullptr) {
+  std::string dir = MakeScratchDir(name);
+  WriteFixtureConfig(dir);
+  if (players) WriteFile(dir + "/PLAYER.DAT", CatalogueImage(*players));
+  return dir;
+}
+
+// The staged game data (scenario files etc.) with the fixture configuration; empty when
+// the data files have not been built.
+std::string MarketDir(const std::string& name) {
+  if (!FileExists(std::string(ZV_GAME_DIR) + "/COMMON")) return "";
+  std::string dir = MakeGameDir(name);
+  WriteFixtureConfig(dir);
+  return dir;
+}
+
+void ExpectMenuColours(const ReplayScreen& s, const std::vector<int>& attrOfItem) {
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(s.Attr(ItemRow(i), 11), attrOfItem[i]) << "item " << i << "\n" << s.Dump();
+}
+
+}  // namespace
+
+TEST(ShellReplay, FirstRunCreatesEmptyCatalogueAndDisablesPlayerItems) {
+  std::string dir = ShellDir("shell_first");
+  ReplayResult r = RunReplay(dir, "");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  const ReplayScreen& s = r.Final();
+  EXPECT_EQ(s.Text(2, 16, 11), "Меню игрока");
+  EXPECT_EQ(s.Text(5, 56, 16), "Каталог  игроков");
+  EXPECT_EQ(s.Text(7, 70, 5), "Сохр.");
+  EXPECT_EQ(s.Text(23, 10, 26), "Выберите нужное действие..");
+  EXPECT_EQ(s.Text(ItemRow(6), 11, 17), "Окончание игры   ");
+  EXPECT_EQ(s.Text(1, 6, 1), "╔");
+  EXPECT_EQ(s.Text(3, 6, 1), "╠");
+  EXPECT_EQ(s.Text(19, 6, 1), "╟");
+  // Only "Ввод нового игрока" and the last two items can be chosen; the bar is on the
+  // first enabled item after item 0, and the description follows the bar.
+  ExpectMenuColours(s, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem, kNormalItem, kNormalItem});
+  EXPECT_EQ(s.Attr(ItemRow(2), 10), kBarItem);
+  EXPECT_EQ(s.Attr(ItemRow(2), 33), kBarItem);
+  EXPECT_EQ(s.Attr(ItemRow(2), 34), kBase);  // the bar ends at column 33
+  EXPECT_EQ(s.Text(20, 8, 25), "Добавление нового игрока ");
+  EXPECT_EQ(s.Text(9, 53, 14), std::string(14, ' '));
+
+  std::string cat = ReadFile(dir + "/PLAYER.DAT");
+  ASSERT_EQ(cat.size(), 882u);
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(RecordOf(cat, slot).savedFlag, ' ');
+}
+
+TEST(ShellReplay, FullCatalogueDisablesAddingAndShowsSavedPairs) {
+  std::vector<std::pair<int, CatalogueEntry>> players;
+  const char* names[9] = {"Анна", "Борис", "Вера", "Глеб", "Дина", "Егор", "Жанна", "Зоя", "Игорь"};
+  for (int slot = 1; slot <= 9; ++slot) players.push_back({slot, Player(names[slot - 1])});
+  players[2].second.savedFlag = 'Y';  // slots 3 and 6: one course saved by both
+  players[2].second.pairNumber = 3;
+  players[5].second.savedFlag = 'Y';
+  players[5].second.pairNumber = 3;
+  std::string dir = ShellDir("shell_full", &players);
+  ReplayResult r = RunReplay(dir, "");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  const ReplayScreen& s = r.Final();
+  ExpectMenuColours(s, {kBarItem, kNormalItem, kDisabledItem, kNormalItem, kNormalItem, kNormalItem, kNormalItem});
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(s.RowHas(8 + slot, names[slot - 1])) << s.Dump();
+  EXPECT_EQ(s.Text(11, 71, 2), "Да");
+  EXPECT_EQ(s.Text(12, 71, 3), "Нет");
+  EXPECT_EQ(s.Text(11, 78, 1), "1");
+  EXPECT_EQ(s.Text(14, 78, 1), "1");
+  EXPECT_EQ(s.Text(20, 8, 20), "Создание новой игры ");
+}
+
+TEST(ShellReplay, AddPlayerTakesFourteenCharactersAndIgnoresEmptyNames) {
+  std::string dir = ShellDir("shell_add");
+  // Esc and an empty Enter add nobody; then a name of fifteen typed characters keeps
+  // fourteen, the fifteenth only sounding the bell.
+  ReplayResult r = RunReplay(dir, "{Enter}{Esc}{Enter}{Enter}{screen}{Enter}АБВГДЕЖЗИКЛМНОП{Enter}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 2u);
+  const ReplayScreen& empty = r.screens[0];
+  EXPECT_EQ(empty.Attr(ItemRow(0), 11), kDisabledItem) << empty.Dump();
+  EXPECT_EQ(empty.Text(9, 53, 14), std::string(14, ' '));
+
+  const ReplayScreen& s = r.Final();
+  EXPECT_EQ(s.bells, 1);
+  EXPECT_EQ(s.Text(9, 53, 15), "АБВГДЕЖЗИКЛМНО ");
+  EXPECT_EQ(s.Text(9, 71, 3), "Нет");
+  ExpectMenuColours(s, {kNormalItem, kDisabledItem, kBarItem, kNormalItem, kNormalItem, kNormalItem, kNormalItem});
+
+  std::string cat = ReadFile(dir + "/PLAYER.DAT");
+  ASSERT_EQ(cat.size(), 882u);
+  CatalogueEntry e = RecordOf(cat, 1);
+  EXPECT_EQ(NameOf(e), "АБВГДЕЖЗИКЛМНО");
+  EXPECT_EQ(e.name[14], 0);
+  EXPECT_EQ(e.savedFlag, 'N');
+  for (int slot = 2; slot <= 9; ++slot) EXPECT_EQ(RecordOf(cat, slot).savedFlag, ' ');
+}
+
+TEST(ShellReplay, DeleteAsksFirstAndFreedSlotIsReusedFirst) {
+  std::vector<std::pair<int, CatalogueEntry>> players = {
+      {1, Player("Анна")}, {2, Player("Борис", 'Y')}, {3, Player("Вера")}};
+  std::string dir = ShellDir("shell_delete", &players);
+  WriteFile(dir + "/ZLAT2.SAV", std::string(6995, 'x'));
+  std::string before = ReadFile(dir + "/PLAYER.DAT");
+  // Delete Вера but answer "Нет"; then delete Борис with "Да"; then add Глеб.
+  std::string script =
+      "{Down}{Down}{Down}{Enter}{Down}{Down}{Enter}{screen}N{screen}"
+      "{Enter}{Down}{Enter}Y{screen}"
+      "{Up}{Enter}Глеб{Enter}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);
+  EXPECT_TRUE(r.screens[0].RowHas(20, "Вы согласны   (Да или Нет)?")) << r.screens[0].Dump();
+  EXPECT_TRUE(r.screens[1].RowHas(11, "Вера"));
+  EXPECT_TRUE(r.screens[2].RowHas(9, "Анна"));
+  EXPECT_TRUE(r.screens[2].RowHas(10, "Вера")) << r.screens[2].Dump();
+  EXPECT_FALSE(FileExists(dir + "/ZLAT2.SAV"));
+
+  const ReplayScreen& s = r.Final();
+  EXPECT_TRUE(s.RowHas(9, "Анна"));
+  EXPECT_TRUE(s.RowHas(10, "Глеб")) << s.Dump();
+  EXPECT_TRUE(s.RowHas(11, "Вера"));
+  std::string cat = ReadFile(dir + "/PLAYER.DAT");
+  ASSERT_EQ(cat.size(), 882u);
+  EXPECT_EQ(cat.substr(0, 98), before.substr(0, 98));
+  EXPECT_EQ(cat.substr(196), before.substr(196));
+  EXPECT_EQ(NameOf(RecordOf(cat, 2)), "Глеб");
+  EXPECT_EQ(RecordOf(cat, 2).savedFlag, 'N');
+}
+
+TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
+  CatalogueEntry veteran = Player("Ветеран", 'Y');
+  veteran.week[0] = 40;  // the saved course
+  veteran.initial[0] = 12000;
+  veteran.final[0] = 15500;
+  veteran.status[0] = 1;
+  veteran.week[1] = 91;  // the most recent course
+  veteran.initial[1] = 10000;
+  veteran.final[1] = 123456;
+  veteran.status[1] = 4;
+  veteran.week[2] = 60;
+  veteran.initial[2] = 40000;
+  veteran.final[2] = 1000000;
+  veteran.status[2] = 5;
+  std::vector<std::pair<int, CatalogueEntry>> players = {{2, Player("Новичок")}, {5, veteran}};
+  std::string dir = ShellDir("shell_history", &players);
+  // History of the first player (never played), then of the second.
+  std::string script = "{Down}{Down}{Down}{Down}{Enter}{Enter}{screen}x{screen}{Enter}{Down}{Enter}{screen}x";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);
+
+  const ReplayScreen& popup = r.screens[0];
+  EXPECT_EQ(popup.bells, 1);
+  EXPECT_EQ(popup.Text(17, 35, 15), "Этот игрок еще ");
+  EXPECT_EQ(popup.Text(18, 35, 14), "не участвовал ");
+  EXPECT_EQ(popup.Text(19, 38, 7), "в игре ");
+  // Closing it leaves the main screen as it was, with the bar still on "История".
+  const ReplayScreen& back = r.screens[1];
+  EXPECT_FALSE(back.RowHas(17, "Этот игрок")) << back.Dump();
+  EXPECT_EQ(back.Text(ItemRow(4), 11, 15), "История игрока ");
+  EXPECT_EQ(back.Attr(ItemRow(4), 11), kBarItem);
+  EXPECT_TRUE(back.RowHas(9, "Новичок"));
+
+  const ReplayScreen& table = r.screens[2];
+  EXPECT_TRUE(table.RowHas(2, "История игрока")) << table.Dump();
+  EXPECT_TRUE(table.RowHas(3, "Ветеран"));
+  EXPECT_EQ(table.Text(8, 12, 2), "-►");
+  EXPECT_TRUE(table.RowHas(8, "$10,000"));
+  EXPECT_TRUE(table.RowHas(8, "$123,456"));
+  EXPECT_TRUE(table.RowHas(8, "91"));
+  EXPECT_TRUE(table.RowHas(8, "Брокер"));
+  EXPECT_TRUE(table.RowHas(9, "$1,000,000"));
+  EXPECT_TRUE(table.RowHas(9, "Златоврат"));
+  EXPECT_FALSE(table.RowHas(10, "$"));
+  EXPECT_TRUE(table.RowHas(20, "Сохраненный курс"));
+  EXPECT_TRUE(table.RowHas(22, "$12,000"));
+  EXPECT_TRUE(table.RowHas(22, "$15,500"));
+  EXPECT_TRUE(table.RowHas(22, "Инвестор"));
+  // After the table the main screen is drawn afresh.
+  EXPECT_TRUE(r.Final().RowHas(2, "Меню игрока"));
+  EXPECT_EQ(r.Final().Attr(ItemRow(4), 11), kBarItem);
+}
+
+TEST(ShellReplay, TwoPlayerSetUpAbandonedAtSecondPlayerWritesNothing) {
+  CatalogueEntry saved = Player("Анна", 'Y');
+  saved.week[0] = 30;
+  std::vector<std::pair<int, CatalogueEntry>> players = {{1, saved}, {2, Player("Борис")}, {4, Player("Вера")}};
+  std::string dir = ShellDir("shell_two", &players);
+  WriteFile(dir + "/ZLAT1.SAV", std::string(6995, 's'));
+  std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
+  std::string sessionBefore = ReadFile(dir + "/SESSION.VAR");
+  // Esc at the count question; then two set-ups: one left at the second player's
+  // choice, one left at the second player's starting status.
+  std::string script =
+      "{Enter}{screen}{Esc}{screen}"
+      "{Enter}2{Enter}{Enter}{screen}{Esc}{screen}"
+      "{Enter}2{Enter}{Enter}{Enter}{screen}{Esc}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 6u);
+
+  const ReplayScreen& count = r.screens[0];
+  EXPECT_EQ(count.Text(18, 13, 17), " Выберите число  ") << count.Dump();
+  EXPECT_EQ(count.Text(21, 18, 6), "1    2");
+  EXPECT_FALSE(r.screens[1].RowHas(18, "Выберите число")) << r.screens[1].Dump();
+  EXPECT_EQ(r.screens[1].Attr(ItemRow(0), 11), kBarItem);
+
+  const ReplayScreen& second = r.screens[2];
+  EXPECT_EQ(second.Text(9, 40, 11), "Игрок  1 -►") << second.Dump();
+  EXPECT_TRUE(second.RowHas(20, "Выберите 2-го игрока"));
+  EXPECT_EQ(second.Attr(10, 53), kBarItem);  // the bar skips the first player
+  EXPECT_FALSE(second.RowHas(23, "Выберите нужное действие"));
+  EXPECT_FALSE(r.screens[3].RowHas(9, "Игрок  1")) << r.screens[3].Dump();
+
+  const ReplayScreen& status = r.screens[4];
+  EXPECT_TRUE(status.RowHas(23, "Борис, выберите начальный статус")) << status.Dump();
+
+  EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catBefore);
+  EXPECT_EQ(ReadFile(dir + "/SESSION.VAR"), sessionBefore);
+  EXPECT_TRUE(FileExists(dir + "/ZLAT1.SAV"));
+  EXPECT_TRUE(r.Final().RowHas(2, "Меню игрока"));
+}
+
+TEST(ShellReplay, SinglePlayerGoesStraightToStartingStatus) {
+  std::vector<std::pair<int, CatalogueEntry>> players = {{3, Player("Один")}};
+  std::string dir = ShellDir("shell_one", &players);
+  ReplayResult r = RunReplay(dir, "{Enter}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  const ReplayScreen& s = r.Final();
+  EXPECT_TRUE(s.RowHas(2, "Статус игроков")) << s.Dump();
+  EXPECT_TRUE(s.RowHas(23, "Один, выберите начальный статус"));
+  EXPECT_FALSE(s.RowHas(18, "Выберите число"));
+  // The investment texts of the two top starting statuses continue on the next row.
+  EXPECT_EQ(s.Text(16, 37, 39), "Покупка акций на маржу, опционов \"Колл\"");
+  EXPECT_EQ(s.Text(17, 40, 8), " и \"Пут\"");
+  EXPECT_EQ(s.Text(19, 6, 6), "Брокер");
+  EXPECT_EQ(s.Text(20, 40, 30), " и \"Пут\", продажа акций \"Шорт\"");
+}
+
+TEST(ShellReplay, ParameterEditorTruncatesRatesAndSavesOnlyRealChanges) {
+  std::string dir = ShellDir("shell_params");
+  std::string before = ReadFile(dir + "/SESSION.VAR");
+  // Re-entering the current rate changes nothing, so leaving asks nothing.
+  ReplayResult same = RunReplay(dir, "{Up}{Up}{Enter}{Enter}10{Enter}{Esc}");
+  ASSERT_EQ(same.exitCode, 3) << same.output;
+  EXPECT_TRUE(same.Final().RowHas(2, "Меню игрока")) << same.Final().Dump();
+  EXPECT_EQ(ReadFile(dir + "/SESSION.VAR"), before);
+
+  std::string script =
+      "{Up}{Up}{Enter}"
+      "{Enter}9.99{Enter}{screen}"
+      "{Enter}1.05{Enter}{Down}{Enter}50{Enter}{screen}"
+      "{Down}{Enter}50.1{Enter}{screen}"
+      "{Down}{Enter}0.9{Enter}{Enter}{Esc}{screen}"
+      "{Esc}{screen}Y";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 6u);
+  EXPECT_EQ(r.screens[0].Text(8, 44, 5), " 9.9%") << r.screens[0].Dump();
+  EXPECT_EQ(r.screens[0].bells, 0);
+  EXPECT_EQ(r.screens[1].Text(8, 44, 5), " 1.0%");
+  EXPECT_EQ(r.screens[1].Text(9, 44, 5), "50.0%");
+  EXPECT_EQ(r.screens[2].bells, 1);  // 50.1 % is too much
+  EXPECT_EQ(r.screens[2].Text(10, 44, 5), " 2.0%");
+  EXPECT_EQ(r.screens[3].bells, 2);  // 0.9 % too little; Esc in the field too
+  EXPECT_EQ(r.screens[3].Text(11, 44, 5), "30.0%");
+  EXPECT_EQ(r.screens[4].Text(21, 19, 47), " Вы хотите сохранить изменения ?       Да   Нет") << r.screens[4].Dump();
+
+  std::string after = ReadFile(dir + "/SESSION.VAR");
+  ASSERT_EQ(after.size(), 32u);
+  SessionParams p = ReadParams(dir);
+  EXPECT_FLOAT_EQ(p.marginRate, 0.01f);
+  EXPECT_FLOAT_EQ(p.depositRate, 0.5f);
+  EXPECT_FLOAT_EQ(p.commissionRate, 0.02f);
+  EXPECT_FLOAT_EQ(p.taxRate, 0.3f);
+  EXPECT_EQ(after.substr(16), before.substr(16));  // the switches as they were
+  EXPECT_TRUE(r.Final().RowHas(2, "Меню игрока"));
+}
+
+TEST(ShellReplay, HelpShowsPlayerHelpCutAtFifteenHundredBytes) {
+  std::string dir = ShellDir("shell_help");
+  // A heading, then a line so long that the 1500th byte falls early in the third line.
+  std::string text = "Помощь─по меню"_cp;
+  text += "\r\n";
+  text += std::string(1500 - 58 - text.size() - 2, '.') + "\r\n";
+  text += std::string(50, 'B') + std::string(8, 'C') + std::string(10, 'D') + "\r\n";
+  WriteFile(dir + "/PLAYER.HLP", text);
+  ReplayResult r = RunReplay(dir, "{F1}{screen}x");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 2u);
+  const ReplayScreen& h = r.screens[0];
+  EXPECT_EQ(h.Text(2, 36, 11), "Меню Игрока") << h.Dump();
+  EXPECT_EQ(h.Text(4, 5, 14), "Помощь─по меню");
+  EXPECT_EQ(h.Attr(4, 5), kBase | 15);   // heading in text colour up to the rule
+  EXPECT_EQ(h.Attr(4, 11), kBase | 14);  // the rule and the rest in emphasis
+  EXPECT_EQ(h.Text(6, 5, 59), std::string(50, 'B') + std::string(8, 'C') + " ");
+  EXPECT_TRUE(h.RowHas(25, "Нажмите любую клавишу"));
+  // The key closes help and the menu comes back as it was.
+  EXPECT_EQ(r.Final().Text(2, 16, 11), "Меню игрока");
+  EXPECT_EQ(r.Final().Attr(ItemRow(2), 11), kBarItem);
+}
+
+TEST(ShellReplay, MissingHelpFileEndsTheProgram) {
+  std::string dir = ShellDir("shell_nohelp");
+  ReplayResult r = RunReplay(dir, "{F1}x");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_EQ(r.Final().Text(23, 1, 24), "О Ш И Б К А !!PLAYER.HLP") << r.Final().Dump();
+}
+
+TEST(ShellReplay, EscLeadsToLeaveQuestionAndDaEndsTheProgram) {
+  std::vector<std::pair<int, CatalogueEntry>> players = {{1, Player("Анна")}};
+  std::string dir = ShellDir("shell_leave", &players);
+  std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
+  ReplayResult r = RunReplay(dir, "{Down}{Esc}{screen}N{screen}{Enter}Y");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(r.screens.size(), 3u);
+  const ReplayScreen& ask = r.screens[0];
+  EXPECT_EQ(ask.Text(22, 9, 27), "Вы согласны   (Да или Нет)?") << ask.Dump();
+  EXPECT_EQ(ask.Attr(22, 24), kBarItem);  // "Да" is offered first
+  EXPECT_EQ(ask.Attr(ItemRow(1), 11), kDisabledItem);
+  EXPECT_EQ(ask.Attr(ItemRow(6), 11), kBarItem);
+  EXPECT_EQ(ask.Text(20, 8, 26), " Выход из игры ЗЛАТОВРАТ  ");
+
+  const ReplayScreen& no = r.screens[1];
+  EXPECT_FALSE(no.RowHas(22, "Вы согласны")) << no.Dump();
+  EXPECT_EQ(no.Attr(ItemRow(6), 11), kBarItem);
+  EXPECT_EQ(no.Attr(ItemRow(1), 11), kDisabledItem);
+  EXPECT_TRUE(no.RowHas(23, "Выберите нужное действие.."));
+
+  // "Да": the screen is cleared with the background and the program ends normally.
+  const ReplayScreen& end = r.Final();
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(end.Text(row, 1, 80), std::string(80, ' ')) << end.Dump();
+    EXPECT_EQ(end.Attr(row, 40), kBase);
+  }
+  EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catBefore);
+}
+
+TEST(ShellReplay, NewCourseBuildsMarketAndComesBackOnLeaveItem) {
+  std::string dir = MarketDir("shell_course");
+  if (dir.empty()) GTEST_SKIP() << "scenario files not built";
+  CatalogueEntry anna = Player("Анна", 'Y');
+  anna.week[0] = 33;
+  anna.initial[0] = 10000;
+  anna.final[0] = 9000;
+  anna.week[1] = 91;
+  anna.initial[1] = 10000;
+  anna.final[1] = 20000;
+  anna.status[1] = 2;
+  std::vector<std::pair<int, CatalogueEntry>> players = {{4, anna}};
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
+  WriteFile(dir + "/ZLAT4.SAV", std::string(6995, 's'));
+  WriteFile(dir + "/rnd.rnd", std::string("\x05\x00\x07\x00", 4));
+  std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
+  std::string sessionBefore = ReadFile(dir + "/SESSION.VAR");
+  // An unsaved edit of the margin rate, then a course, then a look at the editor: the
+  // course brings back the file's parameters.
+  std::string script = "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N" "{Home}{Enter}{Down}{Enter}{screen}{Up}{Enter}{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_GE(r.screens.size(), 2u);
+  const ReplayScreen& back = r.screens[0];
+  EXPECT_EQ(back.Attr(ItemRow(6), 11), kBarItem) << back.Dump();
+  EXPECT_EQ(back.Text(20, 8, 26), " Выход из игры ЗЛАТОВРАТ  ");
+  EXPECT_TRUE(back.RowHas(9, "Анна"));
+  EXPECT_EQ(back.Text(9, 71, 3), "Нет");
+  EXPECT_EQ(back.Attr(ItemRow(1), 11), kDisabledItem);
+  EXPECT_EQ(r.screens[1].Text(8, 44, 5), "10.0%") << r.screens[1].Dump();
+
+  EXPECT_FALSE(FileExists(dir + "/ZLAT4.SAV"));
+  std::string cat = ReadFile(dir + "/PLAYER.DAT");
+  ASSERT_EQ(cat.size(), 882u);
+  CatalogueEntry e = RecordOf(cat, 4);
+  EXPECT_EQ(e.savedFlag, 'N');
+  std::string expected = catBefore;
+  expected[3 * 98 + 16] = 'N';
+  EXPECT_EQ(cat, expected);  // only the flag changed
+  EXPECT_EQ(ReadFile(dir + "/SESSION.VAR"), sessionBefore);
+  EXPECT_EQ(ReadFile(dir + "/rnd.rnd"), std::string("\x06\x00\x08\x00", 4));
+}
+
+TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
+  std::string dir = MarketDir("shell_debug");
+  if (dir.empty()) GTEST_SKIP() << "scenario files not built";
+  CatalogueEntry anna = Player("Анна", 'Y');
+  anna.week[0] = 33;
+  std::vector<std::pair<int, CatalogueEntry>> players = {{1, anna}};
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
+  WriteFile(dir + "/ZLAT1.SAV", std::string(6995, 's'));
+  std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
+  // A name beginning with the debug key; then a new course for the only player.
+  ReplayResult r = RunReplay(dir, "{Down}{Down}{Enter}`x{Enter}{screen}{Home}{Enter}{Enter}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 2u);
+  const ReplayScreen& s = r.screens[0];
+  EXPECT_FALSE(s.RowHas(10, "x")) << s.Dump();
+  EXPECT_FALSE(s.RowHas(24, "DEBUG"));  // the redraw has cleared the notice again
+  EXPECT_EQ(r.Final().Attr(ItemRow(6), 11), kBarItem) << r.Final().Dump();
+  EXPECT_TRUE(FileExists(dir + "/ZLAT1.SAV"));
+  EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catBefore);
+}
