@@ -16,7 +16,7 @@ struct Result {
 };
 
 // The final byte of a CSI sequence (with its first number) or of an SS3 sequence.
-uint16_t FinalKey(char final, int number) {
+uint16_t FinalKey(char final, int number, bool ss3) {
   switch (final) {
     case 'A': return Ext(kScanUp);
     case 'B': return Ext(kScanDown);
@@ -26,7 +26,7 @@ uint16_t FinalKey(char final, int number) {
     case 'F': return Ext(kScanEnd);
     case 'P': return Ext(kScanF1);
     case 'Q': return Ext(kScanF2);
-    case 'M': return kKeyEnter;  // keypad Enter
+    case 'M': return ss3 ? kKeyEnter : 0;  // keypad Enter; after CSI a mouse report
     case '~':
       switch (number) {
         case 1: case 7: return Ext(kScanHome);
@@ -59,7 +59,7 @@ Result Escape(const KeyDecoder& d, std::string_view s) {
   if (s.size() < 2) return Result{Step::kIncomplete};
   if (s[1] == 'O') {  // SS3
     if (s.size() < 3) return Result{Step::kIncomplete};
-    uint16_t k = FinalKey(s[2], 1);
+    uint16_t k = FinalKey(s[2], 1, true);
     return Result{k ? Step::kKey : Step::kNothing, 3, k};
   }
   if (s[1] != '[') return Result{Step::kKey, 1, kKeyEsc};  // Esc, then another key
@@ -79,7 +79,7 @@ Result Escape(const KeyDecoder& d, std::string_view s) {
   while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F) ++i;  // intermediates
   if (i == s.size()) return Result{Step::kIncomplete};
   if (s[i] < 0x40 || s[i] > 0x7E) return Result{Step::kNothing, i};  // broken: drop up to here
-  uint16_t k = FinalKey(s[i], number == 0 ? 1 : number);
+  uint16_t k = FinalKey(s[i], number == 0 ? 1 : number, false);
   return Result{k ? Step::kKey : Step::kNothing, i + 1, k};
 }
 

@@ -52,6 +52,11 @@ TermCell Reduce(TermCell c, const TermCaps& caps) {
   return c;
 }
 
+// SGR colour numbers run red, green, yellow, blue... where the PC's run blue, green,
+// cyan, red...
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+int Ansi(uint32_t pc) { return kAnsi[pc & 7]; }
+
 void AppendParam(std::string& p, int n) {
   if (!p.empty()) p += ';';
   AppendNumber(n, p);
@@ -92,20 +97,19 @@ std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps) {
       if (cell.fg & kRgb) {
         AppendRgb(p, 38, cell.fg);
       } else if (caps.colours >= 16) {
-        AppendParam(p, cell.fg < 8 ? 30 + static_cast<int>(cell.fg) : 90 + static_cast<int>(cell.fg) - 8);
+        AppendParam(p, (cell.fg < 8 ? 30 : 90) + Ansi(cell.fg));
       } else {
         bool bold = cell.fg >= 8;
         if (bold != st.bold) AppendParam(p, bold ? 1 : 22);
         st.bold = bold;
         bool sameBase = !(st.fg & kRgb) && st.fg < 16 && (st.fg & 7) == (cell.fg & 7);
-        if (!sameBase) AppendParam(p, 30 + static_cast<int>(cell.fg & 7));
+        if (!sameBase) AppendParam(p, 30 + Ansi(cell.fg));
       }
       st.fg = cell.fg;
     }
     if (needBg && cell.bg != st.bg) {
       if (cell.bg & kRgb) AppendRgb(p, 48, cell.bg);
-      else if (cell.bg < 8) AppendParam(p, 40 + static_cast<int>(cell.bg));
-      else AppendParam(p, 100 + static_cast<int>(cell.bg) - 8);
+      else AppendParam(p, (cell.bg < 8 ? 40 : 100) + Ansi(cell.bg));
       st.bg = cell.bg;
     }
   }
@@ -294,13 +298,15 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
   if (!st.shownValid) {
     // Clear everything (also beyond 80x25), in the commonest background where the
     // terminal erases in the current colour; the cells are then known blanks.
-    out += "\x1b[0m";
-    st.fg = st.bg = kColourDefault;
-    st.bold = st.reverse = false;
     TermCell blank{U' ', kColourDefault, kColourDefault};
+    st.fg = st.bg = kColourUnknown;
     if (caps.bce) {
       blank.bg = CommonBackground(next);
-      out += Sgr(st, blank, caps);
+      out += Sgr(st, blank, caps);  // a reset and the background in one code
+    } else {
+      out += "\x1b[0m";
+      st.fg = st.bg = kColourDefault;
+      st.bold = st.reverse = false;
     }
     out += "\x1b[H\x1b[2J";
     st.row = st.col = 0;

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string_view>
+#include <string>
+#include <vector>
+
+#include "core/cp866.h"
+#include "textui/menus.h"
+#include "textui/terminal_keys.h"
+#include "textui/terminal_out.h"
+
+namespace {
+
+std::string Hex(const std::vector<uint16_t>& keys) {
+  std::string s;
+  char b[8];
+  for (uint16_t k : keys) {
+    std::snprintf(b, sizeof b, "%04X ", k);
+    s += b;
+  }
+  return s;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    if (c == 0x1B) s += "\\e";
+    else if (c < 0x20) s += "^" + std::string(1, static_cast<char>(c + 64));
+    else s += static_cast<char>(c);
+  }
+  return s;
+}
+
+constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
+
+}  // namespace
+
+TEST(TerminalKeys, DecodesWholeSequences) {
+  struct Case {
+    const char* bytes;
+    std::vector<uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[A", {Ext(kScanUp)}},
+      {"\x1bOB", {Ext(kScanDown)}},
+      {"\x1b[1;5C", {Ext(kScanRight)}},  // modifiers are ignored
+      {"\x1b[D", {Ext(kScanLeft)}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {Ext(kScanHome), Ext(kScanEnd), Ext(kScanHome), Ext(kScanEnd), Ext(kScanHome)}},
+      {"\x1b[5~\x1b[6~", {Ext(kScanPgUp), Ext(kScanPgDn)}},
+      {"\x1bOP\x1bOQ", {Ext(kScanF1), Ext(kScanF2)}},
+      {"\x1b[11~\x1b[12~\x1b[[A", {Ext(kScanF1), Ext(kScanF2), Ext(kScanF1)}},
+      {"\r\n\t", {0x1C0D, 0x1C0D, 0x0F09}},
+      {"\x7f\x08\x1b[3~", {0x0E08, 0x0E08, 0x0E7F}},
+      {"a Z", {'a', 0x3920, 'Z'}},
+      {"Яр№", {0x9F, 0xE0, 0xFC}},  // code page 866 bytes
+      {"\x1b\x1b[B", {0x011B, Ext(kScanDown)}},  // Esc, then a fast arrow
+      {"\x1b[200~x\x1b[M", {'x'}},           // unknown sequences are dropped
+      {"€\x03", {0x2E03}},                    // not in the code page; Ctrl-C
+      {"\x1b[2\x01x", {0x0001, 'x'}},         // a broken sequence is dropped
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    std::vector<uint16_t> keys;
+    DecodeKeys(d, c.bytes, false, keys);
+    EXPECT_EQ(Hex(keys), Hex(c.keys)) << Printable(c.bytes);
+    EXPECT_TRUE(d.pending.empty()) << Printable(c.bytes);
+  }
+}
+
+TEST(TerminalKeys, IncompleteSequencesWaitForMoreOrForSilence) {
+  KeyDecoder d;
+  std::vector<uint16_t> keys;
+  // A lone Esc is a key only once the terminal stays silent.
+  DecodeKeys(d, "\x1b", false, keys);
+  EXPECT_TRUE(keys.empty());
+  DecodeKeys(d, "", true, keys);
+  EXPECT_EQ(Hex(keys), Hex({0x011B}));
+  // Sequences and UTF-8 split over reads.
+  keys.clear();
+  DecodeKeys(d, "\x1b[", false, keys);
+  DecodeKeys(d, "A\xd0", false, keys);
+  EXPECT_EQ(Hex(keys), Hex({Ext(kScanUp)}));
+  DecodeKeys(d, "\xaf", false, keys);
+  EXPECT_EQ(Hex(keys), Hex({Ext(kScanUp), 0x9F}));
+  // Silence inside a sequence drops it rather than typing its bytes.
+  keys.clear();
+  DecodeKeys(d, "\x1b[1;", false, keys);
+  DecodeKeys(d, "", true, keys);
+  DecodeKeys(d, "\xd0", false, keys);
+  DecodeKeys(d, "", true, keys);
+  EXPECT_TRUE(keys.empty()) << Hex(keys);
+  EXPECT_TRUE(d.pending.empty());
+}
+
+TEST(TerminalKeys, TerminalDescriptionStringsComeFirst) {
+  KeyDecoder d;
+  d.strings = {{"\x1b[Z", Ext(kScanF1)}, {"\x1b[24;9~", Ext(kScanF2)}};
+  std::vector<uint16_t> keys;
+  DecodeKeys(d, "\x1b[Z\x1b[24;9", false, keys);
+  EXPECT_EQ(Hex(keys), Hex({Ext(kScanF1)}));  // the second is still a prefix
+  DecodeKeys(d, "~", false, keys);
+  EXPECT_EQ(Hex(keys), Hex({Ext(kScanF1), Ext(kScanF2)}));
+}
+
+// A small terminal: enough of the VT sequences the writer uses, on an 80x25 screen
+// with deferred wrap at the last column.
+namespace {
+
+struct Emulator {
+  TermCell cells[kScreenRows][kScreenCols];
+  int row = 0, col = 0;
+  bool wrap = false;
+  uint32_t fg = kColourDefault, bg = kColourDefault;
+  bool cursorVisible = true;
+
+  static uint32_t Pc(int ansi) { return static_cast<uint32_t>(std::string_view("\0\4\2\6\1\5\3\7", 8)[ansi & 7]); }
+
+  void Sgr(const std::vector<int>& p) {
+    for (size_t i = 0; i < p.size(); ++i) {
+      int n = p[i];
+      if (n == 0) fg = bg = kColourDefault;
+      else if (n >= 30 && n <= 37) fg = Pc(n - 30);
+      else if (n >= 90 && n <= 97) fg = Pc(n - 90) + 8;
+      else if (n >= 40 && n <= 47) bg = Pc(n - 40);
+      else if (n >= 100 && n <= 107) bg = Pc(n - 100) + 8;
+      else if ((n == 38 || n == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+        uint32_t rgb = kRgb | (static_cast<uint32_t>(p[i + 2]) << 16) | (static_cast<uint32_t>(p[i + 3]) << 8) |
+                       static_cast<uint32_t>(p[i + 4]);
+        (n == 38 ? fg : bg) = rgb;
+        i += 4;
+      }
+    }
+  }
+
+  void Feed(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c == 0x1B) {
+        ASSERT_LT(i + 1, s.size());
+        ASSERT_EQ(s[i + 1], '[');
+        i += 2;
+        bool priv = i < s.size() && s[i] == '?';
+        if (priv) ++i;
+        std::vector<int> p;
+        std::string num;
+        bool any = false;
+        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) {
+          if (s[i] == ';') p.push_back(num.empty() ? 0 : std::stoi(num)), num.clear();
+          else num += s[i];
+          any = true;
+          ++i;
+        }
+        if (any) p.push_back(num.empty() ? 0 : std::stoi(num));
+        ASSERT_LT(i, s.size());
+        char f = s[i++];
+        int n1 = p.empty() || p[0] == 0 ? 1 : p[0];
+        if (priv) {
+          if (f == 'l') cursorVisible = false;
+          if (f == 'h') cursorVisible = true;
+          continue;
+        }
+        wrap = false;
+        switch (f) {
+          case 'H': row = n1 - 1, col = (p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1; break;
+          case 'A': row -= n1; break;
+          case 'B': row += n1; break;
+          case 'C': col += n1; break;
+          case 'D': col -= n1; break;
+          case 'G': col = n1 - 1; break;
+          case 'K': for (int x = col; x < kScreenCols; ++x) cells[row][x] = TermCell{U' ', fg, bg}; break;
+          case 'J':
+            for (auto& r : cells)
+              for (TermCell& x : r) x = TermCell{U' ', fg, bg};
+            break;
+          case 'm': Sgr(p.empty() ? std::vector<int>{0} : p); break;
+          default: FAIL() << "unexpected sequence final " << f;
+        }
+        ASSERT_TRUE(row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols) << row << "," << col;
+        continue;
+      }
+      if (c == '\r') { col = 0, wrap = false, ++i; continue; }
+      if (c == '\n') { ++row, wrap = false, ++i; ASSERT_LT(row, kScreenRows); continue; }
+      if (c == '\b') { --col, wrap = false, ++i; ASSERT_GE(col, 0); continue; }
+      if (c == '\a') { ++i; continue; }
+      ASSERT_FALSE(wrap) << "a write after the last column would wrap";
+      char32_t g = cp866::DecodeUtf8(s, i);
+      cells[row][col] = TermCell{g, fg, bg};
+      if (col == kScreenCols - 1) wrap = true;
+      else ++col;
+    }
+  }
+
+  // Whether the emulated screen shows the frame.
+  std::string Mismatch(const TermFrame& f) const {
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenCols; ++c) {
+        const TermCell& a = cells[r][c];
+        const TermCell& b = f.cells[r][c];
+        bool blank = b.glyph == U' ', solid = b.glyph == U'\u2588';
+        if (a.glyph != b.glyph || (!blank && a.fg != b.fg) || (!solid && a.bg != b.bg))
+          return "cell " + std::to_string(r) + "," + std::to_string(c);
+      }
+    }
+    if (f.cursorRow >= 0 && (!cursorVisible || row != f.cursorRow || col != f.cursorCol)) return "cursor";
+    if (f.cursorRow < 0 && cursorVisible) return "cursor shown";
+    return "";
+  }
+};
+
+TermFrame Blank(uint32_t bg = 0) {
+  TermFrame f;
+  for (auto& r : f.cells)
+    for (TermCell& c : r) c = TermCell{U' ', 7, bg};
+  return f;
+}
+
+}  // namespace
+
+TEST(TerminalWriter, OneCellChangeBlankForegroundAndFullRedraw) {
+  TermCaps caps;
+  TermState st;
+  TermFrame f = Blank();
+  // Full redraw of a blank screen: clear in its background, hide the cursor.
+  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[0;40m\x1b[H\x1b[2J\x1b[?25l"));
+  EXPECT_EQ(DiffFrame(st, f, caps), "");
+  // One cell: the shortest move, one colour code, the glyph.
+  f.cells[5][10] = TermCell{U'Ж', 7, 0};
+  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[6;11H\x1b[37mЖ"));
+  // A blank whose foreground alone changes shows nothing new.
+  f.cells[3][3].fg = 14;
+  EXPECT_EQ(DiffFrame(st, f, caps), "");
+  // Next to the cursor: no move at all; a bright colour as 90..97.
+  f.cells[5][11] = TermCell{U'A', 14, 0};
+  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[93mA"));
+  // A full redraw clears in the commonest background and writes only the rest.
+  TermState fresh;
+  TermFrame g = Blank(1);
+  g.cells[0][0] = TermCell{U'A', 15, 1};
+  g.cells[0][1] = TermCell{U'B', 15, 1};
+  g.cursorRow = 2, g.cursorCol = 0;
+  EXPECT_EQ(Printable(DiffFrame(fresh, g, caps)),
+            Printable("\x1b[0;44m\x1b[H\x1b[2J\x1b[97mAB\n\n\r\x1b[?25h"));
+}
+
+TEST(TerminalWriter, ShortCutsAgainstMoves) {
+  TermCaps caps;
+  TermState st;
+  TermFrame f = Blank();
+  f.cells[2][11] = TermCell{U'a', 7, 0};
+  DiffFrame(st, f, caps);
+  // Two changes around an unchanged cell: writing it is cheaper than a move.
+  f.cells[2][10] = TermCell{U'X', 7, 0};
+  f.cells[2][12] = TermCell{U'Y', 7, 0};
+  EXPECT_NE(DiffFrame(st, f, caps).find("XaY"), std::string::npos);
+  // A row's tail turning into blanks of a new background is erased at once.
+  for (int c = 20; c < kScreenCols; ++c) f.cells[7][c] = TermCell{U' ', 7, 4};
+  std::string out = DiffFrame(st, f, caps);
+  EXPECT_NE(out.find("\x1b[41m\x1b[K"), std::string::npos) << Printable(out);
+  EXPECT_LT(out.size(), 20u);
+  // Moves: left by backspaces, down by line feeds, back to column 1 by CR.
+  EXPECT_EQ(CursorMove(3, 10, 3, 8), "\b\b");
+  EXPECT_EQ(CursorMove(3, 10, 5, 10), "\n\n");
+  EXPECT_EQ(CursorMove(3, 10, 4, 0), "\n\r");
+  EXPECT_EQ(CursorMove(3, 10, 20, 60), "\x1b[21;61H");
+  EXPECT_EQ(CursorMove(-1, -1, 0, 0), "\x1b[H");
+  EXPECT_EQ(CursorMove(3, kScreenCols, 3, 79), "\x1b[80G");  // no relative move after the last column
+}
+
+TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
+  struct Case {
+    int colours;
+    uint32_t fg, bg;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {16, 14, 3, "\x1b[93;46m"},
+      {8, 14, 3, "\x1b[1;33;46m"},  // bright as bold
+      {0, 14, 3, "\x1b[1;7m"},    // no colours: bold and reverse
+  };
+  for (const Case& c : cases) {
+    TermCaps caps;
+    caps.colours = c.colours;
+    TermState st;
+    TermFrame f = Blank();
+    DiffFrame(st, f, caps);
+    f.cells[0][0] = TermCell{U'x', c.fg, c.bg};
+    std::string out = DiffFrame(st, f, caps);
+    EXPECT_NE(out.find(c.expect), std::string::npos) << c.colours << ": " << Printable(out);
+  }
+  // From bright yellow to brown on 8 colours only bold goes off.
+  TermCaps caps;
+  caps.colours = 8;
+  TermState st;
+  TermFrame f = Blank();
+  f.cells[0][0] = TermCell{U'x', 14, 0};
+  DiffFrame(st, f, caps);
+  f.cells[0][1] = TermCell{U'y', 6, 0};
+  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[22my"));
+}
+
+TEST(TerminalWriter, RandomFramesShowExactlyAndStayWithinTheBound) {
+  std::mt19937 rng(1234);
+  const char32_t glyphs[] = {U' ', U'a', U'Ж', U'═', U'║', U'█', U'▀', U'·', U'5'};
+  TermCaps caps;
+  for (bool bce : {true, false}) {
+    caps.bce = bce;
+    TermState st;
+    Emulator term;
+    TermFrame f = Blank(1);
+    size_t sent = 0, bound = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      int kind = static_cast<int>(rng() % 4);
+      int top = static_cast<int>(rng() % 25), left = static_cast<int>(rng() % 80);
+      int h = kind == 0 ? 1 : static_cast<int>(rng() % (25 - top)) + 1;
+      int w = kind == 0 ? 1 : static_cast<int>(rng() % (80 - left)) + 1;
+      TermCell fill{glyphs[rng() % 9], static_cast<uint32_t>(rng() % 16), static_cast<uint32_t>(rng() % 8)};
+      for (int r = top; r < top + h; ++r)
+        for (int c = left; c < left + w; ++c) {
+          f.cells[r][c] = fill;
+          if (kind == 3) f.cells[r][c].glyph = glyphs[rng() % 9];
+        }
+      f.cursorRow = rng() % 3 == 0 ? static_cast<int>(rng() % 25) : -1;
+      f.cursorCol = static_cast<int>(rng() % 80);
+      bound += DiffLowerBound(st, f, caps);
+      std::string out = DiffFrame(st, f, caps);
+      sent += out.size();
+      term.Feed(out);
+      ASSERT_EQ(term.Mismatch(f), "") << "frame " << frame << " bce " << bce;
+    }
+    EXPECT_LE(sent, bound) << "bce " << bce;
+  }
+}
+
+TEST(TerminalPicture, BanksHalvesAndPalette) {
+  std::vector<uint8_t> image(kCgaImageBytes, 0);
+  // Line 0 is the first line of bank 0, line 1 the first of bank 1, line 2 the
+  // second of bank 0; the leftmost pixel is in the top two bits.
+  image[0] = 0xC0;
+  image[8192 + 1] = 0x40;
+  image[80] = 0x02;
+  EXPECT_EQ(CgaPixel(image.data(), 0, 0), 3);
+  EXPECT_EQ(CgaPixel(image.data(), 1, 0), 0);
+  EXPECT_EQ(CgaPixel(image.data(), 4, 1), 1);
+  EXPECT_EQ(CgaPixel(image.data(), 3, 2), 2);
+
+  // Cell (0, 0): upper 4x4 white, lower black; cell (0, 1): upper light cyan with
+  // a few magenta pixels, lower the same; cell (1, 0): all magenta.
+  std::fill(image.begin(), image.end(), 0);
+  auto set = [&](int x, int y, int v) {
+    uint8_t& b = image[static_cast<size_t>((y & 1) * 8192 + (y >> 1) * 80 + x / 4)];
+    int shift = 6 - 2 * (x % 4);
+    b = static_cast<uint8_t>((b & ~(3 << shift)) | (v << shift));
+  };
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) set(x, y, 3);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) set(x, y, (x + y) % 4 == 0 ? 2 : 1);
+  for (int y = 8; y < 16; ++y)
+    for (int x = 0; x < 4; ++x) set(x, y, 2);
+  TermCaps caps;
+  TermFrame f = FrameFromCga(image.data(), caps);
+  EXPECT_EQ(f.cells[0][0].glyph, U'▀');
+  EXPECT_EQ(f.cells[0][0].fg, 15u);
+  EXPECT_EQ(f.cells[0][0].bg, 0u);
+  EXPECT_EQ(f.cells[0][1].glyph, U' ');  // both halves light cyan: a blank
+  EXPECT_EQ(f.cells[0][1].bg, 11u);
+  EXPECT_EQ(f.cells[1][0].bg, 13u);
+  EXPECT_EQ(f.cells[2][0].bg, 0u);
+  EXPECT_EQ(f.cursorRow, -1);
+  // 24-bit colour: the mean of the block.
+  caps.trueColour = true;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 2; ++x) set(x, y, 0);
+  f = FrameFromCga(image.data(), caps);
+  EXPECT_EQ(f.cells[0][0].fg, kRgb | 0x7F7F7F);
+}
