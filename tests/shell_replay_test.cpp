@@ -465,3 +465,27 @@ TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
   EXPECT_TRUE(FileExists(dir + "/ZLAT1.SAV"));
   EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catBefore);
 }
+
+TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
+  std::string dir = MarketDir("shell_two_course");
+  if (dir.empty()) GTEST_SKIP() << "scenario files not built";
+  std::vector<std::pair<int, CatalogueEntry>> players = {
+      {2, Player("Анна", 'Y')}, {3, Player("Борис")}, {7, Player("Вера", 'Y')}};
+  players[0].second.week[0] = 20;
+  players[2].second.week[0] = 50;
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
+  WriteFile(dir + "/ZLAT2.SAV", std::string(6995, 'a'));
+  WriteFile(dir + "/ZLAT7.SAV", std::string(6995, 'v'));
+  // Анна and Вера, both at the first status.
+  ReplayResult r = RunReplay(dir, "{Enter}2{Enter}{Enter}{Down}{Enter}{Enter}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_EQ(r.Final().Attr(ItemRow(6), 11), kBarItem) << r.Final().Dump();
+  EXPECT_EQ(r.Final().Attr(ItemRow(1), 11), kDisabledItem);
+  EXPECT_FALSE(FileExists(dir + "/ZLAT2.SAV"));
+  EXPECT_FALSE(FileExists(dir + "/ZLAT7.SAV"));
+  std::string cat = ReadFile(dir + "/PLAYER.DAT");
+  EXPECT_EQ(RecordOf(cat, 2).savedFlag, 'N');
+  EXPECT_EQ(RecordOf(cat, 3).savedFlag, 'N');
+  EXPECT_EQ(RecordOf(cat, 7).savedFlag, 'N');
+  EXPECT_EQ(RecordOf(cat, 7).week[0], 50);  // the history itself is left to the course's end
+}
