@@ -185,9 +185,10 @@ int ChoosePlayer() {
   }
   entries[count] = MenuEntry{};
 
-  if (secondPlayer) {
+  const int firstSlot = game.players[0].catalogueSlot;
+  if (secondPlayer && firstSlot >= 1 && firstSlot <= kSlots && game.slotSaved[firstSlot] != ' ') {
     int first = 0;
-    for (int slot = 1; slot < game.players[0].catalogueSlot && slot <= kSlots; ++slot)
+    for (int slot = 1; slot < firstSlot; ++slot)
       if (game.slotSaved[slot] != ' ') ++first;
     if (first < count) {
       prtat(entries[first].row, 40, "Игрок  1 -►"_cp, RoleColour(kRoleText));
