@@ -175,6 +175,14 @@ TEST_F(MenuTest, ModesDecideWhenTheMenuReturns) {
   }
 }
 
+TEST_F(MenuTest, MenuWithoutAnEnabledItemLeavesAtOnce) {
+  auto e = Column({0, 1, 2, 3, 4});
+  EXPECT_EQ(RunMenu(e, 2, 0), 102);
+  e = Column();
+  Keys({kEnter});
+  EXPECT_EQ(RunMenu(e, 9, 0), 0) << "a start beyond the list opens on the first item";
+}
+
 TEST_F(MenuTest, HotKeysChooseEnabledItems) {
   auto e = Column();
   Keys({'b'});

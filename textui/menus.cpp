@@ -159,9 +159,14 @@ void menuitem(const MenuEntry* entries, int item, int width, int colour, int bac
 
 int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled, int highlight,
          int highlightBack, const char* hotkeys) {
-  int c = start;
-  int last = c;
+  int last = 0;
   while (e[last + 1].row != 0) ++last;
+  int c = (start >= 0 && start <= last) ? start : 0;
+  // Every caller enables at least one item; a menu without one would never return,
+  // so it is left at once as if with Esc.
+  bool anyEnabled = false;
+  for (int i = 0; i <= last; ++i) anyEnabled = anyEnabled || e[i].enabled != 0;
+  if (!anyEnabled) return c + 100;
 
   // A start on a disabled item shows it disabled and opens on the next enabled one.
   if (!e[c].enabled) {

@@ -38,8 +38,9 @@ int menukey();    // next key with a menu code; F1 and F2 open help and the lege
 void helpbar(int kind, int colour, int background);
 
 // Modes: 0 stays until Enter or Esc; 1 also returns after every move; 2 as 1 and also
-// passes the debug key through. Result: item for Enter, item + 100 for Esc,
-// -(item + 1) for a move, 97 for the debug key in mode 2.
+// passes the debug key through. Result: item for Enter or a hot key, item + 100 for
+// Esc, -(item + 1) for a move, 97 for the debug key in mode 2; with menuSideExit set,
+// Left and Right give the item. hotkeys[j] chooses item j ("" for none).
 int menu(int width, MenuEntry* entries, int start, int mode, int normal, int disabled,
          int highlight, int highlightBack, const char* hotkeys);
 void menuitem(const MenuEntry* entries, int item, int width, int colour, int background);
@@ -50,7 +51,11 @@ char* infield(const char* prompt, int maxLength, char* buffer, int mode, int pro
 // Number entry: Esc gives 0.001, an empty entry 0.002.
 double innum(const char* prompt, int maxLength, int promptColour, int fieldColour, int fieldBack);
 
+// Non-zero start remembers the current second of the DOS clock and gives 0; 0 gives
+// the seconds elapsed since then, modulo 60.
 int secondsTimer(int start);
+// Empties the keyboard buffer, then waits n seconds or until a key (which it uses up).
+// n of 60 or more ends only on a key.
 void waitsecs(int n);
 
 // The bell, through the console output.

@@ -15,6 +15,7 @@ constexpr int kMaxPicture = 14;
 void picfmt(const char* picture, double value, char* dest, int colour) {
   // Pictures hold at most 14 characters; a longer one is cut, so that the field always
   // fits the caller's 15 bytes.
+  if (picture == nullptr) picture = "";
   int len = static_cast<int>(std::strlen(picture));
   if (len > kMaxPicture) len = kMaxPicture;
 
