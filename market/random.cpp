@@ -1,6 +1,7 @@
 #include "market/random.h"
 
 #include "core/bytes.h"
+#include "core/startup.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
@@ -43,7 +44,7 @@ void AdvanceSeedCounters(int16_t& run, int16_t& skip) {
 
 void SeedRandom() {
   uint8_t record[4] = {};
-  rfile('o', 1, record, 4, "rnd.rnd");
+  rfile('o', 1, record, 4, DataFileName("rnd.rnd"));
   int16_t run = 0, skip = 0;
   // A missing or short file leaves the counters at 0, so the first run uses 1 and 1.
   if (rfile('g', 1, 1) == 0) {

@@ -51,7 +51,7 @@ int NoClock() { return 0; }
 // takes them.
 void ReadCounters(int16_t& run, int16_t& skip) {
   run = skip = 0;
-  FILE* f = std::fopen("rnd.rnd", "rb");
+  FILE* f = std::fopen(DataFileName("rnd.rnd"), "rb");
   if (!f) return;
   uint8_t record[4];
   if (std::fread(record, 1, sizeof record, f) == sizeof record) {
