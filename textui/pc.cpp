@@ -137,13 +137,14 @@ int DosReadByte() {
 
 void DosPutChar(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
+  if (c == 7) {  // the bell leaves the cursor where it is, parked or not
+    if (backend.bell) backend.bell();
+    return;
+  }
   if (screen.cursorRow >= kScreenRows) screen.cursorRow = kScreenRows - 1;
   if (screen.cursorCol >= kScreenCols) screen.cursorCol = kScreenCols - 1;
   Cell& here = screen.cells[screen.cursorRow][screen.cursorCol];
   switch (c) {
-    case 7:
-      if (backend.bell) backend.bell();
-      return;
     case 8:
       if (screen.cursorCol > 0) --screen.cursorCol;
       return;
