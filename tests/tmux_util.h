@@ -1,0 +1,40 @@
+// The real game in a real terminal: runs zlatovrat in a detached tmux session of
+// 80x25 (UTF-8, TERM=screen-256color), types into it and reads the pane back.
+// Every session has a tmux server of its own, so parallel tests do not collide.
+#pragma once
+#include <string>
+
+struct TmuxPane {
+  std::string socket;  // tmux -L name of the session's own server
+  std::string dir;     // where the program runs
+};
+
+// Whether tmux can be run at all.
+bool TmuxAvailable();
+
+// Starts a shell command line in dir, in a new 80x25 pane of a server named after
+// `name` (made unique per process).
+TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::string& command);
+
+// Starts the game in dir the way a user would from a shell. Returns once the pane
+// shows "SHELL-BEFORE"; the first key sent then starts the game (the shell takes
+// it), whose first screen is the opening picture. The game's standard error goes to
+// dir/stderr.txt; when it has ended, the pane shows "EXIT=<status>" under what the
+// shell showed.
+TmuxPane TmuxStartGame(const std::string& name, const std::string& dir);
+
+// Keys by tmux name, separated by blanks: "Down Down Enter", "Escape", "F1", "y".
+void TmuxKeys(const TmuxPane& p, const std::string& keyNames);
+// Literal text, typed as UTF-8 ("Иванов").
+void TmuxText(const TmuxPane& p, const std::string& utf8);
+
+// The pane's text: 25 lines of UTF-8.
+std::string TmuxCapture(const TmuxPane& p);
+// Polls the pane until it shows the text; false after the timeout.
+bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = 10000);
+
+// Changes the pane's size (the program gets SIGWINCH).
+void TmuxResize(const TmuxPane& p, int cols, int rows);
+
+// Ends the session and its server.
+void TmuxKill(const TmuxPane& p);
