@@ -32,8 +32,11 @@ struct Canvas {
     if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) px[y][x] = static_cast<uint8_t>(c);
   }
   void Rect(int x, int y, int w, int h, int c) {
-    for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) Set(i, j, c);
+    // Clipped first, so a huge rectangle costs no more than the screen.
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, kWidth), y1 = std::min(y + h, kHeight);
+    for (int j = y0; j < y1; ++j)
+      for (int i = x0; i < x1; ++i) px[j][i] = static_cast<uint8_t>(c);
   }
 };
 
@@ -150,8 +153,8 @@ bool CompilePicture(const std::string& path, Bytes& out) {
       int cx = num(1), cy = num(2), r = num(3), t = disc ? r + 1 : num(4);
       c = col(disc ? 4 : 5);
       if (good && !tooMany)
-        for (int y = cy - r; y <= cy + r; ++y)
-          for (int x = cx - r; x <= cx + r; ++x) {
+        for (int y = std::max(cy - r, 0); y <= std::min(cy + r, kHeight - 1); ++y)
+          for (int x = std::max(cx - r, 0); x <= std::min(cx + r, kWidth - 1); ++x) {
             double d = std::hypot(x - cx, y - cy);
             if (d <= r + 0.5 && d > r + 0.5 - t) cv.Set(x, y, c);
           }
