@@ -19,16 +19,15 @@ const char* DataFileName(const char* bareName) {
   return buffer + 1;  // the bare name: every file lives in the current directory
 }
 
-// Reads record 1 of a record file into a record; a failed read leaves the record as
-// it was (the record-file layer has printed its diagnostic).
+// Reads record 1 of a record file into a record. A failed read (the record-file layer
+// has printed its diagnostic) leaves the record as it was, rather than half read.
 template <class Record, std::size_t Bytes>
 static void ReadRecordFile(int slot, const char* name, Record& record) {
   uint8_t image[Bytes];
-  Encode(record, image);
   rfile('o', slot, image, static_cast<int>(Bytes), name);
-  rfile('g', slot, 1);
+  bool read = rfile('g', slot, 1) == 0;
   rfile('c', slot);
-  Decode(image, record);
+  if (read) Decode(image, record);
 }
 
 int ZlatovratMain() {
