@@ -39,6 +39,7 @@ void RunStartupIn(const std::string& dir, const Backend& b) {
 void ReportRows(int mode) {
   if (mode == 4) return;
   for (int r = 0; r < 4; ++r) std::fprintf(stderr, "row%d=[%s]\n", r + 1, ScreenRowUtf8(r).c_str());
+  std::fprintf(stderr, "margin=%g\n", game.params.marginRate);
   _exit(0);
 }
 
@@ -50,6 +51,7 @@ void ReportColours(bool) {
 
 }  // namespace
 
+// The half-read record is not taken: the parameters keep their values (zero).
 TEST(StartupDeathTest, ShortSessionVarMessageLandsOnTheScreenAtTheCursor) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::string dir = MakeScratchDir("shortsession");
@@ -59,7 +61,7 @@ TEST(StartupDeathTest, ShortSessionVarMessageLandsOnTheScreenAtTheCursor) {
   b.monochrome = true;  // the mode set of step 6 shows the screen as start-up left it
   b.videoMode = ReportRows;
   EXPECT_EXIT(RunStartupIn(dir, b), testing::ExitedWithCode(0),
-              "row1=\\[ +\\]\nrow2=\\[RFILE: get error #1 +\\]\nrow3=\\[ +\\]");
+              "row1=\\[ +\\]\nrow2=\\[RFILE: get error #1 +\\]\nrow3=\\[ +\\].*margin=0\n");
 }
 
 TEST(StartupDeathTest, SchemeAndDriveComeFromSetup) {
