@@ -1,0 +1,88 @@
+// The shell in a real terminal: a player typed with a Cyrillic name reaches the
+// catalogue panel and PLAYER.DAT.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cp866.h"
+#include "tests/replay_util.h"
+#include "tests/tmux_util.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// n characters of a UTF-8 line from column c (1-based).
+std::string Columns(const std::string& line, int c, int n) {
+  auto offset = [&](int chars) {
+    size_t i = 0;
+    while (chars > 0 && i < line.size()) {
+      ++i;
+      while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
+      --chars;
+    }
+    return i;
+  };
+  size_t a = offset(c - 1), b = offset(c - 1 + n);
+  return line.substr(a, b - a);
+}
+
+// Presses x until the pane shows the text. A key that arrives while a screen is still
+// being drawn may be swallowed by the wait that follows it, so one press is not enough;
+// a spare x does nothing in the main menu but ring the bell.
+bool PressUntil(const TmuxPane& p, const std::string& text) {
+  for (int i = 0; i < 40; ++i) {
+    TmuxKeys(p, "x");
+    if (TmuxWaitFor(p, text, 500)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!FileExists(std::string(ZV_GAME_DIR) + "/SETUP.DAT")) GTEST_SKIP() << "game data not built";
+  std::string dir = MakeGameDir("e2e_shell_add");
+  TmuxPane pane = TmuxStartGame("shell_add", dir);
+
+  struct Kill {
+    TmuxPane& p;
+    ~Kill() { TmuxKill(p); }
+  } kill{pane};
+
+  // Keys end the opening picture and the title.
+  ASSERT_TRUE(PressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+
+  // The empty catalogue puts the bar on "Ввод нового игрока".
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Введите Ваше имя")) << TmuxCapture(pane);
+  TmuxText(pane, "Иван Петров");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Иван Петров")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Нет")) << TmuxCapture(pane);
+  std::vector<std::string> lines = Lines(TmuxCapture(pane));
+  ASSERT_GE(lines.size(), 9u);
+  EXPECT_EQ(Columns(lines[8], 53, 11), "Иван Петров") << TmuxCapture(pane);
+  EXPECT_EQ(Columns(lines[8], 71, 3), "Нет");
+  EXPECT_EQ(TmuxCapture(pane).find("Введите Ваше имя"), std::string::npos);
+
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
+  TmuxKeys(pane, "y");
+  ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=0")) << TmuxCapture(pane);
+
+  std::string cat = ReadFile(dir + "/PLAYER.DAT");
+  ASSERT_EQ(cat.size(), 882u);
+  EXPECT_EQ(cat.substr(0, 12), std::string("Иван Петров"_cp) + '\0');
+  EXPECT_EQ(cat[16], 'N');
+  EXPECT_EQ(ReadFile(dir + "/stderr.txt"), "");
+}
