@@ -12,101 +12,10 @@
 #include "textui/pc.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 
 namespace {
-
-// Keys fed one at a time, each when the program waits for one.
-std::deque<uint16_t> pendingKeys;
-int bells = 0;
-TextScreen atWait;  // the screen as it was when the last key was asked for
-struct OutOfKeys {};
-struct ProgramEnded {
-  int code;
-};
-
-void FeedKey(bool timed) {
-  if (timed) return;
-  atWait = Screen();
-  if (pendingKeys.empty()) throw OutOfKeys{};
-  PcPushKey(pendingKeys.front());
-  pendingKeys.pop_front();
-}
-void CountBell() { ++bells; }
-[[noreturn]] void EndProgram(int code) { throw ProgramEnded{code}; }
-
-// "{Enter}", "{Esc}", "{Up}", "{Down}", "{Left}", "{Right}"; other text is typed as
-// code page 866 characters.
-void QueueKeys(const std::string& utf8) {
-  pendingKeys.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    if (utf8[i] == '{') {
-      size_t close = utf8.find('}', i);
-      std::string name = utf8.substr(i + 1, close - i - 1);
-      uint16_t k = name == "Enter" ? 0x1C0D : name == "Esc" ? 0x011B : name == "Up" ? 0x4800
-                   : name == "Down" ? 0x5000 : name == "Left" ? 0x4B00 : name == "Right" ? 0x4D00 : 0;
-      EXPECT_NE(k, 0) << name;
-      pendingKeys.push_back(k);
-      i = close + 1;
-      continue;
-    }
-    size_t start = i++;
-    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
-    std::string cp;
-    EXPECT_TRUE(cp866::ToCp866(utf8.substr(start, i - start), cp));
-    pendingKeys.push_back(static_cast<uint8_t>(cp[0]));
-  }
-}
-
-std::string ScreenText(int row, int col, int n, const TextScreen& screen = Screen()) {
-  std::string s;
-  for (int c = col; c < col + n; ++c) s += cp866::GlyphUtf8(screen.cells[row - 1][c - 1].ch);
-  return s;
-}
-int ScreenAttr(int row, int col) { return Screen().cells[row - 1][col - 1].attr; }
-
-class DialogTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    savedCwd = cwd;
-    dir = MakeScratchDir(std::string("params_") + testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    ResetGame();
-    RfileReset();
-    game.setup = FixtureSetup();
-    game.textColour = RoleColour(kRoleText);
-    game.emphasisColour = RoleColour(kRoleEmphasis);
-    Backend b;
-    b.wait = FeedKey;
-    b.bell = CountBell;
-    b.exit = EndProgram;
-    PcInstall(b);
-    bells = 0;
-    pendingKeys.clear();
-  }
-  void TearDown() override {
-    RfileReset();
-    PcInstall(Backend{});
-    ASSERT_EQ(chdir(savedCwd.c_str()), 0);
-  }
-
-  // Runs a dialogue over the keys; false when it wanted more keys than given.
-  template <class F>
-  bool Run(const std::string& keys, F f) {
-    QueueKeys(keys);
-    try {
-      f();
-    } catch (const OutOfKeys&) {
-      return false;
-    }
-    EXPECT_TRUE(pendingKeys.empty()) << pendingKeys.size() << " keys left over";
-    return true;
-  }
-
-  std::string dir, savedCwd;
-};
 
 using GameParametersTest = DialogTest;
 
