@@ -105,7 +105,7 @@ bool NewsCodeMessage(uint8_t code, int entity, int16_t& subject, int16_t& messag
 
 }  // namespace
 
-uint16_t PriceEntry(int x, int i, int m, int v) {
+double PriceValue(int x, int i, int m, int v) {
   double a = x / 100.0;
   a = a * i;
   a = a / 100;
@@ -113,7 +113,11 @@ uint16_t PriceEntry(int x, int i, int m, int v) {
   a = a / 100;
   a = a * v;
   a = a * 25;
-  return static_cast<uint16_t>(static_cast<int32_t>(a));
+  return a;
+}
+
+uint16_t PriceEntry(int x, int i, int m, int v) {
+  return static_cast<uint16_t>(static_cast<int32_t>(PriceValue(x, i, m, v)));
 }
 
 void AddNewsItem(uint8_t code, int week, int entity) {

@@ -11,8 +11,10 @@ void AddNewsItem(uint8_t code, int week, int entity);
 // The new-week step of the quotes: previous = price, price from the table row of week.
 void SetWeekPrices(int week);
 
-// Price table entry of a stock for stock value x, industry value i, market value m
-// (percentages) and base price v, in 1/25 dollar.
+// The price-table value of a stock value x, industry value i and market value m (all
+// percentages) at base price v, in 1/25 dollar, computed in the game's order...
+double PriceValue(int x, int i, int m, int v);
+// ...and the entry stored for it: truncated toward zero, kept to 16 bits.
 uint16_t PriceEntry(int x, int i, int m, int v);
 
 // Record lengths of the scenario files and the working buffer that holds them.

@@ -1,6 +1,7 @@
 // Scenario sources: a header "@N title" per scenario, then 91 weekly percentages.
 // A value may be written N*K (K weeks at N). An escape is written !F4 and attaches a
 // news item to the week of the value that follows it. '#' starts a comment.
+#include "market/market_init.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -190,17 +191,8 @@ bool CompileScenarios(const std::string& path, int kind, ScenarioFile& out) {
 
 namespace {
 
-// The price entry of the game, computed in the game's order.
-double Entry(int x, int i, int m, int v) {
-  double a = x / 100.0;
-  a = a * i;
-  a = a / 100.0;
-  a = a * m;
-  a = a / 100.0;
-  a = a * v;
-  a = a * 25;
-  return a;
-}
+// The price entry of the game before truncation, as the market computes it.
+double Entry(int x, int i, int m, int v) { return PriceValue(x, i, m, v); }
 
 // Largest values of one week over the scenarios of a file, descending.
 std::vector<int> WeekValues(const ScenarioFile& f, int w) {
