@@ -2,7 +2,7 @@
 
 namespace cp866 {
 
-static void AppendUtf8(char32_t cp, std::string& out) {
+void AppendUtf8(char32_t cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {

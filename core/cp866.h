@@ -73,6 +73,8 @@ constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
 // ToCp866 reports false (and stops) at the first character the code page lacks.
 bool ToCp866(std::string_view utf8, std::string& out);
 std::string ToUtf8(std::string_view cp866Bytes);
+// Appends a code point (below U+10000) as UTF-8.
+void AppendUtf8(char32_t cp, std::string& out);
 // One code page 866 byte as UTF-8 (the PC glyph for control codes).
 std::string GlyphUtf8(unsigned char b);
 

@@ -21,15 +21,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct InDir {
-  std::string old;
-  explicit InDir(const std::string& dir) {
-    char buf[PATH_MAX];
-    old = getcwd(buf, sizeof buf) ? buf : ".";
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-  }
-  ~InDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
-};
 
 // One scenario: 91 week values, with escape bytes put in front of chosen weeks.
 struct Scenario {

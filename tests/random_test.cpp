@@ -14,16 +14,6 @@
 
 namespace {
 
-// Runs a test body in a scratch directory and returns to the previous one after.
-struct InDir {
-  std::string old;
-  explicit InDir(const std::string& dir) {
-    char buf[PATH_MAX];
-    old = getcwd(buf, sizeof buf) ? buf : ".";
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-  }
-  ~InDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
-};
 
 class Random : public testing::Test {
  protected:

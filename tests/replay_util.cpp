@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +105,14 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
+
+InDir::InDir(const std::string& dir) {
+  char buf[4096];
+  old = getcwd(buf, sizeof buf) ? buf : ".";
+  EXPECT_EQ(chdir(dir.c_str()), 0);
+}
+
+InDir::~InDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
 
 ReplayResult RunReplay(const std::string& dir, const std::string& script, bool attrs, bool mono) {
   ReplayResult res;

@@ -36,5 +36,12 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
+// Makes a directory the current one for a scope and returns to the previous one after.
+struct InDir {
+  std::string old;
+  explicit InDir(const std::string& dir);
+  ~InDir();
+};
+
 ReplayResult RunReplay(const std::string& dir, const std::string& script, bool attrs = true,
                        bool mono = true);

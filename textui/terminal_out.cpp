@@ -20,19 +20,6 @@ bool Differs(const TermCell& a, const TermCell& b) {
   return a.fg != b.fg || a.bg != b.bg;
 }
 
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
 // Cells as the terminal can show them: bright backgrounds fold to the base colour on
@@ -141,7 +128,7 @@ std::string Sgr(TermState& st, const TermCell& cell, const TermCaps& caps) {
 // Writes one cell at the cursor, which then moves right.
 void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps, std::string& out) {
   out += Sgr(st, cell, caps);
-  AppendUtf8(cell.glyph, out);
+  cp866::AppendUtf8(cell.glyph, out);
   st.shown[r][c] = cell;
   st.col = c + 1;
 }
@@ -162,7 +149,7 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
     std::string fill;
     for (int x = st.col; x < c; ++x) {
       fill += Sgr(trial, row[x], caps);
-      AppendUtf8(row[x].glyph, fill);
+      cp866::AppendUtf8(row[x].glyph, fill);
     }
     std::string fillNext = fill + Sgr(trial, row[c], caps);
     Pen moved = PenOf(st);
