@@ -10,6 +10,10 @@
 #include "textui/menus.h"
 #include "textui/terminal_keys.h"
 #include "textui/terminal_out.h"
+#include "textui/pc.h"
+#include "textui/terminal.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -376,4 +380,24 @@ TEST(TerminalPicture, BanksHalvesAndPalette) {
     for (int x = 0; x < 2; ++x) set(x, y, 0);
   f = FrameFromCga(image.data(), caps);
   EXPECT_EQ(f.cells[0][0].fg, kRgb | 0x7F7F7F);
+}
+
+// Emptying the keyboard buffer also discards keys typed but not yet read from the
+// terminal, as it did on the PC, where typed keys went to the buffer at once.
+TEST(TerminalFrontEnd, FlushingTheKeyboardDiscardsTypeAhead) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  FILE* out = std::fopen("/dev/null", "w");
+  ASSERT_NE(out, nullptr);
+  TerminalInstall(in[0], fileno(out));
+  ASSERT_EQ(write(in[1], "ab\r", 3), 3);
+  kbflush();
+  EXPECT_FALSE(DosKeyWaiting());
+  ASSERT_EQ(write(in[1], "z", 1), 1);
+  EXPECT_EQ(getkey(), 'z');  // keys typed after the flush still arrive
+  TerminalRestore();
+  PcInstall(Backend{});
+  close(in[0]);
+  close(in[1]);
+  std::fclose(out);
 }

@@ -118,7 +118,10 @@ uint16_t BiosReadKey() {
   return PopKey();
 }
 
-bool DosKeyWaiting() { return KeyAvailable(); }
+bool DosKeyWaiting() {
+  if (!KeyAvailable() && backend.poll) backend.poll();
+  return KeyAvailable();
+}
 
 int DosReadByte() {
   while (!KeyAvailable()) PcWait(false);

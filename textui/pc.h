@@ -32,6 +32,9 @@ struct Backend {
   // a timed wait). The front end flushes the screen, then delivers keys with
   // PcPushKey, or lets time pass. It returns once something may have changed.
   void (*wait)(bool timed) = nullptr;
+  // Takes keys already typed, without waiting, as the PC's keyboard interrupt had
+  // put them in the buffer; so emptying the buffer also discards type-ahead.
+  void (*poll)() = nullptr;
   int (*seconds)() = nullptr;        // seconds field of the time of day, 0..59
   void (*bell)() = nullptr;
   void (*videoMode)(int mode) = nullptr;            // the mode is being set; a text mode then clears the screen

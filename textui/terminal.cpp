@@ -157,6 +157,18 @@ int Pump(int timeoutMs) {
   return Deliver(keys);
 }
 
+// Keys typed but not yet read; an unfinished sequence waits for the next Pump.
+void Poll() {
+  pollfd p = {inFd, POLLIN, 0};
+  if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+  char buf[256];
+  ssize_t r = read(inFd, buf, sizeof buf);
+  if (r <= 0) return;  // end of input is handled by the next wait
+  std::vector<uint16_t> keys;
+  DecodeKeys(decoder, std::string_view(buf, static_cast<std::size_t>(r)), false, keys);
+  Deliver(keys);
+}
+
 void Wait(bool timed) {
   TerminalFlush();
   if (timed) {
@@ -247,6 +259,7 @@ void TerminalInstall(int in, int out) {
 
   Backend b;
   b.wait = Wait;
+  b.poll = Poll;
   b.seconds = Seconds;
   b.bell = Bell;
   b.videoMode = VideoMode;
