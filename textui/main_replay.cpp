@@ -9,14 +9,14 @@
 
 int main(int argc, char** argv) {
   const char* path = nullptr;
-  bool attrs = false, mono = false;
+  bool attrs = false, mono = false, usage = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--attrs") == 0) attrs = true;
     else if (std::strcmp(argv[i], "--mono") == 0) mono = true;
-    else if (!path) path = argv[i];
-    else path = nullptr, argc = 0;
+    else if (!path && argv[i][0] != '-') path = argv[i];
+    else usage = true;
   }
-  if (!path) {
+  if (!path || usage) {
     std::fprintf(stderr, "usage: zlatovrat-replay SCRIPT [--attrs] [--mono]\n");
     return 2;
   }

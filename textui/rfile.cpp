@@ -76,6 +76,8 @@ int rfile(char op, int n, int r) {
     int32_t offset = RecordOffset(s, r);
     if (offset < 0 || offset >= s.fileLength) return Fail("get bad record num", n);
     if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("get lseek error", n);
+    // A negative record length can never be read whole (nor overrun the buffer).
+    if (s.recordLength < 0) return Fail("get error", n);
     ssize_t got = ::read(s.handle, s.buffer, static_cast<size_t>(s.recordLength));
     if (got != s.recordLength) return Fail("get error", n);
     return 0;
@@ -93,7 +95,7 @@ int rfile(char op, int n, int r) {
     s.fileLength += s.recordLength;
   }
   if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("put lseek error", n);
-  if (!WriteAll(s.handle, s.buffer, static_cast<size_t>(std::max<int16_t>(s.recordLength, 0))))
+  if (s.recordLength < 0 || !WriteAll(s.handle, s.buffer, static_cast<size_t>(s.recordLength)))
     return Fail("put error", n);
   if (s.fileLength == offset) s.fileLength += s.recordLength;
   return 0;
