@@ -348,10 +348,13 @@ void UpdateHistory(bool saving) {
         ++game.saveCounter;
         if (game.saveCounter == 2) {
           // The second save of a two-player course: a pair when both saved this week.
-          if (ReadHistoryRecord(other.catalogueSlot, record)) {
-            if (record.week[0] == week) pair = other.catalogueSlot;
-            record.pairNumber = pair;
-            WriteHistoryRecord(other.catalogueSlot, record);
+          // The partner's record has its own copy, so that his data can never end up
+          // in this player's slot.
+          CatalogueEntry partner;
+          if (ReadHistoryRecord(other.catalogueSlot, partner)) {
+            if (partner.week[0] == week) pair = other.catalogueSlot;
+            partner.pairNumber = pair;
+            WriteHistoryRecord(other.catalogueSlot, partner);
           }
           ReadHistoryRecord(slot, record);
         }

@@ -40,6 +40,10 @@ float& Parameter(int item) {
   return *fields[item];
 }
 
+// A switch is on when its value truncated toward zero is not 0. Tested without the
+// conversion to an integer, which a damaged file (NaN, 1e20) would make undefined.
+bool SwitchShownOn(float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f; }
+
 void ShowValues() {
   const int emphasis = RoleColour(kRoleEmphasis);
   for (int i = 0; i < kItems; ++i) {
@@ -50,8 +54,7 @@ void ShowValues() {
       double percent = std::isfinite(v) && std::fabs(v) < 1.0e6f ? v * 100.0 : 1.0e6;
       picfmt("##.#%", percent, nullptr, emphasis);
     } else {
-      prtat(kParameterItems[i].row, 46, SwitchOn(std::isfinite(v) ? v : 0.0f) ? " Да"_cp : "Нет"_cp,
-            emphasis);
+      prtat(kParameterItems[i].row, 46, SwitchShownOn(v) ? " Да"_cp : "Нет"_cp, emphasis);
     }
   }
 }

@@ -309,6 +309,42 @@ TEST_F(CatalogueTest, HistoryKeepsSevenCoursesAndTheSavedOne) {
   EXPECT_EQ(ScreenText(25, 31, 21), "Выход - любая клавиша");
 }
 
+TEST_F(CatalogueTest, EndingASavedCourseMovesItIntoTheHistory) {
+  CatalogueEntry recs[9];
+  recs[0] = Player("Anna", 'Y', 2);
+  recs[0].week[0] = 30;
+  recs[0].week[1] = 91;
+  recs[0].final[1] = 5000;
+  recs[1] = Player("Boris", 'Y', 2);
+  WriteCatalogue(recs);
+  game.playerCount = 1;
+  game.players[0].catalogueSlot = 1;
+  game.players[0].startCapital = 12000;
+  game.players[0].capital = -1234.9;  // truncated toward zero
+  game.players[0].status = 1;
+  game.gameState.week = 45;
+  UpdateHistory(false);
+  CatalogueEntry e = Record(1);
+  EXPECT_EQ(e.savedFlag, 'N');
+  EXPECT_EQ(e.week[0], 0);
+  EXPECT_EQ(e.week[1], 45);
+  EXPECT_EQ(e.initial[1], 12000);
+  EXPECT_EQ(e.final[1], -1234);
+  EXPECT_EQ(e.status[1], 1);
+  EXPECT_EQ(e.week[2], 91);
+  EXPECT_EQ(e.final[2], 5000);
+  EXPECT_STREQ(e.name, "Anna");
+  EXPECT_EQ(Record(2).savedFlag, 'Y');  // the partner's record is not touched
+
+  // A player whose record lies beyond a cut-short file leaves the file as it was.
+  const std::string cut = ReadFile("PLAYER.DAT").substr(0, 2 * 98);
+  WriteFile("PLAYER.DAT", cut);
+  game.players[0].catalogueSlot = 4;
+  UpdateHistory(false);
+  UpdateHistory(true);
+  EXPECT_EQ(ReadFile("PLAYER.DAT"), cut);
+}
+
 TEST_F(CatalogueTest, SavedCourseAloneShowsNoRowsAndNoArrow) {
   CatalogueEntry recs[9];
   recs[0] = Player("Anna", 'Y');

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <string>
 
 #include "core/cp866.h"
@@ -99,6 +100,16 @@ TEST_F(GameParametersTest, EditorLayout) {
     EXPECT_EQ(ScreenAttr(l.row, 58) & 0x0F, RoleColour(kRoleEmphasis)) << l.row;
     EXPECT_EQ(ScreenAttr(l.row, 46) & 0x0F, RoleColour(kRoleEmphasis)) << l.row;
   }
+}
+
+TEST_F(GameParametersTest, DamagedValuesAreShownWithoutFault) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  game.params = SessionParams{nan, 1.0e20f, -0.5f, 0.3f, 1.0e20f, nan, 0.9f, -2.0f};
+  ASSERT_TRUE(Run("{Esc}", [] { EditGameParameters(); }));
+  EXPECT_EQ(ScreenText(8, 44, 1), "%");  // too large for the picture
+  EXPECT_EQ(ScreenText(9, 44, 1), "%");
+  const char* shown[] = {" Да", "Нет", "Нет", " Да"};  // on when the truncated value is not 0
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ScreenText(13 + k, 46, 3), shown[k]) << k;
 }
 
 TEST_F(GameParametersTest, SwitchesAskYesOrNo) {
