@@ -161,6 +161,7 @@ TEST_F(MenuTest, ModesDecideWhenTheMenuReturns) {
       {"mode 1 Esc", 1, 2, {kEsc}, 102, 0},
       {"mode 2 debug key passes", 2, 1, {static_cast<uint16_t>(kDebugKey)}, 97, 1},
       {"mode 0 debug key only rings", 0, 1, {static_cast<uint16_t>(kDebugKey), kEnter}, 1, 1},
+      {"mode 1 debug key is a key without a move", 1, 1, {static_cast<uint16_t>(kDebugKey)}, -2, 1},
       {"a key without meaning rings", 0, 1, {static_cast<uint16_t>('!'), kEnter}, 1, 1},
       {"a Cyrillic key rings", 0, 1, {0xA0, kEnter}, 1, 1},
       {"other extended keys are ignored", 0, 1, {Ext(0x52), kEnter}, 1, 0},
@@ -178,6 +179,8 @@ TEST_F(MenuTest, ModesDecideWhenTheMenuReturns) {
 TEST_F(MenuTest, MenuWithoutAnEnabledItemLeavesAtOnce) {
   auto e = Column({0, 1, 2, 3, 4});
   EXPECT_EQ(RunMenu(e, 2, 0), 102);
+  MenuEntry none[] = {{}};  // only the end mark: nothing is read beyond it
+  EXPECT_EQ(menu(kW, none, 0, 0, kNormal, kDisabled, kHigh, kHighBack, ""), 100);
   e = Column();
   Keys({kEnter});
   EXPECT_EQ(RunMenu(e, 9, 0), 0) << "a start beyond the list opens on the first item";

@@ -159,6 +159,8 @@ void menuitem(const MenuEntry* entries, int item, int width, int colour, int bac
 
 int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled, int highlight,
          int highlightBack, const char* hotkeys) {
+  // A list that is only its end mark has no item to look at beyond it.
+  if (e[0].row == 0) return 100;
   int last = 0;
   while (e[last + 1].row != 0) ++last;
   int c = (start >= 0 && start <= last) ? start : 0;
