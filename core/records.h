@@ -2,6 +2,7 @@
 // SESSION.VAR hold these images exactly; in memory the records are typed structures,
 // moved to and from the images field by field (Encode/Decode).
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -89,8 +90,9 @@ struct SessionParams {
   float showPriceSummary = 0;
 };
 
-// A switch counts as on when its value truncated toward zero is not 0.
-inline bool SwitchOn(float v) { return static_cast<int>(v) != 0; }
+// A switch counts as on when its value truncated toward zero is not 0 (decided
+// without the conversion, which a damaged file's NaN or huge value would break).
+inline bool SwitchOn(float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f; }
 
 // Screen roles of SETUP.DAT, in file order.
 enum Role : int {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,9 @@ TEST(Records, SmallImages) {
   EXPECT_EQ(GetF32(sp + 28), 0.5f);
   EXPECT_FALSE(SwitchOn(p.showPriceSummary));  // 0.5 counts as off
   EXPECT_TRUE(SwitchOn(p.showJournal));
+  EXPECT_TRUE(SwitchOn(-1.5f));
+  EXPECT_TRUE(SwitchOn(1e20f));
+  EXPECT_FALSE(SwitchOn(std::nanf("")));
 
   SetupRecord s;
   s.roles[kRoleFieldText][1] = 15;
