@@ -144,13 +144,15 @@ void DosPutChar(char ch) {
     if (backend.bell) backend.bell();
     return;
   }
+  if (c == 8) {  // back from just past column 80 lands on column 80
+    if (screen.cursorCol > kScreenCols) screen.cursorCol = kScreenCols;
+    if (screen.cursorCol > 0) --screen.cursorCol;
+    return;
+  }
   if (screen.cursorRow >= kScreenRows) screen.cursorRow = kScreenRows - 1;
   if (screen.cursorCol >= kScreenCols) screen.cursorCol = kScreenCols - 1;
   Cell& here = screen.cells[screen.cursorRow][screen.cursorCol];
   switch (c) {
-    case 8:
-      if (screen.cursorCol > 0) --screen.cursorCol;
-      return;
     case '\r':
       screen.cursorCol = 0;
       return;
