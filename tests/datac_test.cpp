@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/bytes.h"
 #include "core/cp866.h"
@@ -261,4 +265,60 @@ TEST(DataCompiler, ProvesMarketBoundsOverEveryCourse) {
   r = RunZvdata(dir + "/src", dir + "/out");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("6 escapes !FB among 10 news items"), std::string::npos) << r.output;
+}
+
+// The shipped scenarios: company, industry and market news comes a week or two before
+// a move in its direction big enough to trade on; neutral company news before none.
+TEST(DataCompiler, ShippedNewsForeshadowsItsMove) {
+  struct File {
+    const char* name;
+    int count;
+    double threshold;  // percent over the next two weeks
+  };
+  const File files[] = {{"COMMON", 5, 3.0}, {"INDUST", 10, 4.0}, {"STOCKS", 21, 5.0}};
+  // +1 good, -1 bad, 0 neutral, 2 a small good one (a dividend rise).
+  auto direction = [](uint8_t code) {
+    switch (code) {
+      case 0xF4: case 0xF7: case 0xFA: case 0xFD: return 1;
+      case 0xF5: case 0xF6: case 0xF9: case 0xFC: return -1;
+      case 0xFE: return 2;
+      default: return 0;
+    }
+  };
+  for (const File& f : files) {
+    std::string rec = ReadFile(std::string(ZV_GAME_DIR) + "/" + f.name);
+    size_t pos = 0;
+    for (int n = 1; n <= f.count; ++n) {
+      ASSERT_LT(pos + 1, rec.size());
+      ASSERT_EQ(static_cast<uint8_t>(rec[pos]), 0xFF) << f.name << " " << n;
+      ASSERT_EQ(static_cast<uint8_t>(rec[pos + 1]), n) << f.name;
+      pos += 2;
+      std::vector<std::pair<int, uint8_t>> news;  // week, code
+      std::vector<double> v(1, 0);
+      auto own = [&](uint8_t b) {
+        return f.count == 5 ? (b == 0xF4 || b == 0xF5)
+             : f.count == 10 ? (b == 0xF6 || b == 0xF7) : (b >= 0xF8 && b <= 0xFE);
+      };
+      while (v.size() <= 91) {
+        ASSERT_LT(pos, rec.size());
+        uint8_t b = static_cast<uint8_t>(rec[pos++]);
+        if (own(b)) news.push_back({static_cast<int>(v.size()), b});
+        else v.push_back(b);
+      }
+      for (auto [w, code] : news) {
+        std::string where = std::string(f.name) + " scenario " + std::to_string(n) + " week " +
+                            std::to_string(w);
+        // The journal shows weeks 14 on; the move needs two weeks after the news.
+        ASSERT_GE(w, 14) << where;
+        ASSERT_LE(w, 89) << where;
+        double d1 = (v[w + 1] / v[w] - 1) * 100, d2 = (v[w + 2] / v[w] - 1) * 100;
+        switch (direction(code)) {
+          case 1: EXPECT_GE(std::max(d1, d2), f.threshold) << where; break;
+          case -1: EXPECT_LE(std::min(d1, d2), -f.threshold) << where; break;
+          case 2: EXPECT_GE(std::max(d1, d2), 1.0) << where; break;
+          default: EXPECT_LT(std::max(std::fabs(d1), std::fabs(d2)), 3.0) << where;
+        }
+      }
+    }
+  }
 }

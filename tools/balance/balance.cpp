@@ -42,7 +42,7 @@ struct Rates {
 
 double Premium(const Course& k, int w, int s) { return k.price[w][s] * kPremiumRate; }
 
-// The option value of Part "valuation", with its single-precision steps.
+// The option value the game gives a held option, with its single-precision steps.
 double OptionValueAt(int kind, double strikeF, int expiry, int week, double S) {
   uint16_t T = static_cast<uint16_t>(expiry - week);
   float f = static_cast<float>(T * kOptionTimeFactor);
