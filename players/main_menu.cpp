@@ -150,13 +150,11 @@ int ShowMainMenu(bool interactive) {
 
   zclr(19, 50, 22, 78, Bg());
   prtat(23, 10, "Выберите нужное действие.."_cp, Text());
-  // The menu opens on the next enabled item when the remembered one is disabled; the
-  // remembered item follows it so that the description matches the bar.
-  int item = game.mainMenuItem;
-  if (item < 0 || item >= kItems) item = 0;
-  while (!items[item].enabled) item = (item + 1) % kItems;
-  game.mainMenuItem = static_cast<int16_t>(item);
-  ShowItemDescription(kItemDescriptions[item]);
+  if (game.mainMenuItem < 0 || game.mainMenuItem >= kItems) game.mainMenuItem = 0;
+  // When the remembered item is disabled the menu opens on the next enabled one, but
+  // the description stays that of the remembered item until the bar first moves; kept
+  // as the game does it.
+  ShowItemDescription(kItemDescriptions[game.mainMenuItem]);
 
   int normal = Text(), disabled = RoleColour(kRoleMenuDisabled);
   int barText = RoleColour(kRoleMenuBarText), barBack = RoleColour(kRoleMenuBarBack);

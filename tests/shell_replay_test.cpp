@@ -22,6 +22,12 @@ constexpr int kBarItem = 0x30;
 
 int ItemRow(int item) { return 5 + 2 * item; }
 
+std::string Rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 CatalogueEntry Player(const std::string& utf8Name, char flag = 'N') {
   CatalogueEntry e;
   std::string cp;
@@ -89,25 +95,50 @@ void ExpectMenuColours(const ReplayScreen& s, const std::vector<int>& attrOfItem
 
 TEST(ShellReplay, FirstRunCreatesEmptyCatalogueAndDisablesPlayerItems) {
   std::string dir = ShellDir("shell_first");
-  ReplayResult r = RunReplay(dir, "");
+  // The debug key in the main menu only sounds the bell.
+  ReplayResult r = RunReplay(dir, "{screen}`");
   ASSERT_EQ(r.exitCode, 3) << r.output;
-  const ReplayScreen& s = r.Final();
+  ASSERT_EQ(r.screens.size(), 2u);
+  const ReplayScreen& s = r.screens[0];
   EXPECT_EQ(s.Text(2, 16, 11), "Меню игрока");
   EXPECT_EQ(s.Text(5, 56, 16), "Каталог  игроков");
+  EXPECT_EQ(s.Text(7, 55, 11), "Имя игрока ");
   EXPECT_EQ(s.Text(7, 70, 5), "Сохр.");
   EXPECT_EQ(s.Text(23, 10, 26), "Выберите нужное действие..");
   EXPECT_EQ(s.Text(ItemRow(6), 11, 17), "Окончание игры   ");
+  for (auto [row, col] : {std::pair{2, 16}, {5, 56}, {7, 55}, {7, 70}, {23, 10}})
+    EXPECT_EQ(s.Attr(row, col), kBase | 15) << row << "," << col;
+  // Both panels in the frame colour: the menu panel with its two rules, the catalogue
+  // a table with one column line at column 68.
   EXPECT_EQ(s.Text(1, 6, 1), "╔");
-  EXPECT_EQ(s.Text(3, 6, 1), "╠");
-  EXPECT_EQ(s.Text(19, 6, 1), "╟");
+  EXPECT_EQ(s.Text(3, 6, 33), "╠" + Rep("═", 31) + "╣");
+  EXPECT_EQ(s.Text(19, 6, 33), "╟" + Rep("─", 31) + "╢");
+  EXPECT_EQ(s.Text(21, 6, 33), "╚" + Rep("═", 31) + "╝");
+  EXPECT_EQ(s.Text(4, 51, 26), "╔" + Rep("═", 24) + "╗");
+  EXPECT_EQ(s.Text(6, 51, 26), "╠" + Rep("═", 16) + "╤" + Rep("═", 7) + "╣");
+  EXPECT_EQ(s.Text(8, 51, 26), "╟" + Rep("─", 16) + "┼" + Rep("─", 7) + "╢");
+  EXPECT_EQ(s.Text(12, 68, 1), "│");
+  EXPECT_EQ(s.Text(18, 51, 26), "╚" + Rep("═", 16) + "╧" + Rep("═", 7) + "╝");
+  for (auto [row, col] : {std::pair{1, 6}, {19, 38}, {4, 76}, {8, 68}, {18, 51}})
+    EXPECT_EQ(s.Attr(row, col), kBase | 11) << row << "," << col;
+  EXPECT_TRUE(s.RowHas(25, "<Esc> - Выход"));
+  EXPECT_EQ(s.Attr(25, 1), 0x70);
+  EXPECT_EQ(s.Attr(25, 80), 0x70);
   // Only "Ввод нового игрока" and the last two items can be chosen; the bar is on the
-  // first enabled item after item 0, and the description follows the bar.
+  // first enabled item after item 0, while the description is still that of item 0.
   ExpectMenuColours(s, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem, kNormalItem, kNormalItem});
   EXPECT_EQ(s.Attr(ItemRow(2), 10), kBarItem);
   EXPECT_EQ(s.Attr(ItemRow(2), 33), kBarItem);
   EXPECT_EQ(s.Attr(ItemRow(2), 34), kBase);  // the bar ends at column 33
-  EXPECT_EQ(s.Text(20, 8, 25), "Добавление нового игрока ");
+  EXPECT_EQ(s.Text(20, 8, 29), "Создание новой игры          ");
+  EXPECT_EQ(s.Attr(20, 8), kBase | 14);
   EXPECT_EQ(s.Text(9, 53, 14), std::string(14, ' '));
+
+  // The key counts as a report of the bar where it is: the description catches up.
+  const ReplayScreen& after = r.Final();
+  EXPECT_EQ(after.bells, 1);
+  ExpectMenuColours(after, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem, kNormalItem, kNormalItem});
+  EXPECT_EQ(after.Text(20, 8, 29), "Добавление нового игрока     ");
 
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
   ASSERT_EQ(cat.size(), 882u);
@@ -267,7 +298,16 @@ TEST(ShellReplay, TwoPlayerSetUpAbandonedAtSecondPlayerWritesNothing) {
 
   const ReplayScreen& count = r.screens[0];
   EXPECT_EQ(count.Text(18, 13, 17), " Выберите число  ") << count.Dump();
+  EXPECT_EQ(count.Text(19, 16, 10), " игроков  ");
   EXPECT_EQ(count.Text(21, 18, 6), "1    2");
+  EXPECT_EQ(count.Attr(18, 14), kBase | 14);
+  EXPECT_EQ(count.Attr(19, 17), kBase | 14);
+  EXPECT_EQ(count.Attr(21, 17), kBarItem);  // the bar on "1", three columns wide
+  EXPECT_EQ(count.Attr(21, 19), kBarItem);
+  EXPECT_EQ(count.Attr(21, 23), kBase | 15);
+  EXPECT_EQ(count.Text(16, 11, 21), "╔" + Rep("═", 19) + "╗");
+  EXPECT_EQ(count.Text(23, 11, 21), "╚" + Rep("═", 19) + "╝");
+  EXPECT_EQ(count.Attr(16, 11), kBase | 10);
   EXPECT_FALSE(r.screens[1].RowHas(18, "Выберите число")) << r.screens[1].Dump();
   EXPECT_EQ(r.screens[1].Attr(ItemRow(0), 11), kBarItem);
 
@@ -377,21 +417,37 @@ TEST(ShellReplay, EscLeadsToLeaveQuestionAndDaEndsTheProgram) {
   std::vector<std::pair<int, CatalogueEntry>> players = {{1, Player("Анна")}};
   std::string dir = ShellDir("shell_leave", &players);
   std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
-  ReplayResult r = RunReplay(dir, "{Down}{Esc}{screen}N{screen}{Enter}Y");
+  // Esc on item 2, "Нет"; Esc in the menu again and Esc at the question; then "Да".
+  ReplayResult r = RunReplay(dir, "{Down}{Esc}{screen}N{screen}{Esc}{Esc}{screen}{Enter}Y");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  ASSERT_EQ(r.screens.size(), 3u);
+  ASSERT_EQ(r.screens.size(), 4u);
   const ReplayScreen& ask = r.screens[0];
   EXPECT_EQ(ask.Text(22, 9, 27), "Вы согласны   (Да или Нет)?") << ask.Dump();
-  EXPECT_EQ(ask.Attr(22, 24), kBarItem);  // "Да" is offered first
+  EXPECT_EQ(ask.Attr(22, 9), kBase | 15);
+  EXPECT_EQ(ask.Attr(22, 24), kBarItem);  // "Да" is offered first, three columns wide
+  EXPECT_EQ(ask.Attr(22, 26), kBarItem);
+  EXPECT_EQ(ask.Attr(22, 27), kBase | 15);
+  EXPECT_EQ(ask.Attr(22, 31), kBase | 15);
+  // The window: rows 21..23, columns 4..40, framed in the window colour.
+  EXPECT_EQ(ask.Text(21, 4, 37), "╔" + Rep("═", 35) + "╗");
+  EXPECT_EQ(ask.Text(23, 4, 37), "╚" + Rep("═", 35) + "╝");
+  EXPECT_EQ(ask.Attr(21, 4), kBase | 10);
+  EXPECT_EQ(ask.Attr(23, 40), kBase | 10);
   EXPECT_EQ(ask.Attr(ItemRow(1), 11), kDisabledItem);
+  EXPECT_EQ(ask.Attr(ItemRow(2), 11), kNormalItem);  // the bar has left item 2
   EXPECT_EQ(ask.Attr(ItemRow(6), 11), kBarItem);
   EXPECT_EQ(ask.Text(20, 8, 26), " Выход из игры ЗЛАТОВРАТ  ");
 
-  const ReplayScreen& no = r.screens[1];
-  EXPECT_FALSE(no.RowHas(22, "Вы согласны")) << no.Dump();
-  EXPECT_EQ(no.Attr(ItemRow(6), 11), kBarItem);
-  EXPECT_EQ(no.Attr(ItemRow(1), 11), kDisabledItem);
-  EXPECT_TRUE(no.RowHas(23, "Выберите нужное действие.."));
+  for (int i : {1, 2}) {
+    const ReplayScreen& no = r.screens[i];
+    EXPECT_FALSE(no.RowHas(22, "Вы согласны")) << no.Dump();
+    EXPECT_EQ(no.Text(21, 4, 37), "  ╚" + Rep("═", 31) + "╝  ");  // the panel restored
+    EXPECT_EQ(no.Attr(ItemRow(6), 11), kBarItem);
+    EXPECT_EQ(no.Attr(ItemRow(2), 11), kNormalItem);
+    EXPECT_EQ(no.Attr(ItemRow(1), 11), kDisabledItem);
+    EXPECT_EQ(no.Text(20, 8, 26), " Выход из игры ЗЛАТОВРАТ  ");
+    EXPECT_TRUE(no.RowHas(23, "Выберите нужное действие.."));
+  }
 
   // "Да": the screen is cleared with the background and the program ends normally.
   const ReplayScreen& end = r.Final();
