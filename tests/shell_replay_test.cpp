@@ -163,6 +163,10 @@ TEST(ShellReplay, FullCatalogueDisablesAddingAndShowsSavedPairs) {
   EXPECT_EQ(s.Text(12, 71, 3), "Нет");
   EXPECT_EQ(s.Text(11, 78, 1), "1");
   EXPECT_EQ(s.Text(14, 78, 1), "1");
+  EXPECT_EQ(s.Attr(9, 53), kBase | 15);   // names in the text colour,
+  EXPECT_EQ(s.Attr(11, 71), kBase | 14);  // the saved column and pair labels in emphasis
+  EXPECT_EQ(s.Attr(12, 71), kBase | 14);
+  EXPECT_EQ(s.Attr(14, 78), kBase | 14);
   EXPECT_EQ(s.Text(20, 8, 20), "Создание новой игры ");
 }
 
