@@ -32,12 +32,12 @@ int rnd(uint16_t lo, uint16_t hi) {
 }
 
 void AdvanceSeedCounters(int16_t& run, int16_t& skip) {
-  int r = run + 1;
-  if (r > kRunLimit) r = 1;
-  int s = skip + 1;
-  if (s > kSkipLimit) s = 1;
-  run = static_cast<int16_t>(r);
-  skip = static_cast<int16_t>(s);
+  // The counters count in 16 bits: 32767 steps to -32768, which is not above the
+  // limit and so stays (the seed is then 32768 and no draw is discarded).
+  run = static_cast<int16_t>(run + 1);
+  if (run > kRunLimit) run = 1;
+  skip = static_cast<int16_t>(skip + 1);
+  if (skip > kSkipLimit) skip = 1;
   rnd(0, static_cast<uint16_t>(run));
   for (int i = 0; i < skip + 1; ++i) rnd(1, 10);
 }

@@ -28,6 +28,7 @@ struct Scenario {
   int number;
   Bytes values = Bytes(91, 100);
   std::map<int, Bytes> escapes;  // week -> escape bytes before its value
+  Bytes trailer;                 // bytes after the week-91 value
 };
 
 Bytes Encode(const Scenario& s) {
@@ -37,6 +38,7 @@ Bytes Encode(const Scenario& s) {
     if (e != s.escapes.end()) b.insert(b.end(), e->second.begin(), e->second.end());
     b.push_back(s.values[w - 1]);
   }
+  b.insert(b.end(), s.trailer.begin(), s.trailer.end());
   return b;
 }
 
@@ -236,7 +238,11 @@ TEST_F(MarketInit, EscapesAttachToTheFollowingValue) {
     s.values[2] = 0xF6;                  // an INDUST escape is a value in COMMON
   }
   for (Scenario& s : f.stocks) s.values[3] = 0xF4;  // a COMMON escape is a value in STOCKS
-  for (Scenario& s : f.indust) s.escapes[91] = {0xF7};
+  for (Scenario& s : f.indust) {
+    s.escapes[91] = {0xF7};
+    s.trailer = {0xF6};  // after the last week: belongs to no week and makes no news
+  }
+  for (Scenario& s : f.stocks) s.trailer = {0xF8, 0xFE};
   f.Write(dir);
   Run(dir, 99);
   const GameState& gs = game.gameState;

@@ -109,7 +109,10 @@ TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
   const GameState& gs = game.gameState;
   for (int w = 1; w <= 91; ++w) {
     std::string expect = "week " + std::to_string(w) + ":";
-    for (int c = 0; c <= 20; ++c) expect += " " + std::to_string(gs.priceTable[w][c]);
+    for (int c = 0; c <= 20; ++c) {
+      expect += ' ';
+      expect += std::to_string(gs.priceTable[w][c]);
+    }
     EXPECT_EQ(lines[static_cast<size_t>(w)], expect);
   }
   ASSERT_EQ(lines.size(), 1u + 91 + 15 + static_cast<size_t>(gs.newsCount));

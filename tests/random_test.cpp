@@ -34,7 +34,7 @@ std::string Counters(int16_t run, int16_t skip) {
 
 // The seed that SeedRandom should leave for the given new counters.
 uint32_t SeedAfter(int run, int skip) {
-  SetRandomSeed(static_cast<uint32_t>(run));
+  SetRandomSeed(static_cast<uint16_t>(run));
   for (int i = 0; i < skip + 1; ++i) rnd(1, 10);
   return RandomSeed();
 }
@@ -119,6 +119,8 @@ TEST_F(Random, SeedFileCounters) {
   } cases[] = {
       {"ordinary", true, Counters(5, 7), 6, 8},
       {"wrap", true, Counters(20000, 200), 1, 1},
+      {"sixteen bits", true, Counters(32767, 32767), -32768, -32768},
+      {"above the limits", true, Counters(25000, 300), 1, 1},
       {"missing", false, "", 1, 1},
       {"short", true, std::string("\x09\x00", 2), 1, 1},
   };
