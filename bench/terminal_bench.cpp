@@ -32,7 +32,7 @@ struct Tally {
 };
 
 // The key each kind of frame answers, as the terminal sends it. Esc is recognised only
-// after its 50 ms of silence, which shows in the time of the pop-up close.
+// after a short silence, which shows in the time of the pop-up close.
 const char* const kKeyBytes[kKinds] = {"\x1b[6~", "\x1b[B", "\r", "\x1b", "ж"};
 
 constexpr int kItems = 7;

@@ -1,6 +1,9 @@
 // The game in a real terminal (tmux): what the pane shows, how the program ends and
 // what it leaves behind.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -11,6 +14,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 class E2eTerminal : public testing::Test {
  protected:
   void SetUp() override {
@@ -19,13 +24,26 @@ class E2eTerminal : public testing::Test {
   void TearDown() override {
     if (!pane.socket.empty()) TmuxKill(pane);
   }
+  // After the game has ended: the shell's own screen is back, with its modes.
+  void ExpectShellBack(const std::string& exitStatus) {
+    ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=" + exitStatus + " ")) << TmuxCapture(pane);
+    std::string after = TmuxCapture(pane);
+    EXPECT_NE(after.find("EXIT=" + exitStatus + " TTY=same"), std::string::npos) << after;
+    EXPECT_NE(after.find("SHELL-BEFORE"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;
+    EXPECT_EQ(TmuxFormat(pane, "#{alternate_on} #{cursor_flag}"), "0 1") << "main screen, cursor shown";
+  }
   TmuxPane pane;
 };
+
+// A scratch directory of this process alone: runs of the same test in other build
+// directories go on at the same time.
+std::string Scratch(const std::string& name) { return MakeScratchDir(name + "_" + std::to_string(getpid())); }
 
 bool Blank(const std::string& text) { return text.find_first_not_of(" \n") == std::string::npos; }
 
 // Waits until the pane shows nothing at all (the game's picture on a blank screen).
-bool WaitForBlank(const TmuxPane& p, int timeoutMs = 10000) {
+bool WaitForBlank(const TmuxPane& p, int timeoutMs = 30000) {
   for (int t = 0; t < timeoutMs; t += 50) {
     if (Blank(TmuxCapture(p))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -34,14 +52,14 @@ bool WaitForBlank(const TmuxPane& p, int timeoutMs = 10000) {
 }
 
 // From the start to the main menu: a key starts the game, one ends the opening
-// picture, another the title.
+// picture (well before its 15 seconds), another the title.
 void ToMainMenu(const TmuxPane& p) {
   TmuxKeys(p, "Enter");
   ASSERT_TRUE(WaitForBlank(p)) << TmuxCapture(p);
-  auto start = std::chrono::steady_clock::now();
+  auto start = Clock::now();
   TmuxKeys(p, "x");
-  ASSERT_TRUE(TmuxWaitFor(p, "ЗЛАТОВРАТ", 10000)) << TmuxCapture(p);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the picture waited its 15 s";
+  ASSERT_TRUE(TmuxWaitFor(p, "ЗЛАТОВРАТ")) << TmuxCapture(p);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(12)) << "the picture waited its 15 s";
   TmuxKeys(p, "x");
   ASSERT_TRUE(TmuxWaitFor(p, "Меню игрока")) << TmuxCapture(p);
 }
@@ -49,46 +67,90 @@ void ToMainMenu(const TmuxPane& p) {
 }  // namespace
 
 TEST_F(E2eTerminal, KeyEndsPictureAndLeavingGivesTheShellScreenBack) {
-  std::string dir = MakeScratchDir("e2e_leave");
+  std::string dir = Scratch("e2e_leave");
   WriteFixtureConfig(dir);
   pane = TmuxStartGame("leave", dir);
   ToMainMenu(pane);
   std::string menu = TmuxCapture(pane);
   EXPECT_EQ(menu.find("SHELL-BEFORE"), std::string::npos) << "the game runs on its own screen";
+  EXPECT_EQ(TmuxFormat(pane, "#{alternate_on}"), "1");
   TmuxKeys(pane, "Escape");
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
   TmuxKeys(pane, "y");
-  ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=0")) << TmuxCapture(pane);
-  std::string after = TmuxCapture(pane);
-  EXPECT_NE(after.find("SHELL-BEFORE"), std::string::npos) << after;
-  EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;
+  ExpectShellBack("0");
   EXPECT_EQ(ReadFile(dir + "/stderr.txt"), "");
 }
 
+// The opening picture in half blocks; the key that ends it is used up there: the
+// title that follows still waits its seconds and the main menu gets no Esc.
+TEST_F(E2eTerminal, PictureInHalfBlocksEndsOnAKeyThatGoesNoFurther) {
+  if (!FileExists(std::string(ZV_GAME_DIR) + "/ZOP_DEM.PIC")) GTEST_SKIP() << "game data not built";
+  std::string dir = MakeGameDir("e2e_picture_" + std::to_string(getpid()));
+  pane = TmuxStartGame("picture", dir);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "▀")) << TmuxCapture(pane);
+  auto keyAt = Clock::now();
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "ЗЛАТОВРАТ")) << TmuxCapture(pane);
+  EXPECT_LT(Clock::now() - keyAt, std::chrono::seconds(12)) << "the picture waited its 15 s";
+  ASSERT_TRUE(TmuxWaitFor(pane, "Меню игрока")) << TmuxCapture(pane);
+  EXPECT_GE(Clock::now() - keyAt, std::chrono::seconds(3)) << "the picture's key also ended the title";
+  EXPECT_EQ(TmuxCapture(pane).find("Вы согласны"), std::string::npos) << TmuxCapture(pane);
+}
+
 TEST_F(E2eTerminal, MissingSetupEndsWithOneAndTheMessageOnStandardError) {
-  std::string dir = MakeScratchDir("e2e_nosetup");
+  std::string dir = Scratch("e2e_nosetup");
   pane = TmuxStartGame("nosetup", dir);
   TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=1")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("SHELL-BEFORE"), std::string::npos);
+  ExpectShellBack("1");
   EXPECT_EQ(ReadFile(dir + "/stderr.txt"),
             "На диске А не найден SETUP.DAT\n"
             "     Вставьте дискету с игрой\n"
             "    в дисковод А:.\n");
 }
 
+// A fatal end deep inside the game (help asked for, its file missing) restores the
+// terminal like any other end and leaves the reason on standard error.
+TEST_F(E2eTerminal, FatalEndFromTheMainMenuRestoresTheTerminal) {
+  std::string dir = Scratch("e2e_nohelp");
+  WriteFixtureConfig(dir);
+  pane = TmuxStartGame("nohelp", dir);
+  ToMainMenu(pane);
+  TmuxKeys(pane, "F1");
+  ExpectShellBack("1");
+  std::string err = ReadFile(dir + "/stderr.txt");
+  EXPECT_NE(err.find("О Ш И Б К А !!"), std::string::npos) << err;
+  EXPECT_NE(err.find(".HLP"), std::string::npos) << err;
+}
+
 TEST_F(E2eTerminal, CtrlCRestoresTheTerminalAndEndsWith130) {
-  std::string dir = MakeScratchDir("e2e_ctrlc");
+  std::string dir = Scratch("e2e_ctrlc");
   WriteFixtureConfig(dir);
   pane = TmuxStartGame("ctrlc", dir);
   ToMainMenu(pane);
   TmuxKeys(pane, "C-c");
-  ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=130")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("SHELL-BEFORE"), std::string::npos);
+  ExpectShellBack("130");
+}
+
+TEST_F(E2eTerminal, TerminationAndHangUpRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::string name = "sig" + std::to_string(sig);
+    std::string dir = Scratch("e2e_" + name);
+    WriteFixtureConfig(dir);
+    pane = TmuxStartGame(name, dir);
+    ToMainMenu(pane);
+    int pid = TmuxGamePid(pane);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, sig), 0);
+    ExpectShellBack(std::to_string(128 + sig));
+    TmuxKill(pane);
+    pane = TmuxPane{};
+  }
 }
 
 TEST_F(E2eTerminal, SmallTerminalGetsANoticeUntilItGrows) {
-  std::string dir = MakeScratchDir("e2e_resize");
+  std::string dir = Scratch("e2e_resize");
   WriteFixtureConfig(dir);
   pane = TmuxStartGame("resize", dir);
   ToMainMenu(pane);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cwchar>
+#include <set>
+#include <utility>
 #include <random>
 #include <string_view>
 #include <string>
@@ -108,16 +112,24 @@ TEST(TerminalKeys, TerminalDescriptionStringsComeFirst) {
   EXPECT_EQ(Hex(keys), Hex({Ext(kScanF1), Ext(kScanF2)}));
 }
 
-// A small terminal: enough of the VT sequences the writer uses, on an 80x25 screen
-// with deferred wrap at the last column.
+// A small terminal: enough of the VT sequences the writer uses, on an 80x25 screen.
+// At the last column it defers the wrap to the next character (lateWrap), or wraps
+// at once, which on the bottom row would scroll: the emulator reports that.
 namespace {
 
 struct Emulator {
   TermCell cells[kScreenRows][kScreenCols];
   int row = 0, col = 0;
   bool wrap = false;
+  bool lateWrap = true;
+  bool margins = true;  // automatic margins on
+  bool insertMode = false;
   uint32_t fg = kColourDefault, bg = kColourDefault;
   bool cursorVisible = true;
+
+  void InsertBlanks(int n) {
+    for (int x = kScreenCols - 1; x >= col; --x) cells[row][x] = x - n >= col ? cells[row][x - n] : TermCell{U' ', fg, bg};
+  }
 
   static uint32_t Pc(int ansi) { return static_cast<uint32_t>(std::string_view("\0\4\2\6\1\5\3\7", 8)[ansi & 7]); }
 
@@ -161,9 +173,13 @@ struct Emulator {
         ASSERT_LT(i, s.size());
         char f = s[i++];
         int n1 = p.empty() || p[0] == 0 ? 1 : p[0];
-        if (priv) {
-          if (f == 'l') cursorVisible = false;
-          if (f == 'h') cursorVisible = true;
+        if (priv || f == 'h' || f == 'l') {
+          int mode = p.empty() ? 0 : p[0];
+          bool on = f == 'h';
+          if (priv && mode == 25) cursorVisible = on;
+          else if (priv && mode == 7) margins = on;
+          else if (!priv && mode == 4) insertMode = on;
+          else FAIL() << "unexpected mode " << mode;
           continue;
         }
         wrap = false;
@@ -180,6 +196,7 @@ struct Emulator {
               for (TermCell& x : r) x = TermCell{U' ', fg, bg};
             break;
           case 'm': Sgr(p.empty() ? std::vector<int>{0} : p); break;
+          case '@': InsertBlanks(n1); break;
           default: FAIL() << "unexpected sequence final " << f;
         }
         ASSERT_TRUE(row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols) << row << "," << col;
@@ -191,16 +208,25 @@ struct Emulator {
       if (c == '\a') { ++i; continue; }
       ASSERT_FALSE(wrap) << "a write after the last column would wrap";
       char32_t g = cp866::DecodeUtf8(s, i);
+      if (insertMode) InsertBlanks(1);
       cells[row][col] = TermCell{g, fg, bg};
-      if (col == kScreenCols - 1) wrap = true;
-      else ++col;
+      if (col < kScreenCols - 1) {
+        ++col;
+      } else if (margins && lateWrap) {
+        wrap = true;
+      } else if (margins) {
+        col = 0;
+        ++row;
+        ASSERT_LT(row, kScreenRows) << "the bottom-right cell scrolled the screen";
+      }
     }
   }
 
   // Whether the emulated screen shows the frame.
-  std::string Mismatch(const TermFrame& f) const {
+  std::string Mismatch(const TermFrame& f, bool exceptCorner = false) const {
     for (int r = 0; r < kScreenRows; ++r) {
       for (int c = 0; c < kScreenCols; ++c) {
+        if (exceptCorner && r == kScreenRows - 1 && c == kScreenCols - 1) continue;
         const TermCell& a = cells[r][c];
         const TermCell& b = f.cells[r][c];
         bool blank = b.glyph == U' ', solid = b.glyph == U'\u2588';
@@ -305,14 +331,28 @@ TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
   EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[22my"));
 }
 
-TEST(TerminalWriter, RandomFramesShowExactlyAndStayWithinTheBound) {
-  std::mt19937 rng(1234);
-  const char32_t glyphs[] = {U' ', U'a', U'Ж', U'═', U'║', U'█', U'▀', U'·', U'5'};
+// Terminals that wrap at the last column at once, and how each can fill the corner.
+enum class Corner { kLateWrap, kMargins, kInsertChar, kInsertMode, kNothing };
+
+TermCaps CapsFor(Corner k, bool bce) {
   TermCaps caps;
+  caps.bce = bce;
+  caps.lateWrap = k == Corner::kLateWrap;
+  if (k == Corner::kMargins) caps.marginsOff = "\x1b[?7l", caps.marginsOn = "\x1b[?7h";
+  if (k == Corner::kInsertChar) caps.insertChar = "\x1b[@";
+  if (k == Corner::kInsertMode) caps.insertOn = "\x1b[4h", caps.insertOff = "\x1b[4l";
+  return caps;
+}
+
+TEST(TerminalWriter, RandomFramesShowExactlyAndStayWithinTheBound) {
+  const char32_t glyphs[] = {U' ', U'a', U'Ж', U'═', U'║', U'█', U'▀', U'·', U'5'};
+  for (Corner corner : {Corner::kLateWrap, Corner::kMargins, Corner::kInsertChar, Corner::kInsertMode, Corner::kNothing}) {
   for (bool bce : {true, false}) {
-    caps.bce = bce;
+    std::mt19937 rng(1234);
+    TermCaps caps = CapsFor(corner, bce);
     TermState st;
     Emulator term;
+    term.lateWrap = caps.lateWrap;
     TermFrame f = Blank(1);
     size_t sent = 0, bound = 0;
     for (int frame = 0; frame < 300; ++frame) {
@@ -326,16 +366,61 @@ TEST(TerminalWriter, RandomFramesShowExactlyAndStayWithinTheBound) {
           f.cells[r][c] = fill;
           if (kind == 3) f.cells[r][c].glyph = glyphs[rng() % 9];
         }
+      if (frame % 7 == 0)  // the last cells of the last rows, where a write may wrap
+        for (int c = 76; c < kScreenCols; ++c)
+          f.cells[23 + rng() % 2][c] = TermCell{glyphs[rng() % 9], static_cast<uint32_t>(rng() % 16),
+                                                static_cast<uint32_t>(rng() % 8)};
       f.cursorRow = rng() % 3 == 0 ? static_cast<int>(rng() % 25) : -1;
       f.cursorCol = static_cast<int>(rng() % 80);
       bound += DiffLowerBound(st, f, caps);
       std::string out = DiffFrame(st, f, caps);
       sent += out.size();
       term.Feed(out);
-      ASSERT_EQ(term.Mismatch(f), "") << "frame " << frame << " bce " << bce;
+      ASSERT_EQ(term.Mismatch(f, corner == Corner::kNothing), "")
+          << "frame " << frame << " bce " << bce << " corner " << static_cast<int>(corner);
     }
-    EXPECT_LE(sent, bound) << "bce " << bce;
+    if (corner == Corner::kLateWrap) {
+      EXPECT_LE(sent, bound) << "bce " << bce;
+    }
   }
+  }
+}
+
+// Every code page 866 byte reaches the terminal as one printable, one-column glyph,
+// the one the PC showed, and no two bytes look alike (but NUL and the blank).
+TEST(TerminalWriter, EveryCodePageByteShowsAsThePcGlyph) {
+  TextScreen screen;
+  for (int b = 0; b < 256; ++b) screen.cells[b / kScreenCols][b % kScreenCols] = Cell{static_cast<uint8_t>(b), 0x1E};
+  screen.cursorRow = kScreenRows;
+  TermFrame f = FrameFromText(screen);
+  TermCaps caps;
+  TermState st;
+  std::string out = DiffFrame(st, f, caps);
+  Emulator term;
+  term.Feed(out);
+  ASSERT_EQ(term.Mismatch(f), "");
+
+  const bool utf8Locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  std::set<char32_t> seen;
+  for (int b = 0; b < 256; ++b) {
+    char32_t g = term.cells[b / kScreenCols][b % kScreenCols].glyph;
+    EXPECT_EQ(g, cp866::kGlyph[b]) << b;
+    EXPECT_FALSE(g < 0x20 || (g >= 0x7F && g < 0xA0)) << "byte " << b << " reaches the terminal as a control code";
+    if (utf8Locale) {
+      EXPECT_EQ(wcwidth(static_cast<wchar_t>(g)), 1) << "byte " << b;
+    }
+    if (b != 0) {
+      EXPECT_TRUE(seen.insert(g).second) << "byte " << b << " looks like another";
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+  // The glyphs the game prints as arrows, marks and shades.
+  const std::pair<int, char32_t> shown[] = {{0x10, U'►'}, {0x11, U'◄'}, {0x18, U'↑'}, {0x19, U'↓'},
+                                            {0x1A, U'→'}, {0x1B, U'←'}, {0xFE, U'■'}, {0xB2, U'▓'},
+                                            {0xDE, U'▐'}, {0xC9, U'╔'}, {0xF0, U'Ё'}, {0x00, U' '}};
+  for (auto [b, g] : shown) EXPECT_EQ(f.cells[b / kScreenCols][b % kScreenCols].glyph, g) << b;
+  // Nothing but the escape sequences' ESC leaves the writer as a C0 control code.
+  for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == 0x1B || c == '\r' || c == '\n' || c == '\b') << int(c);
 }
 
 TEST(TerminalPicture, BanksHalvesAndPalette) {
@@ -395,6 +480,11 @@ TEST(TerminalFrontEnd, FlushingTheKeyboardDiscardsTypeAhead) {
   EXPECT_FALSE(DosKeyWaiting());
   ASSERT_EQ(write(in[1], "z", 1), 1);
   EXPECT_EQ(getkey(), 'z');  // keys typed after the flush still arrive
+  // A lone Esc becomes the key once the terminal stays silent; a whole sequence at once.
+  ASSERT_EQ(write(in[1], "\x1b", 1), 1);
+  EXPECT_EQ(BiosReadKey(), kKeyEsc);
+  ASSERT_EQ(write(in[1], "\x1b[B", 3), 3);
+  EXPECT_EQ(BiosReadKey(), Ext(kScanDown));
   TerminalRestore();
   PcInstall(Backend{});
   close(in[0]);

@@ -27,6 +27,7 @@ std::string Tmux(const std::string& socket, const std::vector<std::string>& args
     close(out[1]);
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TMUX");  // tests run from inside tmux start servers of their own too
     std::vector<std::string> all = {"tmux"};
     if (!socket.empty()) all.insert(all.end(), {"-L", socket});
     all.insert(all.end(), args.begin(), args.end());
@@ -69,20 +70,28 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
   std::ofstream(conf) << "set -g status off\nset -g default-terminal screen-256color\n"
                          "set -g escape-time 0\n";
   Tmux(p.socket, {"kill-server"});
-  Tmux(p.socket, {"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-c", dir, "-e", "LANG=C.UTF-8",
-                  "-e", "LC_ALL=C.UTF-8", "sh", "-c", command});
+  int status = -1;
+  Tmux(p.socket,
+       {"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-c", dir, "-e", "LANG=C.UTF-8", "-e",
+        "LC_ALL=C.UTF-8", "sh", "-c", command},
+       &status);
+  if (status != 0) ADD_FAILURE() << "tmux could not start a session on " << p.socket;
   return p;
 }
 
 TmuxPane TmuxStartGame(const std::string& name, const std::string& dir) {
   std::string game = std::string(ZV_BINARY_DIR) + "/zlatovrat";
   // The shell waits for one key before it starts the game, so that the caller sees
-  // the shell's screen first, whatever the timing.
+  // the shell's screen first, whatever the timing. The game's process id goes to
+  // game.pid; afterwards the shell compares the terminal's modes with its own.
   TmuxPane p = TmuxStart(name, dir,
                          "echo SHELL-BEFORE; s=$(stty -g); stty -icanon -echo min 1 time 0; "
-                         "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; " +
-                             Quote(game) + " 2>stderr.txt; echo EXIT=$?; exec sleep 600");
-  TmuxWaitFor(p, "SHELL-BEFORE");
+                         "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; "
+                         "sh -c 'echo $$ >game.pid; exec \"$0\"' " +
+                             Quote(game) +
+                             " 2>stderr.txt; r=$?; if [ \"$(stty -g)\" = \"$s\" ]; then t=same; else t=changed; fi; "
+                             "echo \"EXIT=$r TTY=$t\"; exec sleep 600");
+  if (!TmuxWaitFor(p, "SHELL-BEFORE")) ADD_FAILURE() << "the shell did not start: " << TmuxCapture(p);
   return p;
 }
 
@@ -98,6 +107,22 @@ void TmuxText(const TmuxPane& p, const std::string& utf8) { Tmux(p.socket, {"sen
 
 std::string TmuxCapture(const TmuxPane& p) { return Tmux(p.socket, {"capture-pane", "-p"}); }
 
+std::string TmuxFormat(const TmuxPane& p, const std::string& format) {
+  std::string s = Tmux(p.socket, {"display-message", "-p", format});
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+int TmuxGamePid(const TmuxPane& p) {
+  for (int t = 0; t < 30000; t += 50) {
+    std::ifstream in(p.dir + "/game.pid");
+    int pid = 0;
+    if (in >> pid && pid > 0) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return -1;
+}
+
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
@@ -111,4 +136,9 @@ void TmuxResize(const TmuxPane& p, int cols, int rows) {
   Tmux(p.socket, {"resize-window", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
-void TmuxKill(const TmuxPane& p) { Tmux(p.socket, {"kill-server"}); }
+void TmuxKill(const TmuxPane& p) {
+  // The server leaves its socket behind; it goes too, so that runs do not pile up files.
+  std::string path = TmuxFormat(p, "#{socket_path}");
+  Tmux(p.socket, {"kill-server"});
+  if (!path.empty() && path.find(p.socket) != std::string::npos) unlink(path.c_str());
+}

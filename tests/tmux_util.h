@@ -19,8 +19,8 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
 // Starts the game in dir the way a user would from a shell. Returns once the pane
 // shows "SHELL-BEFORE"; the first key sent then starts the game (the shell takes
 // it), whose first screen is the opening picture. The game's standard error goes to
-// dir/stderr.txt; when it has ended, the pane shows "EXIT=<status>" under what the
-// shell showed.
+// dir/stderr.txt; when it has ended, the pane shows "EXIT=<status> TTY=same" under
+// what the shell showed, or TTY=changed when the terminal's modes were not put back.
 TmuxPane TmuxStartGame(const std::string& name, const std::string& dir);
 
 // Keys by tmux name, separated by blanks: "Down Down Enter", "Escape", "F1", "y".
@@ -30,8 +30,13 @@ void TmuxText(const TmuxPane& p, const std::string& utf8);
 
 // The pane's text: 25 lines of UTF-8.
 std::string TmuxCapture(const TmuxPane& p);
-// Polls the pane until it shows the text; false after the timeout.
-bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = 10000);
+// Polls the pane until it shows the text; false after the timeout, which is generous
+// because a loaded machine running sanitized builds in parallel is slow.
+bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = 30000);
+// A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
+std::string TmuxFormat(const TmuxPane& p, const std::string& format);
+// The process id of the game started by TmuxStartGame (once it runs), or -1.
+int TmuxGamePid(const TmuxPane& p);
 
 // Changes the pane's size (the program gets SIGWINCH).
 void TmuxResize(const TmuxPane& p, int cols, int rows);

@@ -1,5 +1,6 @@
 #include "textui/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -25,6 +26,8 @@ struct Description {
   bool found = false;
   int colours = 16;
   bool bce = true;
+  bool autoMargin = true, lateWrap = true;
+  std::string marginsOff, marginsOn, insertChar, insertOn, insertOff;
   std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
   std::string hideCursor = "\x1b[?25l", showCursor = "\x1b[?25h";
   std::vector<KeyString> keys;
@@ -32,7 +35,9 @@ struct Description {
 Description ReadDescription(int fd);
 
 constexpr int kIdleWaitMs = 100;   // a timed wait lets this much time pass
-constexpr int kEscSilenceMs = 50;  // a lone Esc is the Esc key after this silence
+// A lone Esc is the Esc key after this silence; below 50 ms, so that with the time
+// to read and hand it on the key is there within 50 ms of its arrival.
+constexpr int kEscSilenceMs = 40;
 
 int inFd = 0, outFd = 1;
 bool haveTermios = false;
@@ -47,7 +52,7 @@ TermFrame pictureFrame;
 std::size_t bytesWritten = 0;
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0;
-bool restored = true;
+volatile sig_atomic_t restored = 1;
 
 // The restoring sequence, ready for use in a signal handler.
 char restoreBytes[128];
@@ -76,6 +81,8 @@ void Send(const std::string& s) {
   bytesWritten += s.size();
 }
 
+// The resize handler only notes the resize and wakes the wait (the pipe does not
+// block: a full pipe already holds a wake-up).
 void OnResize(int) {
   int saved = errno;
   resized = 1;
@@ -83,14 +90,33 @@ void OnResize(int) {
   errno = saved;
 }
 
-// Interrupt, termination, hang-up: put the terminal back and end, from the handler
-// (only async-signal-safe calls). CAN first ends an escape sequence cut in half.
+// Writes from a signal handler: write() alone, again after an interruption.
+void HandlerWrite(const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = write(outFd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Interrupt, termination, hang-up: put the terminal back, then die of the signal as
+// the shell expects. Only async-signal-safe calls (write, tcsetattr, signal,
+// sigprocmask, raise, _exit). CAN first ends an escape sequence cut in half.
 void OnEndSignal(int sig) {
   if (!restored) {
-    (void)!write(outFd, "\x18", 1);
-    (void)!write(outFd, restoreBytes, restoreLength);
+    restored = 1;
+    HandlerWrite("\x18", 1);
+    HandlerWrite(restoreBytes, restoreLength);
     if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
   }
+  signal(sig, SIG_DFL);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  raise(sig);
   _exit(128 + sig);
 }
 
@@ -134,8 +160,9 @@ int Pump(int timeoutMs) {
   int n = poll(p, 2, timeoutMs);
   if (n < 0 && errno != EINTR) n = 0;
   if (n > 0 && (p[1].revents & POLLIN)) {
-    char drain[16];
-    (void)!read(signalPipe[0], drain, sizeof drain);
+    char drain[64];
+    while (read(signalPipe[0], drain, sizeof drain) > 0) {
+    }
   }
   if (resized) {
     resized = 0;
@@ -145,7 +172,7 @@ int Pump(int timeoutMs) {
   std::vector<uint16_t> keys;
   if (n == 0) {
     if (!decoder.pending.empty()) DecodeKeys(decoder, "", true, keys);
-  } else if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+  } else if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
     char buf[256];
     ssize_t r = read(inFd, buf, sizeof buf);
     if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -219,6 +246,13 @@ void TerminalInstall(int in, int out) {
   Description d = ReadDescription(outFd);
   caps.colours = d.colours;
   caps.bce = d.bce;
+  caps.autoMargin = d.autoMargin;
+  caps.lateWrap = d.lateWrap;
+  caps.marginsOff = d.marginsOff;
+  caps.marginsOn = d.marginsOn;
+  caps.insertChar = d.insertChar;
+  caps.insertOn = d.insertOn;
+  caps.insertOff = d.insertOff;
   caps.trueColour = d.colours >= 8 && TrueColourAdvertised();
   caps.hideCursor = d.hideCursor;
   caps.showCursor = d.showCursor;
@@ -228,7 +262,9 @@ void TerminalInstall(int in, int out) {
   bells.clear();
   picture = false;
 
-  std::string restore = "\x1b[0m" + d.showCursor + (d.leaveScreen.empty() ? std::string("\r\n") : d.leaveScreen);
+  // Without an alternate screen the game's screen stays: the shell goes on below it.
+  std::string restore =
+      "\x1b[0m" + d.showCursor + (d.leaveScreen.empty() ? std::string("\x1b[25H\r\n") : d.leaveScreen);
   restoreLength = std::min(restore.size(), sizeof restoreBytes);
   std::memcpy(restoreBytes, restore.data(), restoreLength);
 
@@ -240,9 +276,18 @@ void TerminalInstall(int in, int out) {
     raw.c_cc[VTIME] = 0;
     tcsetattr(inFd, TCSADRAIN, &raw);
   }
-  restored = false;
+  restored = 0;
 
-  if (signalPipe[0] < 0 && pipe(signalPipe) != 0) signalPipe[0] = signalPipe[1] = -1;
+  if (signalPipe[0] < 0) {
+    if (pipe(signalPipe) == 0) {
+      for (int fd : signalPipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+    } else {
+      signalPipe[0] = signalPipe[1] = -1;
+    }
+  }
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnResize;
@@ -278,9 +323,10 @@ void TerminalFlush() {
 
 void TerminalRestore() {
   if (restored) return;
-  restored = true;
+  // Marked only when done: a signal meanwhile restores once more rather than not at all.
   WriteAll(outFd, restoreBytes, restoreLength);
   if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+  restored = 1;
   signal(SIGWINCH, SIG_DFL);
 }
 
@@ -327,6 +373,26 @@ Description ReadDescription(int fd) {
   int colours = tigetnum("colors");
   d.colours = colours < 0 ? 0 : colours;
   d.bce = tigetflag("bce") > 0;
+  d.autoMargin = tigetflag("am") > 0;
+  d.lateWrap = tigetflag("xenl") > 0;
+  std::string rmam = StringCap("rmam", "", true), smam = StringCap("smam", "", true);
+  if (!rmam.empty() && !smam.empty()) {
+    d.marginsOff = rmam;
+    d.marginsOn = smam;
+  }
+  d.insertChar = StringCap("ich1", "", true);
+  if (d.insertChar.empty()) {
+    char* ich = tigetstr("ich");
+    if (ich != nullptr && ich != reinterpret_cast<char*>(-1)) {
+      char* one = tiparm(ich, 1);
+      if (one != nullptr) d.insertChar = one;
+    }
+  }
+  std::string smir = StringCap("smir", "", true), rmir = StringCap("rmir", "", true);
+  if (!smir.empty() && !rmir.empty()) {
+    d.insertOn = smir;
+    d.insertOff = rmir;
+  }
   d.enterScreen = StringCap("smcup", d.enterScreen, true);
   d.leaveScreen = StringCap("rmcup", d.leaveScreen, true);
   std::string civis = StringCap("civis", "", true), cnorm = StringCap("cnorm", "", true);

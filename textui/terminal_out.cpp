@@ -125,12 +125,17 @@ std::string Sgr(TermState& st, const TermCell& cell, const TermCaps& caps) {
   return s;
 }
 
-// Writes one cell at the cursor, which then moves right.
+bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap; }
+
+// Writes one cell at the cursor, which then moves right. After the last column the
+// cursor waits for a deferred wrap, or has already wrapped: then its place is taken
+// as unknown, so that the next move is absolute.
 void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps, std::string& out) {
   out += Sgr(st, cell, caps);
   cp866::AppendUtf8(cell.glyph, out);
   st.shown[r][c] = cell;
   st.col = c + 1;
+  if (st.col == kScreenCols && EarlyWrap(caps)) st.row = st.col = -1;
 }
 
 void MoveTo(TermState& st, int r, int c, std::string& out) {
@@ -138,6 +143,47 @@ void MoveTo(TermState& st, int r, int c, std::string& out) {
   st.row = r;
   st.col = c;
 }
+
+// The bottom-right cell on a terminal that wraps at once, where writing it would
+// scroll the screen. A blank is erased into place; otherwise the cell is written with
+// the margins off, or written one column early and pushed into the corner by
+// inserting its left neighbour before it. A terminal that can do none of these does
+// not get the cell.
+void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::string& out) {
+  constexpr int r = kScreenRows - 1, c = kScreenCols - 1;
+  const TermCell& cell = row[c];
+  bool margins = !caps.marginsOff.empty() && !caps.marginsOn.empty();
+  bool insert = !caps.insertChar.empty() || (!caps.insertOn.empty() && !caps.insertOff.empty());
+  if (Blank(cell.glyph) && caps.bce) {
+    if (st.row != r || st.col != c) MoveTo(st, r, c, out);
+    out += Sgr(st, cell, caps);
+    out += "\x1b[K";
+    st.shown[r][c] = cell;
+  } else if (margins) {
+    if (st.row != r || st.col != c) MoveTo(st, r, c, out);
+    out += caps.marginsOff;
+    Put(st, r, c, cell, caps, out);
+    out += caps.marginsOn;
+    st.row = st.col = -1;
+  } else if (insert) {
+    if (st.row != r || st.col != c - 1) MoveTo(st, r, c - 1, out);
+    Put(st, r, c - 1, cell, caps, out);
+    MoveTo(st, r, c - 1, out);
+    out += Sgr(st, row[c - 1], caps);
+    if (!caps.insertChar.empty()) {
+      out += caps.insertChar;
+      cp866::AppendUtf8(row[c - 1].glyph, out);
+    } else {
+      out += caps.insertOn;
+      cp866::AppendUtf8(row[c - 1].glyph, out);
+      out += caps.insertOff;
+    }
+    st.shown[r][c - 1] = row[c - 1];
+    st.shown[r][c] = cell;
+    st.row = st.col = -1;
+  }
+}
+
 
 // Cost of reaching column `c` of the cursor's row by rewriting the cells in between
 // (they already show the right thing), compared with a cursor move; writes the cheaper.
@@ -164,6 +210,20 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
     }
   }
   MoveTo(st, r, c, out);
+}
+
+// Writes the changed cell (r, c) from wherever the cursor is.
+void WriteCell(TermState& st, const TermCell* row, int r, int c, const TermCaps& caps, std::string& out,
+               bool shortcuts) {
+  if (r == kScreenRows - 1 && c == kScreenCols - 1 && EarlyWrap(caps)) {
+    PutCorner(st, row, caps, out);
+    return;
+  }
+  if (st.row != r || st.col != c) {
+    if (shortcuts) Advance(st, row, r, c, caps, out);
+    else MoveTo(st, r, c, out);
+  }
+  Put(st, r, c, row[c], caps, out);
 }
 
 void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std::string& out) {
@@ -313,11 +373,8 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
     bool erase = caps.bce && Blank(row[kScreenCols - 1].glyph) && changedInTail > 3;
     int end = erase ? tail : kScreenCols;
 
-    for (int c = 0; c < end; ++c) {
-      if (!Differs(st.shown[r][c], row[c])) continue;
-      if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out);
-      Put(st, r, c, row[c], caps, out);
-    }
+    for (int c = 0; c < end; ++c)
+      if (Differs(st.shown[r][c], row[c])) WriteCell(st, row, r, c, caps, out, true);
     if (erase) {
       if (st.row != r || st.col != tail) MoveTo(st, r, tail, out);
       out += Sgr(st, row[kScreenCols - 1], caps);
@@ -333,12 +390,10 @@ std::size_t DiffLowerBound(const TermState& start, const TermFrame& nextIn, cons
   TermState st = start;
   std::string out;
   for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      TermCell cell = Reduce(nextIn.cells[r][c], caps);
-      if (st.shownValid && !Differs(st.shown[r][c], cell)) continue;
-      if (st.row != r || st.col != c) MoveTo(st, r, c, out);
-      Put(st, r, c, cell, caps, out);
-    }
+    TermCell row[kScreenCols];
+    for (int c = 0; c < kScreenCols; ++c) row[c] = Reduce(nextIn.cells[r][c], caps);
+    for (int c = 0; c < kScreenCols; ++c)
+      if (!st.shownValid || Differs(st.shown[r][c], row[c])) WriteCell(st, row, r, c, caps, out, false);
   }
   PlaceCursor(st, nextIn, caps, out);
   return out.size();

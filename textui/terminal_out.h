@@ -15,6 +15,15 @@ struct TermCaps {
                             // foreground as bold; < 8: no colours (bold and reverse)
   bool trueColour = false;  // 24-bit SGR colours (used for pictures only)
   bool bce = true;          // erasing fills with the current background
+  // Writing the last column: with automatic margins the cursor moves on, at once
+  // unless the terminal defers the wrap to the next character. Where it moves on at
+  // once, the bottom-right cell would scroll the screen, so it is written with the
+  // margins off, or one column early and pushed into place by an insert, or not at all.
+  bool autoMargin = true;
+  bool lateWrap = true;
+  std::string marginsOff, marginsOn;  // both or neither
+  std::string insertChar;             // inserts one blank at the cursor
+  std::string insertOn, insertOff;    // insert mode, both or neither
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";
 };
