@@ -47,7 +47,8 @@ std::string ReplayScreen::Dump() const {
 }
 
 std::string MakeScratchDir(const std::string& name) {
-  fs::path p = fs::path(testing::TempDir()) / ("zv_" + name);
+  // The process id keeps two test runs on one machine out of each other's way.
+  fs::path p = fs::path(testing::TempDir()) / ("zv_" + name + "_" + std::to_string(getpid()));
   fs::remove_all(p);
   fs::create_directories(p);
   return p.string();
