@@ -24,15 +24,12 @@ int32_t CapitalDollars(double capital) {
   return static_cast<int32_t>(capital);
 }
 
-float OptionValue(int player, int position) {
-  if (!ValidPosition(player, position)) return 0;
-  const Position& pos = game.players[player].positions[position];
-  uint16_t weeksLeft = static_cast<uint16_t>(pos.expiryWeek - game.gameState.week);
+float OptionValueOf(int kind, float strike, int expiryWeek, int week, double S) {
+  uint16_t weeksLeft = static_cast<uint16_t>(expiryWeek - week);
   float f = static_cast<float>(weeksLeft * kOptionTimeFactor);
-  double S = StockPrice(pos.stock);
-  double K = pos.strike;
+  double K = strike;
   float v;
-  if (pos.kind == kPut) {
+  if (kind == kPut) {
     v = static_cast<float>(K > S ? K - S : 0.0);
     v = static_cast<float>(v + (((K + K) - S) + 10) * f);
   } else {
@@ -40,6 +37,12 @@ float OptionValue(int player, int position) {
     v = static_cast<float>(v + f * S);
   }
   return v;
+}
+
+float OptionValue(int player, int position) {
+  if (!ValidPosition(player, position)) return 0;
+  const Position& pos = game.players[player].positions[position];
+  return OptionValueOf(pos.kind, pos.strike, pos.expiryWeek, game.gameState.week, StockPrice(pos.stock));
 }
 
 float MarginEquity(int position, int stock) {

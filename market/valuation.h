@@ -6,8 +6,11 @@
 // below the double nearest to 0.00115.
 inline constexpr double kOptionTimeFactor = 0.0011499999999999913;
 
-// Value per share of option position `position` of player slot `player`.
+// Value per share of option position `position` of player slot `player`...
 float OptionValue(int player, int position);
+// ...computed from its kind, float strike, expiry week, the current week and the
+// stock's price S, with the game's single-precision steps.
+float OptionValueOf(int kind, float strike, int expiryWeek, int week, double S);
 // Equity of a Long or Short position of the current player as a percentage of its
 // value, at most 100; 0 for a position whose value is 0.
 float MarginEquity(int position, int stock);

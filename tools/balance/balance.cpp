@@ -42,22 +42,6 @@ struct Rates {
 
 double Premium(const Course& k, int w, int s) { return k.price[w][s] * kPremiumRate; }
 
-// The option value the game gives a held option, with its single-precision steps.
-double OptionValueAt(int kind, double strikeF, int expiry, int week, double S) {
-  uint16_t T = static_cast<uint16_t>(expiry - week);
-  float f = static_cast<float>(T * kOptionTimeFactor);
-  double K = strikeF;
-  float v;
-  if (kind == kPut) {
-    v = static_cast<float>(K > S ? K - S : 0);
-    v = static_cast<float>(v + (((K + K) - S) + 10) * f);
-  } else {
-    v = static_cast<float>(K < S ? S - K : 0);
-    v = static_cast<float>(v + f * S);
-  }
-  return v;
-}
-
 int Promote(int status, double capital) {
   if (capital >= kGoal) return 5;
   if (status < 4 && capital >= kStatusThresholds[status + 1]) return status + 1;
@@ -117,7 +101,7 @@ double SaleAmount(const Course& k, const Rates& r, const Holding& h, int w) {
   double N, u;
   if (h.kind == kCall || h.kind == kPut) {
     N = h.q * 100;
-    u = OptionValueAt(h.kind, h.strike, h.expiry, w, P);
+    u = OptionValueOf(h.kind, static_cast<float>(h.strike), h.expiry, w, P);
   } else {
     N = h.q;
     u = P;
