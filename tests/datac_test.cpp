@@ -30,12 +30,7 @@ struct RunResult {
 RunResult RunZvdata(const std::string& src, const std::string& out) {
   std::string cmd = std::string(ZV_BINARY_DIR) + "/zvdata '" + src + "' '" + out + "' 2>&1";
   RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) r.output += buf;
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.status = RunCommand(cmd, r.output);
   return r;
 }
 

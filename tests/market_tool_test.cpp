@@ -28,13 +28,7 @@ struct ToolRun {
 ToolRun RunTool(const std::string& dir) {
   ToolRun r;
   std::string cmd = "cd '" + dir + "' && '" + kTool + "' 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = RunCommand(cmd, r.out);
   return r;
 }
 

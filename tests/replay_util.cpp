@@ -115,19 +115,23 @@ InDir::InDir(const std::string& dir) {
 
 InDir::~InDir() { EXPECT_EQ(chdir(old.c_str()), 0); }
 
+int RunCommand(const std::string& command, std::string& output) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ReplayResult RunReplay(const std::string& dir, const std::string& script, bool attrs, bool mono) {
   ReplayResult res;
   std::string scriptPath = dir + "/.script";
   WriteFile(scriptPath, script);
   std::string cmd = "cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' .script" + (attrs ? " --attrs" : "") +
                     (mono ? " --mono" : "") + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return res;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) res.output.append(buf, n);
-  int status = pclose(p);
-  res.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  res.exitCode = RunCommand(cmd, res.output);
   fs::remove(scriptPath);
 
   std::istringstream in(res.output);

@@ -36,6 +36,10 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
+// Runs a shell command; its standard output goes to output. Returns its exit status
+// (-1 when it could not run or did not exit).
+int RunCommand(const std::string& command, std::string& output);
+
 // Makes a directory the current one for a scope and returns to the previous one after.
 struct InDir {
   std::string old;
