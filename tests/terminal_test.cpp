@@ -308,7 +308,8 @@ TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
   const Case cases[] = {
       {16, 14, 3, "\x1b[93;46m"},
       {8, 14, 3, "\x1b[1;33;46m"},  // bright as bold
-      {0, 14, 3, "\x1b[1;7m"},    // no colours: bold and reverse
+      {0, 14, 3, "\x1b[1m"},     // no colours: bright text on a darker ground is bold
+      {0, 0, 3, "\x1b[7m"},      // and dark text on a lighter ground reverse video
   };
   for (const Case& c : cases) {
     TermCaps caps;

@@ -1,5 +1,7 @@
 #include "textui/terminal_out.h"
 
+#include <algorithm>
+
 #include "core/cp866.h"
 
 namespace {
@@ -22,20 +24,27 @@ bool Differs(const TermCell& a, const TermCell& b) {
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
+int Luma(uint32_t colour) {
+  uint32_t rgb = colour & kRgb ? colour & 0xFFFFFF : kPcRgb[colour & 15];
+  return static_cast<int>((299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000);
+}
+
+// Where the 80x25 screen meets the terminal's edges: only there does writing the
+// last column wrap, does erasing to the end of the line stay within the screen,
+// and can the bottom-right cell scroll.
+bool FlushRight(const TermCaps& caps) { return ScreenLeft(caps) + kScreenCols >= caps.cols; }
+bool FlushBottom(const TermCaps& caps) { return ScreenTop(caps) + kScreenRows >= caps.rows; }
+bool FillsTerminal(const TermCaps& caps) { return FlushRight(caps) && FlushBottom(caps) && ScreenTop(caps) == 0 && ScreenLeft(caps) == 0; }
+
 // Cells as the terminal can show them: bright backgrounds fold to the base colour on
-// 8 colours; without colours, bright foregrounds are bold and coloured backgrounds
-// reverse video (foreground 15/7, background 7/0 stand for these).
+// 8 colours; without colours, each attribute becomes an intensity and reverse video.
 TermCell Reduce(TermCell c, const TermCaps& caps) {
+  if (caps.colours < 8) return MonoCell(c, caps.dim);
   if (!caps.trueColour) {
     if (c.fg & kRgb) c.fg = 15;
     if (c.bg & kRgb) c.bg = 7;
   }
-  if (caps.colours < 8) {
-    c.fg = (c.fg & kRgb) || c.fg >= 8 ? 15 : 7;
-    c.bg = (c.bg & kRgb) || c.bg != 0 ? 7 : 0;
-  } else if (caps.colours < 16 && !(c.bg & kRgb)) {
-    c.bg &= 7;
-  }
+  if (caps.colours < 16 && !(c.bg & kRgb)) c.bg &= 7;
   return c;
 }
 
@@ -74,11 +83,20 @@ std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps) {
     st.bold = st.reverse = false;
   }
   if (caps.colours < 8) {
-    bool bold = cell.fg == 15, reverse = cell.bg == 7;
-    if (needFg && bold != st.bold) AppendParam(p, bold ? 1 : 22);
-    if (needBg && reverse != st.reverse) AppendParam(p, reverse ? 7 : 27);
-    if (needFg) st.bold = bold, st.fg = cell.fg;
-    if (needBg) st.reverse = reverse, st.bg = cell.bg;
+    // Intensity lives in fg (15 bold, 8 dim, 7 plain), reverse video in bg (7).
+    // Reverse video turns even a blank light, so it is set for every cell.
+    uint32_t was = st.fg == kColourDefault ? 7 : st.fg;
+    if (needFg && cell.fg != was) {
+      if (was != 7) AppendParam(p, 22);
+      if (cell.fg == 15) AppendParam(p, 1);
+      if (cell.fg == 8) AppendParam(p, 2);
+      st.fg = cell.fg;
+      st.bold = cell.fg == 15;
+    }
+    bool reverse = cell.bg == 7;
+    if (reverse != st.reverse) AppendParam(p, reverse ? 7 : 27);
+    st.bg = cell.bg;
+    st.reverse = reverse;
   } else {
     if (needFg && cell.fg != st.fg) {
       if (cell.fg & kRgb) {
@@ -125,7 +143,7 @@ std::string Sgr(TermState& st, const TermCell& cell, const TermCaps& caps) {
   return s;
 }
 
-bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap; }
+bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap && FlushRight(caps); }
 
 // Writes one cell at the cursor, which then moves right. After the last column the
 // cursor waits for a deferred wrap, or has already wrapped: then its place is taken
@@ -138,8 +156,8 @@ void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps
   if (st.col == kScreenCols && EarlyWrap(caps)) st.row = st.col = -1;
 }
 
-void MoveTo(TermState& st, int r, int c, std::string& out) {
-  out += CursorMove(st.row, st.col, r, c);
+void MoveTo(TermState& st, int r, int c, const TermCaps& caps, std::string& out) {
+  out += CursorMove(st.row, st.col, r, c, caps);
   st.row = r;
   st.col = c;
 }
@@ -155,20 +173,20 @@ void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::st
   bool margins = !caps.marginsOff.empty() && !caps.marginsOn.empty();
   bool insert = !caps.insertChar.empty() || (!caps.insertOn.empty() && !caps.insertOff.empty());
   if (Blank(cell.glyph) && caps.bce) {
-    if (st.row != r || st.col != c) MoveTo(st, r, c, out);
+    if (st.row != r || st.col != c) MoveTo(st, r, c, caps, out);
     out += Sgr(st, cell, caps);
     out += "\x1b[K";
     st.shown[r][c] = cell;
   } else if (margins) {
-    if (st.row != r || st.col != c) MoveTo(st, r, c, out);
+    if (st.row != r || st.col != c) MoveTo(st, r, c, caps, out);
     out += caps.marginsOff;
     Put(st, r, c, cell, caps, out);
     out += caps.marginsOn;
     st.row = st.col = -1;
   } else if (insert) {
-    if (st.row != r || st.col != c - 1) MoveTo(st, r, c - 1, out);
+    if (st.row != r || st.col != c - 1) MoveTo(st, r, c - 1, caps, out);
     Put(st, r, c - 1, cell, caps, out);
-    MoveTo(st, r, c - 1, out);
+    MoveTo(st, r, c - 1, caps, out);
     out += Sgr(st, row[c - 1], caps);
     if (!caps.insertChar.empty()) {
       out += caps.insertChar;
@@ -197,10 +215,11 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
       fill += Sgr(trial, row[x], caps);
       cp866::AppendUtf8(row[x].glyph, fill);
     }
-    std::string fillNext = fill + Sgr(trial, row[c], caps);
-    Pen moved = PenOf(st);
-    std::string jump = CursorMove(st.row, st.col, r, c);
-    std::string jumpNext = jump + Sgr(moved, row[c], caps);
+    // Compare the two ways including the colour code the cell at c then needs, on
+    // copies: the pen must stay what the filler cells really left behind.
+    Pen afterFill = trial, afterJump = PenOf(st);
+    std::string fillNext = fill + Sgr(afterFill, row[c], caps);
+    std::string jumpNext = CursorMove(st.row, st.col, r, c, caps) + Sgr(afterJump, row[c], caps);
     if (fillNext.size() < jumpNext.size()) {
       out += fill;
       for (int x = st.col; x < c; ++x) st.shown[r][x] = row[x];
@@ -209,26 +228,75 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
       return;
     }
   }
-  MoveTo(st, r, c, out);
+  MoveTo(st, r, c, caps, out);
 }
 
 // Writes the changed cell (r, c) from wherever the cursor is.
 void WriteCell(TermState& st, const TermCell* row, int r, int c, const TermCaps& caps, std::string& out,
                bool shortcuts) {
-  if (r == kScreenRows - 1 && c == kScreenCols - 1 && EarlyWrap(caps)) {
+  if (r == kScreenRows - 1 && c == kScreenCols - 1 && EarlyWrap(caps) && FlushBottom(caps)) {
     PutCorner(st, row, caps, out);
     return;
   }
   if (st.row != r || st.col != c) {
     if (shortcuts) Advance(st, row, r, c, caps, out);
-    else MoveTo(st, r, c, out);
+    else MoveTo(st, r, c, caps, out);
   }
   Put(st, r, c, row[c], caps, out);
 }
 
+// Erasing paints the current background only with bce; a monochrome terminal does
+// not erase in reverse video.
+bool Erasable(const TermCell& cell, const TermCaps& caps) {
+  return caps.bce && Blank(cell.glyph) && !(caps.colours < 8 && cell.bg == 7);
+}
+
+// A run of blanks shorter than this is cheaper written than erased and stepped over.
+constexpr int kShortestErasedRun = 12;
+
+// Erases n cells from the cursor at (r, c) in the blank's background: to the end of
+// the line where the screen's last column is the terminal's, else n cells exactly.
+// The cursor stays where it is.
+void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const TermCaps& caps, std::string& out) {
+  out += Sgr(st, blank, caps);
+  if (c + n == kScreenCols && FlushRight(caps)) {
+    out += "\x1b[K";
+  } else {
+    out += "\x1b[";
+    if (n > 1) AppendNumber(n, out);
+    out += 'X';
+  }
+  for (int x = c; x < c + n; ++x) st.shown[r][x] = blank;
+}
+
+// After writing the cell at (r, c): the cells after it that look the same and still
+// need writing, repeated from the terminal's last glyph where that is shorter.
+// Returns how many cells it wrote. The terminal's last column is left to the
+// ordinary write, where a wrap may be due; so is the one before it, since terminals
+// built on one widely used emulator library wrap the glyph after a repeat that ends
+// there.
+int RepeatGlyph(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps,
+                std::string& out) {
+  if (st.row != r || st.col != c + 1) return 0;
+  int limit = FlushRight(caps) ? std::min(end, kScreenCols - 2) : end;
+  int n = 0;
+  while (c + 1 + n < limit && !Differs(row[c + 1 + n], row[c])) ++n;
+  while (n > 0 && !Differs(st.shown[r][c + n], row[c + n])) --n;
+  std::string glyph;
+  cp866::AppendUtf8(row[c].glyph, glyph);
+  std::string repeat = "\x1b[";
+  if (n > 1) AppendNumber(n, repeat);
+  repeat += 'b';
+  if (n == 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(n)) return 0;
+  out += repeat;
+  for (int x = c + 1; x <= c + n; ++x) st.shown[r][x] = row[x];
+  st.col = c + 1 + n;
+  return n;
+}
+
 void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std::string& out) {
   if (next.cursorRow >= 0 && next.cursorRow < kScreenRows && next.cursorCol >= 0 && next.cursorCol < kScreenCols) {
-    if (st.row != next.cursorRow || st.col != next.cursorCol) MoveTo(st, next.cursorRow, next.cursorCol, out);
+    if (st.row != next.cursorRow || st.col != next.cursorCol) MoveTo(st, next.cursorRow, next.cursorCol, caps, out);
     if (st.cursorShown != 1) out += caps.showCursor;
     st.cursorShown = 1;
   } else {
@@ -250,6 +318,25 @@ uint32_t CommonBackground(const TermFrame& f) {
 }
 
 }  // namespace
+
+int ScreenTop(const TermCaps& caps) { return caps.rows > kScreenRows ? (caps.rows - kScreenRows) / 2 : 0; }
+int ScreenLeft(const TermCaps& caps) { return caps.cols > kScreenCols ? (caps.cols - kScreenCols) / 2 : 0; }
+
+TermCell MonoCell(TermCell c, bool dim) {
+  // A full block shows its foreground over the whole cell: a blank of that colour.
+  if (Solid(c.glyph)) c = TermCell{U' ', 7, c.fg};
+  // A blank has no text to compare with: a light ground (cyan, grey and brighter)
+  // stands out as reverse video, as bars and windows of dark text do. Text in its
+  // ground's colour cannot be seen and stays a blank.
+  constexpr int kLightGround = 110;
+  int text = Luma(c.fg), ground = Luma(c.bg);
+  if (Blank(c.glyph) || c.fg == c.bg) return TermCell{U' ', 7, ground > kLightGround ? 7u : 0u};
+  if (ground > text) return TermCell{c.glyph, 7, 7};
+  constexpr int kBrightText = 180;  // yellow, white, light cyan, light green
+  constexpr int kDarkText = 90;     // dark grey, blue, red, magenta, black
+  uint32_t fg = text > kBrightText ? 15 : dim && text < kDarkText ? 8 : 7;
+  return TermCell{c.glyph, fg, 0};
+}
 
 TermFrame FrameFromText(const TextScreen& s) {
   TermFrame f;
@@ -305,25 +392,27 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
   return f;
 }
 
-std::string CursorMove(int row0, int col0, int row1, int col1) {
+std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& caps) {
+  const int top = ScreenTop(caps), left = ScreenLeft(caps);
   std::string cup = "\x1b[";
-  if (row1 != 0 || col1 != 0) AppendNumber(row1 + 1, cup);
-  if (col1 != 0) {
+  if (row1 + top != 0 || col1 + left != 0) AppendNumber(row1 + top + 1, cup);
+  if (col1 + left != 0) {
     cup += ';';
-    AppendNumber(col1 + 1, cup);
+    AppendNumber(col1 + left + 1, cup);
   }
   cup += 'H';
   if (row0 < 0 || col0 < 0) return cup;
 
   std::string vertical = row1 > row0 ? Repeat(row1 - row0, "\n", "B") : Repeat(row0 - row1, nullptr, "A");
-  // Horizontal: relative moves only from a settled column (not after the last one).
+  // Horizontal: relative moves only from a settled column (not just after the
+  // terminal's last one, where a wrap may be pending).
   std::string horizontal;
-  bool settled = col0 < kScreenCols;
+  bool settled = col0 < kScreenCols || !FlushRight(caps);
   if (!(settled && col0 == col1)) {
     std::string cha = "\x1b[";
-    if (col1 != 0) AppendNumber(col1 + 1, cha);
+    if (col1 + left != 0) AppendNumber(col1 + left + 1, cha);
     cha += 'G';
-    std::string cr = "\r" + Repeat(col1, nullptr, "C");
+    std::string cr = "\r" + Repeat(col1 + left, nullptr, "C");
     horizontal = cr.size() <= cha.size() ? cr : cha;
     if (settled) {
       std::string rel = col1 > col0 ? Repeat(col1 - col0, nullptr, "C") : Repeat(col0 - col1, "\b", "D");
@@ -343,11 +432,15 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
 
   std::string out;
   if (!st.shownValid) {
-    // Clear everything (also beyond 80x25), in the commonest background where the
-    // terminal erases in the current colour; the cells are then known blanks.
+    // Clear everything. Where the screen fills the terminal and erasing paints the
+    // current background, clear in the commonest background of the frame; otherwise
+    // in the terminal's own colours, which also stay around a centred screen. The
+    // cells are then known blanks.
+    const bool mono = caps.colours < 8;
     TermCell blank{U' ', kColourDefault, kColourDefault};
+    if (mono) blank = TermCell{U' ', 7, 0};  // the default look is plain, not reverse
     st.fg = st.bg = kColourUnknown;
-    if (caps.bce) {
+    if (caps.bce && !mono && FillsTerminal(caps)) {
       blank.bg = CommonBackground(next);
       out += Sgr(st, blank, caps);  // a reset and the background in one code
     } else {
@@ -356,7 +449,7 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
       st.bold = st.reverse = false;
     }
     out += "\x1b[H\x1b[2J";
-    st.row = st.col = 0;
+    st.row = st.col = FillsTerminal(caps) ? 0 : -1;
     for (auto& row : st.shown)
       for (TermCell& c : row) c = blank;
     st.shownValid = true;
@@ -365,21 +458,31 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
   for (int r = 0; r < kScreenRows; ++r) {
     const TermCell* row = next.cells[r];
     // The row's tail of blanks of one background, and how many of its cells changed:
-    // erasing to the end of the line paints them at once.
+    // erasing to the end of the line (or the cells up to the screen's edge) paints
+    // them at once.
     int tail = kScreenCols;
     while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg) --tail;
     int changedInTail = 0;
     for (int c = tail; c < kScreenCols; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
-    bool erase = caps.bce && Blank(row[kScreenCols - 1].glyph) && changedInTail > 3;
-    int end = erase ? tail : kScreenCols;
+    bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
+    int end = eraseTail ? tail : kScreenCols;
 
-    for (int c = 0; c < end; ++c)
-      if (Differs(st.shown[r][c], row[c])) WriteCell(st, row, r, c, caps, out, true);
-    if (erase) {
-      if (st.row != r || st.col != tail) MoveTo(st, r, tail, out);
-      out += Sgr(st, row[kScreenCols - 1], caps);
-      out += "\x1b[K";
-      for (int c = tail; c < kScreenCols; ++c) st.shown[r][c] = row[kScreenCols - 1];
+    for (int c = 0; c < end; ++c) {
+      if (!Differs(st.shown[r][c], row[c])) continue;
+      int run = 1;
+      while (c + run < end && !Differs(row[c + run], row[c])) ++run;
+      if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps)) {
+        if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out);
+        Erase(st, row[c], r, c, run, caps, out);
+        c += run - 1;
+        continue;
+      }
+      WriteCell(st, row, r, c, caps, out, true);
+      if (caps.rep) c += RepeatGlyph(st, row, r, c, end, caps, out);
+    }
+    if (eraseTail) {
+      if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, out);
+      Erase(st, row[kScreenCols - 1], r, tail, kScreenCols - tail, caps, out);
     }
   }
   PlaceCursor(st, next, caps, out);

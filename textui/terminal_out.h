@@ -12,9 +12,16 @@
 // What the terminal can show, as far as the writer needs it.
 struct TermCaps {
   int colours = 16;         // >= 16: bright colours as SGR 90-97/100-107; 8: bright
-                            // foreground as bold; < 8: no colours (bold and reverse)
+                            // foreground as bold; < 8: monochrome (see MonoCell)
   bool trueColour = false;  // 24-bit SGR colours (used for pictures only)
   bool bce = true;          // erasing fills with the current background
+  bool ech = false;         // CSI n X erases n cells (used only with bce)
+  bool rep = false;         // CSI n b repeats the last glyph n times
+  bool dim = false;         // SGR 2 shows dim text (monochrome only)
+  // The terminal's size; the 80x25 screen stands centred in it, the rest of the
+  // terminal in its default colours.
+  int rows = kScreenRows;
+  int cols = kScreenCols;
   // Writing the last column: with automatic margins the cursor moves on, at once
   // unless the terminal defers the wrap to the next character. Where it moves on at
   // once, the bottom-right cell would scroll the screen, so it is written with the
@@ -84,6 +91,18 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
 // cells. `st` is left as it is.
 std::size_t DiffLowerBound(const TermState& st, const TermFrame& next, const TermCaps& caps);
 
-// The shortest cursor movement from (row0, col0) to (row1, col1); row0 -1 when the
-// position is unknown.
-std::string CursorMove(int row0, int col0, int row1, int col1);
+// The shortest cursor movement from (row0, col0) to (row1, col1) of the 80x25 screen
+// (placed in the terminal as `caps` says); row0 -1 when the position is unknown.
+std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& caps = TermCaps{});
+
+// Where the 80x25 screen stands in the terminal: its first row and column (0-based).
+int ScreenTop(const TermCaps& caps);
+int ScreenLeft(const TermCaps& caps);
+
+// A cell as a terminal without colours shows it: each PC attribute judged by the
+// brightness of its text against its background. Text darker than its background is
+// reverse video (foreground 7, background 7); otherwise the brightest texts are bold
+// (foreground 15), the darkest dim (foreground 8, where the terminal has dim) and
+// the rest plain (foreground 7), on background 0. Text in its background's colour
+// stays invisible.
+TermCell MonoCell(TermCell c, bool dim);
