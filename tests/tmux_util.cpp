@@ -79,18 +79,18 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
   return p;
 }
 
-TmuxPane TmuxStartGame(const std::string& name, const std::string& dir) {
+TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env) {
   std::string game = std::string(ZV_BINARY_DIR) + "/zlatovrat";
   // The shell waits for one key before it starts the game, so that the caller sees
   // the shell's screen first, whatever the timing. The game's process id goes to
   // game.pid; afterwards the shell compares the terminal's modes with its own.
-  TmuxPane p = TmuxStart(name, dir,
-                         "echo SHELL-BEFORE; s=$(stty -g); stty -icanon -echo min 1 time 0; "
-                         "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; "
-                         "sh -c 'echo $$ >game.pid; exec \"$0\"' " +
-                             Quote(game) +
-                             " 2>stderr.txt; r=$?; if [ \"$(stty -g)\" = \"$s\" ]; then t=same; else t=changed; fi; "
-                             "echo \"EXIT=$r TTY=$t\"; exec sleep 600");
+  std::string command = "echo SHELL-BEFORE; s=$(stty -g); stty -icanon -echo min 1 time 0; "
+                        "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; ";
+  if (!env.empty()) command += "env " + env + " ";
+  command += "sh -c 'echo $$ >game.pid; exec \"$0\"' " + Quote(game) +
+             " 2>stderr.txt; r=$?; if [ \"$(stty -g)\" = \"$s\" ]; then t=same; else t=changed; fi; "
+             "echo \"EXIT=$r TTY=$t\"; exec sleep 600";
+  TmuxPane p = TmuxStart(name, dir, command);
   if (!TmuxWaitFor(p, "SHELL-BEFORE")) ADD_FAILURE() << "the shell did not start: " << TmuxCapture(p);
   return p;
 }
@@ -106,6 +106,82 @@ void TmuxKeys(const TmuxPane& p, const std::string& keyNames) {
 void TmuxText(const TmuxPane& p, const std::string& utf8) { Tmux(p.socket, {"send-keys", "-l", utf8}); }
 
 std::string TmuxCapture(const TmuxPane& p) { return Tmux(p.socket, {"capture-pane", "-p"}); }
+
+namespace {
+
+// The colour index of an SGR colour: 30-37/40-47, 90-97/100-107, 38;5;n/48;5;n.
+void ApplySgr(const std::vector<int>& p, PaneCell& pen) {
+  if (p.empty()) pen = PaneCell{};
+  for (size_t i = 0; i < p.size(); ++i) {
+    int n = p[i];
+    if (n == 0) pen = PaneCell{};
+    else if (n == 1) pen.bold = true;
+    else if (n == 2) pen.dim = true;
+    else if (n == 22) pen.bold = pen.dim = false;
+    else if (n == 7) pen.reverse = true;
+    else if (n == 27) pen.reverse = false;
+    else if (n >= 30 && n <= 37) pen.fg = n - 30;
+    else if (n >= 90 && n <= 97) pen.fg = n - 90 + 8;
+    else if (n == 39) pen.fg = -1;
+    else if (n >= 40 && n <= 47) pen.bg = n - 40;
+    else if (n >= 100 && n <= 107) pen.bg = n - 100 + 8;
+    else if (n == 49) pen.bg = -1;
+    else if ((n == 38 || n == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (n == 38 ? pen.fg : pen.bg) = p[i + 2];
+      i += 2;
+    } else if ((n == 38 || n == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+      (n == 38 ? pen.fg : pen.bg) = 1000;  // a 24-bit colour: never a PC colour
+      i += 4;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p) {
+  std::string text = Tmux(p.socket, {"capture-pane", "-p", "-e", "-N"});
+  std::vector<std::vector<PaneCell>> rows(1);
+  PaneCell pen;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t j = i + 2;
+      std::vector<int> params;
+      std::string num;
+      while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';' || text[j] == ':')) {
+        if (text[j] == ';' || text[j] == ':') params.push_back(num.empty() ? 0 : std::stoi(num)), num.clear();
+        else num += text[j];
+        ++j;
+      }
+      params.push_back(num.empty() ? 0 : std::stoi(num));
+      if (j < text.size() && text[j] == 'm') ApplySgr(params, pen);
+      i = j + 1;
+      continue;
+    }
+    if (c == '\x1b') {  // other escapes (e.g. ESC ( B): skip the pair
+      i += 2;
+      continue;
+    }
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+      continue;
+    }
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    PaneCell cell = pen;
+    cell.glyph = text.substr(i, n);
+    rows.back().push_back(cell);
+    i += n;
+  }
+  // tmux leaves out the blanks at the end of a line that are in default colours.
+  int width = std::atoi(TmuxFormat(p, "#{pane_width}").c_str());
+  int height = std::atoi(TmuxFormat(p, "#{pane_height}").c_str());
+  rows.resize(static_cast<size_t>(height));
+  for (auto& row : rows)
+    if (static_cast<int>(row.size()) < width) row.resize(static_cast<size_t>(width));
+  return rows;
+}
 
 std::string TmuxFormat(const TmuxPane& p, const std::string& format) {
   std::string s = Tmux(p.socket, {"display-message", "-p", format});

@@ -3,6 +3,7 @@
 // Every session has a tmux server of its own, so parallel tests do not collide.
 #pragma once
 #include <string>
+#include <vector>
 
 struct TmuxPane {
   std::string socket;  // tmux -L name of the session's own server
@@ -21,7 +22,8 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
 // it), whose first screen is the opening picture. The game's standard error goes to
 // dir/stderr.txt; when it has ended, the pane shows "EXIT=<status> TTY=same" under
 // what the shell showed, or TTY=changed when the terminal's modes were not put back.
-TmuxPane TmuxStartGame(const std::string& name, const std::string& dir);
+// `env` (e.g. "TERM=linux NO_COLOR=1") sets variables for the game alone.
+TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env = "");
 
 // Keys by tmux name, separated by blanks: "Down Down Enter", "Escape", "F1", "y".
 void TmuxKeys(const TmuxPane& p, const std::string& keyNames);
@@ -30,6 +32,15 @@ void TmuxText(const TmuxPane& p, const std::string& utf8);
 
 // The pane's text: 25 lines of UTF-8.
 std::string TmuxCapture(const TmuxPane& p);
+
+// One cell of the pane as tmux holds it: colours as indexes (-1 the default).
+struct PaneCell {
+  std::string glyph = " ";
+  int fg = -1, bg = -1;
+  bool bold = false, dim = false, reverse = false;
+};
+// The pane's cells, row by row, with their colours and attributes.
+std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p);
 // Polls the pane until it shows the text; false after the timeout, which is generous
 // because a loaded machine running sanitized builds in parallel is slow.
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = 30000);

@@ -26,6 +26,7 @@ struct Description {
   bool found = false;
   int colours = 16;
   bool bce = true;
+  bool ech = false, rep = false, dim = false;
   bool autoMargin = true, lateWrap = true;
   std::string marginsOff, marginsOn, insertChar, insertOn, insertOff;
   std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
@@ -124,6 +125,9 @@ void CheckSize() {
   winsize ws{};
   bool known = ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
   tooSmall = known && (ws.ws_row < kScreenRows || ws.ws_col < kScreenCols);
+  // An unknown size is taken as 80x25: the screen then starts in the top left corner.
+  caps.rows = known && !tooSmall ? ws.ws_row : kScreenRows;
+  caps.cols = known && !tooSmall ? ws.ws_col : kScreenCols;
   writer.shownValid = false;  // whatever was shown, everything is drawn again
   writer.cursorShown = -1;
   if (tooSmall) {
@@ -233,6 +237,12 @@ void ShowCga(const uint8_t* image) {
 
 void ExitHook(int code) { TerminalExit(code); }
 
+// The common convention for asking programs not to colour their output.
+bool ColoursRefused() {
+  const char* no = std::getenv("NO_COLOR");
+  return no && *no;
+}
+
 bool TrueColourAdvertised() {
   const char* ct = std::getenv("COLORTERM");
   return ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
@@ -244,8 +254,11 @@ void TerminalInstall(int in, int out) {
   inFd = in;
   outFd = out;
   Description d = ReadDescription(outFd);
-  caps.colours = d.colours;
+  caps.colours = ColoursRefused() ? 0 : d.colours;
   caps.bce = d.bce;
+  caps.ech = d.ech;
+  caps.rep = d.rep;
+  caps.dim = d.dim;
   caps.autoMargin = d.autoMargin;
   caps.lateWrap = d.lateWrap;
   caps.marginsOff = d.marginsOff;
@@ -253,7 +266,7 @@ void TerminalInstall(int in, int out) {
   caps.insertChar = d.insertChar;
   caps.insertOn = d.insertOn;
   caps.insertOff = d.insertOff;
-  caps.trueColour = d.colours >= 8 && TrueColourAdvertised();
+  caps.trueColour = caps.colours >= 8 && TrueColourAdvertised();
   caps.hideCursor = d.hideCursor;
   caps.showCursor = d.showCursor;
   decoder = KeyDecoder{};
@@ -310,7 +323,9 @@ void TerminalInstall(int in, int out) {
   b.videoMode = VideoMode;
   b.showCga = ShowCga;
   b.exit = ExitHook;
-  b.monochrome = d.colours < 8;
+  // A display without colours is a monochrome adapter to the game, which then shows
+  // its text screens instead of the pictures.
+  b.monochrome = caps.colours < 8;
   PcInstall(b);
 }
 
@@ -373,6 +388,10 @@ Description ReadDescription(int fd) {
   int colours = tigetnum("colors");
   d.colours = colours < 0 ? 0 : colours;
   d.bce = tigetflag("bce") > 0;
+  // Erase and repeat are used only in their standard forms.
+  d.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
+  d.rep = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db";
+  d.dim = !StringCap("dim", "", true).empty();
   d.autoMargin = tigetflag("am") > 0;
   d.lateWrap = tigetflag("xenl") > 0;
   std::string rmam = StringCap("rmam", "", true), smam = StringCap("smam", "", true);

@@ -1,0 +1,201 @@
+// What a real terminal (tmux) shows against the replay's grid for the same keys:
+// every cell's glyph and colours on several screens, the monochrome rendering and
+// the screen centred in a larger terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/replay_util.h"
+#include "tests/tmux_util.h"
+
+namespace {
+
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The UTF-8 characters of a replay row.
+std::vector<std::string> Chars(const std::string& row) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < row.size();) {
+    size_t n = 1;
+    while (i + n < row.size() && (static_cast<unsigned char>(row[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(row.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::string PaneText(const std::vector<std::vector<PaneCell>>& cells, int top, int left) {
+  std::string text;
+  for (int r = top; r < top + 25 && r < static_cast<int>(cells.size()); ++r) {
+    for (int c = left; c < left + 80 && c < static_cast<int>(cells[r].size()); ++c) text += cells[r][c].glyph;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string ReplayText(const ReplayScreen& s) {
+  std::string text;
+  for (const std::string& row : s.rows) text += row + '\n';
+  return text;
+}
+
+// Waits until the pane's 80x25 area at (top, left) shows the replay screen's text,
+// then returns its cells.
+bool WaitForScreen(const TmuxPane& p, const ReplayScreen& want, std::vector<std::vector<PaneCell>>& cells,
+                   int top = 0, int left = 0) {
+  std::string text = ReplayText(want);
+  for (int i = 0; i < 300; ++i) {
+    cells = TmuxCaptureCells(p);
+    if (PaneText(cells, top, left) == text) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+// The first cell whose colours differ from the replay's attributes, or "".
+std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, const ReplayScreen& want) {
+  for (int r = 1; r <= 25; ++r) {
+    std::vector<std::string> glyphs = Chars(want.rows[r - 1]);
+    for (int c = 1; c <= 80; ++c) {
+      const PaneCell& got = cells[r - 1][c - 1];
+      int attr = want.Attr(r, c), fg = attr & 15, bg = (attr >> 4) & 7;
+      int wantFg = kAnsi[fg & 7] + (fg >= 8 ? 8 : 0), wantBg = kAnsi[bg];
+      const std::string& g = glyphs[c - 1];
+      bool blank = g == " " || g == "\u00A0", solid = g == "█";
+      std::string at = "row " + std::to_string(r) + " col " + std::to_string(c) + " '" + g + "': ";
+      if (!blank && got.fg != wantFg)
+        return at + "foreground " + std::to_string(got.fg) + " instead of " + std::to_string(wantFg);
+      if (!solid && got.bg != wantBg)
+        return at + "background " + std::to_string(got.bg) + " instead of " + std::to_string(wantBg);
+      if (got.reverse) return at + "reverse video";
+    }
+  }
+  return "";
+}
+
+// Starts the game and passes the opening picture and the title.
+bool ToMainMenu(const TmuxPane& p) {
+  for (int i = 0; i < 40; ++i) {
+    TmuxKeys(p, "x");  // ends the picture or the title; in the main menu only a bell
+    for (int t = 0; t < 10; ++t) {
+      if (TmuxCapture(p).find("Меню игрока") != std::string::npos) return true;
+      usleep(50000);
+    }
+  }
+  return false;
+}
+
+struct Step {
+  const char* replayKeys;  // in the replay notation
+  const char* tmuxKeys;    // tmux key names
+  const char* text;        // typed literally, after the keys
+};
+
+class E2eColours : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    if (!FileExists(std::string(ZV_GAME_DIR) + "/SETUP.DAT")) GTEST_SKIP() << "game data not built";
+  }
+};
+
+}  // namespace
+
+TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
+  // The main menu, F1, the catalogue with a player, the status table and the editor
+  // with the bar on a switch.
+  const Step steps[] = {
+      {"", "", ""},
+      {"{F1}", "F1", ""},
+      {"x{Enter}Анна{Enter}", "x Enter", "Анна"},
+      {"{Home}{Enter}", "Home Enter", ""},
+      {"{Esc}{End}{Up}{Enter}", "Escape End Up Enter", ""},
+      {"{Down}{Down}{Down}{Down}", "Down Down Down Down", ""},
+      {"{Right}", "Right", ""},
+  };
+  std::string script;
+  for (const Step& s : steps) script += std::string(s.replayKeys) + "{screen}";
+  ReplayResult replay = RunReplay(MakeGameDir("e2e_colours_replay"), script, true, false);
+  ASSERT_GE(replay.screens.size(), std::size(steps)) << replay.output;  // and the final screen
+
+  std::string dir = MakeGameDir("e2e_colours");
+  TmuxPane pane = TmuxStartGame("colours", dir);
+  struct Kill {
+    TmuxPane& p;
+    ~Kill() { TmuxKill(p); }
+  } kill{pane};
+  TmuxKeys(pane, "x");
+  ASSERT_TRUE(ToMainMenu(pane)) << TmuxCapture(pane);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    if (*s.tmuxKeys) TmuxKeys(pane, s.tmuxKeys);
+    if (*s.text) {
+      TmuxText(pane, s.text);
+      TmuxKeys(pane, "Enter");
+    }
+    std::vector<std::vector<PaneCell>> cells;
+    ASSERT_TRUE(WaitForScreen(pane, replay.screens[i], cells))
+        << "step " << i << ":\n" << TmuxCapture(pane) << "\nexpected:\n" << replay.screens[i].Dump();
+    EXPECT_EQ(ColourMismatch(cells, replay.screens[i]), "") << "step " << i;
+  }
+}
+
+TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
+  // Without a picture more of the keys that pass the title reach the menu; after
+  // one, the menu looks the same however many follow.
+  ReplayResult replay = RunReplay(MakeGameDir("e2e_mono_replay"), "x{screen}", true, true);
+  ASSERT_GE(replay.screens.size(), 1u) << replay.output;
+  const ReplayScreen& want = replay.screens[0];
+  for (const char* env : {"TERM=vt100", "NO_COLOR=1"}) {
+    std::string dir = MakeGameDir("e2e_mono");
+    TmuxPane pane = TmuxStartGame("mono", dir, env);
+    struct Kill {
+      TmuxPane& p;
+      ~Kill() { TmuxKill(p); }
+    } kill{pane};
+    TmuxKeys(pane, "x");
+    ASSERT_TRUE(ToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
+    TmuxKeys(pane, "x");
+    std::vector<std::vector<PaneCell>> cells;
+    ASSERT_TRUE(WaitForScreen(pane, want, cells)) << env << "\n" << TmuxCapture(pane);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) {
+        const PaneCell& got = cells[r - 1][c - 1];
+        // The menu bar (black on cyan) and the help bar (black on grey) are the only
+        // dark-on-light cells of the main menu.
+        int bg = (want.Attr(r, c) >> 4) & 7;
+        bool bar = bg == 3 || bg == 7;
+        EXPECT_EQ(got.reverse, bar) << env << " row " << r << " col " << c;
+        EXPECT_TRUE(got.fg == -1 && got.bg == -1) << env << " row " << r << " col " << c << ": a colour";
+      }
+    // With an empty catalogue "Модификация игры" can be chosen (white), "Начало новой
+    // игры" cannot (grey): bold against plain.
+    EXPECT_TRUE(cells[14][10].bold) << env << ": " << cells[14][10].glyph;
+    EXPECT_FALSE(cells[4][10].bold) << env << ": " << cells[4][10].glyph;
+  }
+}
+
+TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
+  ReplayResult replay = RunReplay(MakeGameDir("e2e_centred_replay"), "{screen}", true, false);
+  ASSERT_GE(replay.screens.size(), 1u) << replay.output;
+  std::string dir = MakeGameDir("e2e_centred");
+  TmuxPane pane = TmuxStartGame("centred", dir);
+  struct Kill {
+    TmuxPane& p;
+    ~Kill() { TmuxKill(p); }
+  } kill{pane};
+  TmuxKeys(pane, "x");
+  ASSERT_TRUE(ToMainMenu(pane)) << TmuxCapture(pane);
+  TmuxResize(pane, 100, 40);
+  std::vector<std::vector<PaneCell>> cells;
+  ASSERT_TRUE(WaitForScreen(pane, replay.screens[0], cells, 7, 10)) << TmuxCapture(pane);
+  ASSERT_GE(cells.size(), 40u);
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 100; ++c) {
+      bool inside = r >= 7 && r < 32 && c >= 10 && c < 90;
+      if (inside || c >= static_cast<int>(cells[r].size())) continue;
+      EXPECT_EQ(cells[r][c].glyph, " ") << r << "," << c;
+      EXPECT_EQ(cells[r][c].bg, -1) << "row " << r << " col " << c << " outside the screen is coloured";
+    }
+}
