@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/vterm_screen.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -144,6 +146,14 @@ ReplayResult RunReplay(const std::string& dir, const std::string& script, bool a
     if (attrs)
       for (int r = 0; r < 25 && std::getline(in, line); ++r) s.attrs.push_back(line);
     res.screens.push_back(s);
+  }
+  // Every screen a replay prints must also reach a real terminal as it is.
+  if (attrs) {
+    std::vector<TextScreen> grids;
+    for (const ReplayScreen& s : res.screens)
+      if (s.rows.size() == 25 && s.attrs.size() == 25) grids.push_back(ScreenFromReplay(s.rows, s.attrs));
+    std::string bad = CheckScreensOnEmulator(grids);
+    EXPECT_EQ(bad, "") << "the terminal writer does not show a replayed screen right";
   }
   return res;
 }
