@@ -1,7 +1,7 @@
 # zvbench: bytes and time of the terminal writer over a fixed key script, sent
 # through the terminal front end into a pseudo-terminal.
 find_library(ZV_UTIL_LIB util)
-add_executable(zvbench bench/terminal_bench.cpp)
+add_executable(zvbench bench/terminal_bench.cpp bench/bench_frames.cpp)
 target_link_libraries(zvbench zvgame)
 if(ZV_UTIL_LIB)
   target_link_libraries(zvbench ${ZV_UTIL_LIB})

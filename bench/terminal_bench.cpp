@@ -13,17 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/cp866.h"
+#include "bench/bench_frames.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 #include "textui/terminal.h"
 #include "textui/terminal_out.h"
 
 namespace {
-
-enum Kind { kFullRedraw, kMenuMove, kPopupOpen, kPopupClose, kTyped, kKinds };
-const char* const kKindNames[kKinds] = {"full redraw", "menu move", "pop-up open", "pop-up close",
-                                        "typed character"};
 
 struct Tally {
   int frames = 0;
@@ -33,99 +29,7 @@ struct Tally {
 
 // The key each kind of frame answers, as the terminal sends it. Esc is recognised only
 // after a short silence, which shows in the time of the pop-up close.
-const char* const kKeyBytes[kKinds] = {"\x1b[6~", "\x1b[B", "\r", "\x1b", "ж"};
-
-constexpr int kItems = 7;
-constexpr int kItemWidth = 27;
-int layout = 0;    // which of the two full screens is up
-int item = 0;      // highlighted menu item
-int typed = 0;     // characters in the entry field
-uint8_t saved[RectBytes(8, 20, 14, 62)];
-
-void DrawMenuScreen() {
-  const int background = layout ? 0 : 1;
-  clrscr(background);
-  box(0, 14, 1, 6, 21, 38);
-  hsep(0, 3, 6, 38, 14);
-  prtat(2, 16, "Меню игрока"_cp, 15);
-  const char* items[kItems] = {"Начало новой игры"_cp, "Вызов сохраненной игры"_cp, "Ввод нового игрока"_cp,
-                               "Удаление игрока"_cp,   "История игрока"_cp,         "Модификация игры"_cp,
-                               "Окончание игры"_cp};
-  for (int i = 0; i < kItems; ++i) prtat(5 + 2 * i, 11, items[i], layout ? 7 : 11);
-  box(0, 14, 4, 51, 18, 76);
-  prtat(5, 56, "Каталог  игроков"_cp, 15);
-  for (int r = 8; r <= 17; ++r) prtat(r, 53, layout ? "Игрок №  ...     "_cp : "                "_cp, 10);
-  clrrows(25, 25, 3);
-  prtat(25, 2, "\x19\x1a\x18\x1b <Enter>  - Выбор "_cp, 0);
-  prtat(25, 33, "<Esc> - Выход"_cp, 0);
-  prtat(25, 55, "F1-Помощь"_cp, 0);
-  prtat(25, 66, "F2-Сокращения "_cp, 0);
-  modscreen(0, 5 + 2 * item, 10, 5 + 2 * item, 10 + kItemWidth - 1, 7);
-  modscreen(1, 5 + 2 * item, 10, 5 + 2 * item, 10 + kItemWidth - 1, 0);
-  curset(26, 79);
-  layout ^= 1;
-}
-
-void MoveBar() {
-  int row = 5 + 2 * item;
-  modscreen(1, row, 10, row, 10 + kItemWidth - 1, 11);
-  modscreen(0, row, 10, row, 10 + kItemWidth - 1, -1);
-  item = (item + 1) % kItems;
-  row = 5 + 2 * item;
-  modscreen(0, row, 10, row, 10 + kItemWidth - 1, 7);
-  modscreen(1, row, 10, row, 10 + kItemWidth - 1, 0);
-  curset(26, 79);
-}
-
-void OpenPopup() {
-  popwin(0, 8, 20, 14, 62, saved, 14);
-  prtat(10, 24, "Введите Ваше имя? "_cp, 15);
-  modscreen(0, 10, 42, 10, 57, 4);
-  curset(10, 42);
-  typed = 0;
-}
-
-void ClosePopup() {
-  popwin(1, 8, 20, 14, 62, saved, 14);
-  curset(26, 79);
-}
-
-void TypeCharacter() {
-  if (typed == 15) {  // a full field starts again
-    modscreen(0, 10, 42, 10, 57, 4);
-    for (int c = 42; c < 57; ++c) prtat(10, c, " ", 15);
-    typed = 0;
-  }
-  curset(10, 42 + typed);
-  putca("абвгдежзийклмно"_cp[typed], 15);
-  ++typed;
-}
-
-void Draw(Kind k) {
-  switch (k) {
-    case kFullRedraw: DrawMenuScreen(); break;
-    case kMenuMove: MoveBar(); break;
-    case kPopupOpen: OpenPopup(); break;
-    case kPopupClose: ClosePopup(); break;
-    case kTyped: TypeCharacter(); break;
-    case kKinds: break;
-  }
-}
-
-// 200 frames: screens, runs of bar moves, and pop-ups with typing in them.
-std::vector<Kind> Script() {
-  std::vector<Kind> s;
-  while (s.size() < 200) {
-    s.push_back(kFullRedraw);
-    for (int i = 0; i < 8; ++i) s.push_back(kMenuMove);
-    s.push_back(kPopupOpen);
-    for (int i = 0; i < 6; ++i) s.push_back(kTyped);
-    s.push_back(kPopupClose);
-    for (int i = 0; i < 3; ++i) s.push_back(kMenuMove);
-  }
-  s.resize(200);
-  return s;
-}
+const char* const kKeyBytes[kBenchFrameKinds] = {"\x1b[6~", "\x1b[B", "\r", "\x1b", "ж"};
 
 }  // namespace
 
@@ -149,17 +53,17 @@ int main() {
   });
 
   TerminalInstall(slave, slave);
-  Tally tally[kKinds];
-  std::vector<Kind> script = Script();
+  Tally tally[kBenchFrameKinds];
+  std::vector<BenchFrameKind> script = BenchScript();
   TerminalFlush();  // the terminal's first clearing is no frame
-  for (Kind k : script) {
+  for (BenchFrameKind k : script) {
     auto start = std::chrono::steady_clock::now();
     // The key arrives through the terminal and is decoded; the wait also flushes.
     std::string key = kKeyBytes[k];
     (void)!write(master, key.data(), key.size());
     PcWait(false);
     while (DosKeyWaiting()) BiosReadKey();
-    Draw(k);
+    DrawBenchFrame(k);
     std::size_t bound = DiffLowerBound(TerminalWriterState(), FrameFromText(Screen()), TerminalCapabilities());
     std::size_t before = TerminalBytesWritten();
     TerminalFlush();
@@ -177,10 +81,10 @@ int main() {
 
   std::printf("%-16s %6s %9s %9s %7s %10s\n", "frame", "frames", "bytes", "bound", "ratio", "us/key");
   Tally total;
-  for (int k = 0; k < kKinds; ++k) {
+  for (int k = 0; k < kBenchFrameKinds; ++k) {
     const Tally& t = tally[k];
     total.frames += t.frames, total.bytes += t.bytes, total.bound += t.bound, total.seconds += t.seconds;
-    std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", kKindNames[k], t.frames, t.bytes, t.bound,
+    std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", kBenchFrameNames[k], t.frames, t.bytes, t.bound,
                 t.bound ? static_cast<double>(t.bytes) / static_cast<double>(t.bound) : 0.0,
                 t.frames ? 1e6 * t.seconds / t.frames : 0.0);
   }

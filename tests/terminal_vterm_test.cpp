@@ -5,9 +5,11 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_frames.h"
 #include "core/cp866.h"
 #include "tests/vterm_screen.h"
 #include "textui/pc.h"
+#include "textui/screen.h"
 #include "textui/terminal_out.h"
 
 namespace {
@@ -175,4 +177,14 @@ TEST(TerminalOnEmulator, RandomCellsAndPicturesShowExactly) {
       ASSERT_EQ(bad, "") << set.name << ", frame " << i;
     }
   }
+}
+
+// The benchmark's frames, whose byte counts are reported, show exactly too.
+TEST(TerminalOnEmulator, BenchmarkFramesShowExactly) {
+  std::vector<TextScreen> screens;
+  for (BenchFrameKind k : BenchScript()) {
+    DrawBenchFrame(k);
+    screens.push_back(Screen());
+  }
+  EXPECT_EQ(CheckScreensOnEmulator(screens), "");
 }
