@@ -31,9 +31,8 @@ struct Tally {
 // after a short silence, which shows in the time of the pop-up close.
 const char* const kKeyBytes[kBenchFrameKinds] = {"\x1b[6~", "\x1b[B", "\r", "\x1b", "ж"};
 
-}  // namespace
-
-int main() {
+// One run of the script on a terminal of the given description.
+int Run(const char* term) {
   int master = -1, slave = -1;
   winsize ws{};
   ws.ws_row = kScreenRows;
@@ -42,8 +41,10 @@ int main() {
     std::perror("openpty");
     return 1;
   }
-  setenv("TERM", "xterm-256color", 1);
+  setenv("TERM", term, 1);
   unsetenv("COLORTERM");
+  unsetenv("NO_COLOR");
+  std::printf("TERM=%s\n", term);
 
   std::atomic<std::size_t> drained{0};
   std::thread reader([&] {
@@ -91,5 +92,16 @@ int main() {
   std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", "total", total.frames, total.bytes, total.bound,
               static_cast<double>(total.bytes) / static_cast<double>(total.bound), 1e6 * total.seconds / total.frames);
   std::printf("bytes through the pseudo-terminal: %zu\n", drained.load());
+  std::printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+// xterm-256color erases and repeats (bce, ech, rep); screen-256color does neither;
+// vt100 has no colours.
+int main() {
+  for (const char* term : {"xterm-256color", "screen-256color", "vt100"})
+    if (Run(term) != 0) return 1;
   return 0;
 }
