@@ -98,7 +98,7 @@ int Run(const char* term) {
 
 }  // namespace
 
-// xterm-256color erases and repeats (bce, ech, rep); screen-256color does neither;
+// xterm-256color erases in colour (bce, ech); screen-256color does not;
 // vt100 has no colours.
 int main() {
   for (const char* term : {"xterm-256color", "screen-256color", "vt100"})

@@ -54,18 +54,22 @@ bool WaitForScreen(const TmuxPane& p, const ReplayScreen& want, std::vector<std:
 }
 
 // The first cell whose colours differ from the replay's attributes, or "".
-std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, const ReplayScreen& want) {
+// With eight colours a bright foreground is its base colour in bold.
+std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, const ReplayScreen& want,
+                           bool sixteen) {
   for (int r = 1; r <= 25; ++r) {
     std::vector<std::string> glyphs = Chars(want.rows[r - 1]);
     for (int c = 1; c <= 80; ++c) {
       const PaneCell& got = cells[r - 1][c - 1];
+      if (!got.known) continue;
       int attr = want.Attr(r, c), fg = attr & 15, bg = (attr >> 4) & 7;
-      int wantFg = kAnsi[fg & 7] + (fg >= 8 ? 8 : 0), wantBg = kAnsi[bg];
+      int wantFg = kAnsi[fg & 7] + (sixteen && fg >= 8 ? 8 : 0), wantBg = kAnsi[bg];
       const std::string& g = glyphs[c - 1];
       bool blank = g == " " || g == "\u00A0", solid = g == "█";
       std::string at = "row " + std::to_string(r) + " col " + std::to_string(c) + " '" + g + "': ";
       if (!blank && got.fg != wantFg)
         return at + "foreground " + std::to_string(got.fg) + " instead of " + std::to_string(wantFg);
+      if (!blank && !sixteen && got.bold != (fg >= 8)) return at + "bold " + std::to_string(got.bold);
       if (!solid && got.bg != wantBg)
         return at + "background " + std::to_string(got.bg) + " instead of " + std::to_string(wantBg);
       if (got.reverse) return at + "reverse video";
@@ -119,25 +123,31 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   ReplayResult replay = RunReplay(MakeGameDir("e2e_colours_replay"), script, true, false);
   ASSERT_GE(replay.screens.size(), std::size(steps)) << replay.output;  // and the final screen
 
-  std::string dir = MakeGameDir("e2e_colours");
-  TmuxPane pane = TmuxStartGame("colours", dir);
-  struct Kill {
-    TmuxPane& p;
-    ~Kill() { TmuxKill(p); }
-  } kill{pane};
-  TmuxKeys(pane, "x");
-  ASSERT_TRUE(ToMainMenu(pane)) << TmuxCapture(pane);
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    const Step& s = steps[i];
-    if (*s.tmuxKeys) TmuxKeys(pane, s.tmuxKeys);
-    if (*s.text) {
-      TmuxText(pane, s.text);
-      TmuxKeys(pane, "Enter");
+  // tmux's own description, and descriptions that erase, repeat (xterm-256color)
+  // or have only eight colours (xterm, linux).
+  for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux"}) {
+    std::string dir = MakeGameDir("e2e_colours");
+    TmuxPane pane = TmuxStartGame("colours", dir, env);
+    struct Kill {
+      TmuxPane& p;
+      ~Kill() { TmuxKill(p); }
+    } kill{pane};
+    TmuxKeys(pane, "x");
+    ASSERT_TRUE(ToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const Step& s = steps[i];
+      if (*s.tmuxKeys) TmuxKeys(pane, s.tmuxKeys);
+      if (*s.text) {
+        TmuxText(pane, s.text);
+        TmuxKeys(pane, "Enter");
+      }
+      std::vector<std::vector<PaneCell>> cells;
+      ASSERT_TRUE(WaitForScreen(pane, replay.screens[i], cells))
+          << env << " step " << i << ":\n" << TmuxCapture(pane) << "\nexpected:\n" << replay.screens[i].Dump();
+      bool sixteen = !*env || std::string(env).find("256") != std::string::npos;
+      EXPECT_EQ(ColourMismatch(cells, replay.screens[i], sixteen), "")
+          << env << " step " << i;
     }
-    std::vector<std::vector<PaneCell>> cells;
-    ASSERT_TRUE(WaitForScreen(pane, replay.screens[i], cells))
-        << "step " << i << ":\n" << TmuxCapture(pane) << "\nexpected:\n" << replay.screens[i].Dump();
-    EXPECT_EQ(ColourMismatch(cells, replay.screens[i]), "") << "step " << i;
   }
 }
 
@@ -162,6 +172,7 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
     for (int r = 1; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c) {
         const PaneCell& got = cells[r - 1][c - 1];
+        if (!got.known) continue;
         // The menu bar (black on cyan) and the help bar (black on grey) are the only
         // dark-on-light cells of the main menu.
         int bg = (want.Attr(r, c) >> 4) & 7;

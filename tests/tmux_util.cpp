@@ -174,12 +174,15 @@ std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p) {
     rows.back().push_back(cell);
     i += n;
   }
-  // tmux leaves out the blanks at the end of a line that are in default colours.
   int width = std::atoi(TmuxFormat(p, "#{pane_width}").c_str());
   int height = std::atoi(TmuxFormat(p, "#{pane_height}").c_str());
   rows.resize(static_cast<size_t>(height));
   for (auto& row : rows)
-    if (static_cast<int>(row.size()) < width) row.resize(static_cast<size_t>(width));
+    if (static_cast<int>(row.size()) < width) {
+      PaneCell unknown;
+      unknown.known = false;
+      row.resize(static_cast<size_t>(width), unknown);
+    }
   return rows;
 }
 

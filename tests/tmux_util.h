@@ -38,8 +38,11 @@ struct PaneCell {
   std::string glyph = " ";
   int fg = -1, bg = -1;
   bool bold = false, dim = false, reverse = false;
+  bool known = true;  // false: tmux left it out of the capture (see TmuxCaptureCells)
 };
-// The pane's cells, row by row, with their colours and attributes.
+// The pane's cells, row by row, with their colours and attributes. tmux leaves out
+// the cells at the end of a line that were erased rather than written, whatever
+// their background: those come back blank and not known.
 std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p);
 // Polls the pane until it shows the text; false after the timeout, which is generous
 // because a loaded machine running sanitized builds in parallel is slow.

@@ -154,17 +154,17 @@ std::vector<NamedCaps> WriterCapabilitySets() {
       caps.bce = variant & 1;
       caps.lateWrap = variant & 2;
       if (!caps.lateWrap) caps.marginsOff = "\x1b[?7l", caps.marginsOn = "\x1b[?7h";
-      caps.ech = caps.rep = variant & 4;
+      caps.ech = variant & 4;
       caps.dim = colours == 0 && (variant & 4);
       std::string name = std::to_string(colours) + " colours" + (caps.bce ? ", bce" : "") +
-                         (caps.lateWrap ? ", xenl" : "") + (caps.ech ? ", ech, rep" : "");
+                         (caps.lateWrap ? ", xenl" : "") + (caps.ech ? ", ech" : "");
       sets.push_back({name, caps});
     }
   // Centred in a larger terminal, and a one-column margin on one side only.
   TermCaps big;
-  big.rows = 40, big.cols = 100, big.ech = big.rep = true;
-  sets.push_back({"100x40, 16 colours, bce, ech, rep", big});
-  big.bce = false, big.ech = big.rep = false, big.colours = 8;
+  big.rows = 40, big.cols = 100, big.ech = true;
+  sets.push_back({"100x40, 16 colours, bce, ech", big});
+  big.bce = false, big.ech = false, big.colours = 8;
   sets.push_back({"100x40, 8 colours", big});
   TermCaps odd;
   odd.rows = 26, odd.cols = 81, odd.lateWrap = false, odd.marginsOff = "\x1b[?7l", odd.marginsOn = "\x1b[?7h";

@@ -26,7 +26,7 @@ struct Description {
   bool found = false;
   int colours = 16;
   bool bce = true;
-  bool ech = false, rep = false, dim = false;
+  bool ech = false, dim = false;
   bool autoMargin = true, lateWrap = true;
   std::string marginsOff, marginsOn, insertChar, insertOn, insertOff;
   std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
@@ -257,7 +257,6 @@ void TerminalInstall(int in, int out) {
   caps.colours = ColoursRefused() ? 0 : d.colours;
   caps.bce = d.bce;
   caps.ech = d.ech;
-  caps.rep = d.rep;
   caps.dim = d.dim;
   caps.autoMargin = d.autoMargin;
   caps.lateWrap = d.lateWrap;
@@ -388,9 +387,10 @@ Description ReadDescription(int fd) {
   int colours = tigetnum("colors");
   d.colours = colours < 0 ? 0 : colours;
   d.bce = tigetflag("bce") > 0;
-  // Erase and repeat are used only in their standard forms.
+  // Erasing characters only in its standard form. The repeat code is not used at
+  // all: terminals that go by a description offering it often lack it (tmux 3.3
+  // under TERM=xterm-256color prints the screen in fragments).
   d.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
-  d.rep = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db";
   d.dim = !StringCap("dim", "", true).empty();
   d.autoMargin = tigetflag("am") > 0;
   d.lateWrap = tigetflag("xenl") > 0;

@@ -269,31 +269,6 @@ void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const Term
   for (int x = c; x < c + n; ++x) st.shown[r][x] = blank;
 }
 
-// After writing the cell at (r, c): the cells after it that look the same and still
-// need writing, repeated from the terminal's last glyph where that is shorter.
-// Returns how many cells it wrote. The terminal's last column is left to the
-// ordinary write, where a wrap may be due; so is the one before it, since terminals
-// built on one widely used emulator library wrap the glyph after a repeat that ends
-// there.
-int RepeatGlyph(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps,
-                std::string& out) {
-  if (st.row != r || st.col != c + 1) return 0;
-  int limit = FlushRight(caps) ? std::min(end, kScreenCols - 2) : end;
-  int n = 0;
-  while (c + 1 + n < limit && !Differs(row[c + 1 + n], row[c])) ++n;
-  while (n > 0 && !Differs(st.shown[r][c + n], row[c + n])) --n;
-  std::string glyph;
-  cp866::AppendUtf8(row[c].glyph, glyph);
-  std::string repeat = "\x1b[";
-  if (n > 1) AppendNumber(n, repeat);
-  repeat += 'b';
-  if (n == 0 || repeat.size() >= glyph.size() * static_cast<std::size_t>(n)) return 0;
-  out += repeat;
-  for (int x = c + 1; x <= c + n; ++x) st.shown[r][x] = row[x];
-  st.col = c + 1 + n;
-  return n;
-}
-
 void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std::string& out) {
   if (next.cursorRow >= 0 && next.cursorRow < kScreenRows && next.cursorCol >= 0 && next.cursorCol < kScreenCols) {
     if (st.row != next.cursorRow || st.col != next.cursorCol) MoveTo(st, next.cursorRow, next.cursorCol, caps, out);
@@ -478,7 +453,6 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
         continue;
       }
       WriteCell(st, row, r, c, caps, out, true);
-      if (caps.rep) c += RepeatGlyph(st, row, r, c, end, caps, out);
     }
     if (eraseTail) {
       if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, out);
