@@ -1,5 +1,5 @@
-// The data compiler: the staged game directory, the compiled records, and the sources
-// it refuses.
+// The data compiler: the compiled data directory, the compiled records, and the
+// sources it refuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -79,33 +79,38 @@ std::string Repeat(const std::string& token, int times) {
 
 }  // namespace
 
-TEST(DataCompiler, StagesTheTwelveFilesOfTheGame) {
+TEST(DataCompiler, CompilesTheTwelveFilesOfTheGame) {
   const std::pair<const char*, uintmax_t> files[] = {
       {"SETUP.DAT", 60},    {"SESSION.VAR", 32},  {"COMMON", 488},       {"INDUST", 970},
       {"STOCKS", 2156},     {"MESDATA.RND", 18600}, {"DESCRIP.RND", 11250},
       {"ZOP_DEM.PIC", 16391}, {"ZPOOR.PIC", 16391}, {"ZRICH.PIC", 16391}};
   for (const auto& [name, size] : files) {
-    std::string path = std::string(ZV_GAME_DIR) + "/" + name;
+    std::string path = std::string(ZV_DATA_DIR) + "/" + name;
     ASSERT_TRUE(FileExists(path)) << name;
     EXPECT_EQ(fs::file_size(path), size) << name;
   }
   for (const char* help : {"PLAYER.HLP", "MAIN.HLP"}) {
-    std::string h = ReadFile(std::string(ZV_GAME_DIR) + "/" + help);
+    std::string h = ReadFile(std::string(ZV_DATA_DIR) + "/" + help);
     ASSERT_GE(h.size(), 3u) << help;
     EXPECT_LE(h.size(), 1501u) << help;
     EXPECT_EQ(h.substr(h.size() - 3), "\r\n\x1A") << help;
   }
-  EXPECT_TRUE(FileExists(std::string(ZV_GAME_DIR) + "/zlatovrat"));
+  // The compiler's directory holds its twelve files and nothing else.
+  std::vector<std::string> present, expected(std::begin(kDataFiles), std::end(kDataFiles));
+  for (const auto& e : fs::directory_iterator(ZV_DATA_DIR)) present.push_back(e.path().filename().string());
+  std::sort(present.begin(), present.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(present, expected);
 
   SetupRecord setup;
-  Decode(reinterpret_cast<const uint8_t*>(ReadFile(std::string(ZV_GAME_DIR) + "/SETUP.DAT").data()),
+  Decode(reinterpret_cast<const uint8_t*>(ReadFile(std::string(ZV_DATA_DIR) + "/SETUP.DAT").data()),
          setup);
   EXPECT_EQ(setup.roles[kRoleBackground][0], 1);  // blue
   EXPECT_EQ(setup.roles[kRoleBackground][1], 0);  // black
   EXPECT_EQ(setup.displayKind, 0);
   EXPECT_EQ(setup.dataPathChar, 'C');
   SessionParams p;
-  Decode(reinterpret_cast<const uint8_t*>(ReadFile(std::string(ZV_GAME_DIR) + "/SESSION.VAR").data()), p);
+  Decode(reinterpret_cast<const uint8_t*>(ReadFile(std::string(ZV_DATA_DIR) + "/SESSION.VAR").data()), p);
   EXPECT_EQ(p.marginRate, 0.1f);
   EXPECT_EQ(p.depositRate, 0.05f);
   EXPECT_EQ(p.commissionRate, 0.02f);
@@ -119,7 +124,7 @@ TEST(DataCompiler, StagesTheTwelveFilesOfTheGame) {
   // its scenarios' markers.
   const std::pair<const char*, int> scen[] = {{"COMMON", 5}, {"INDUST", 10}, {"STOCKS", 21}};
   for (const auto& [name, count] : scen) {
-    std::string rec = ReadFile(std::string(ZV_GAME_DIR) + "/" + name);
+    std::string rec = ReadFile(std::string(ZV_DATA_DIR) + "/" + name);
     EXPECT_EQ(static_cast<uint8_t>(rec[0]), 0xFF) << name;
     EXPECT_EQ(rec[1], 1) << name;
     int markers = 0;
@@ -281,7 +286,7 @@ TEST(DataCompiler, ShippedNewsForeshadowsItsMove) {
     }
   };
   for (const File& f : files) {
-    std::string rec = ReadFile(std::string(ZV_GAME_DIR) + "/" + f.name);
+    std::string rec = ReadFile(std::string(ZV_DATA_DIR) + "/" + f.name);
     size_t pos = 0;
     for (int n = 1; n <= f.count; ++n) {
       ASSERT_LT(pos + 1, rec.size());

@@ -50,7 +50,7 @@ bool PressUntil(const TmuxPane& p, const std::string& text) {
 
 TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!FileExists(std::string(ZV_GAME_DIR) + "/SETUP.DAT")) GTEST_SKIP() << "game data not built";
+  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
   std::string dir = MakeGameDir("e2e_shell_add");
   TmuxPane pane = TmuxStartGame("shell_add", dir);
 

@@ -46,12 +46,12 @@ std::string Counters(int16_t run, int16_t skip) {
   return std::string(reinterpret_cast<char*>(b), 4);
 }
 
-bool HaveGameData() { return FileExists(ZV_GAME_DIR "/COMMON") && FileExists(kTool); }
+bool ToolReady() { return HaveGameData() && FileExists(kTool); }
 
 }  // namespace
 
 TEST(MarketTool, StableOutputAndSeedFileUntouched) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data or zlatovrat-market not built";
+  if (!ToolReady()) GTEST_SKIP() << "game data or zlatovrat-market not built";
   std::string dir = MakeGameDir("mtool_stable");
   WriteFile(dir + "/rnd.rnd", Counters(5, 7));
   ToolRun a = RunTool(dir), b = RunTool(dir);
@@ -79,7 +79,7 @@ TEST(MarketTool, StableOutputAndSeedFileUntouched) {
 }
 
 TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data or zlatovrat-market not built";
+  if (!ToolReady()) GTEST_SKIP() << "game data or zlatovrat-market not built";
   std::string dir = MakeGameDir("mtool_same");
   WriteFile(dir + "/rnd.rnd", Counters(19999, 150));
   ToolRun t = RunTool(dir);

@@ -56,12 +56,24 @@ std::string MakeScratchDir(const std::string& name) {
   return p.string();
 }
 
+const char* const kDataFiles[12] = {"SETUP.DAT",   "SESSION.VAR", "COMMON",     "INDUST",
+                                     "STOCKS",      "MESDATA.RND", "DESCRIP.RND", "PLAYER.HLP",
+                                     "MAIN.HLP",    "ZOP_DEM.PIC", "ZPOOR.PIC",  "ZRICH.PIC"};
+
+bool HaveGameData() {
+  for (const char* f : kDataFiles)
+    if (!fs::exists(fs::path(ZV_DATA_DIR) / f)) return false;
+  return true;
+}
+
+void CopyGameData(const std::string& dir) {
+  for (const char* f : kDataFiles)
+    fs::copy_file(fs::path(ZV_DATA_DIR) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+}
+
 std::string MakeGameDir(const std::string& name) {
   std::string dir = MakeScratchDir(name);
-  for (const auto& e : fs::directory_iterator(ZV_GAME_DIR)) {
-    std::string fn = e.path().filename().string();
-    if (e.is_regular_file() && fn != "zlatovrat") fs::copy_file(e.path(), fs::path(dir) / fn);
-  }
+  CopyGameData(dir);
   return dir;
 }
 

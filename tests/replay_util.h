@@ -27,7 +27,13 @@ struct ReplayResult {
 
 // A fresh empty directory under the test temp dir.
 std::string MakeScratchDir(const std::string& name);
-// A scratch directory holding the game's data files as the build stages them.
+// The twelve data files the compiler makes, which the tests take from its output
+// directory alone: never from the play directory, whose files a player may have changed.
+extern const char* const kDataFiles[12];
+bool HaveGameData();
+// Copies the compiled data files into dir.
+void CopyGameData(const std::string& dir);
+// A scratch directory holding the compiled data files.
 std::string MakeGameDir(const std::string& name);
 // A minimal SETUP.DAT and SESSION.VAR for tests that bring their own data.
 SetupRecord FixtureSetup();

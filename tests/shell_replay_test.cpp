@@ -81,7 +81,7 @@ std::string ShellDir(const std::string& name, const std::vector<std::pair<int, C
 // The staged game data (scenario files etc.) with the fixture configuration; empty when
 // the data files have not been built.
 std::string MarketDir(const std::string& name) {
-  if (!FileExists(std::string(ZV_GAME_DIR) + "/COMMON")) return "";
+  if (!HaveGameData()) return "";
   std::string dir = MakeGameDir(name);
   WriteFixtureConfig(dir);
   return dir;
