@@ -53,13 +53,7 @@ void DialogTest::SetUp() {
   const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
   dir = MakeScratchDir(std::string(t->test_suite_name()) + "_" + t->name());
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  ResetGame();
-  RfileReset();
-  catalogueRecord = CatalogueEntry{};
-  deleteMode = false;
-  game.setup = FixtureSetup();
-  game.textColour = RoleColour(kRoleText);
-  game.emphasisColour = RoleColour(kRoleEmphasis);
+  ResetWorld();
   Backend b;
   b.wait = FeedKey;
   b.bell = CountBell;
@@ -67,6 +61,16 @@ void DialogTest::SetUp() {
   PcInstall(b);
   bells = 0;
   pendingKeys.clear();
+}
+
+void DialogTest::ResetWorld() {
+  ResetGame();
+  RfileReset();
+  catalogueRecord = CatalogueEntry{};
+  deleteMode = false;
+  game.setup = FixtureSetup();
+  game.textColour = RoleColour(kRoleText);
+  game.emphasisColour = RoleColour(kRoleEmphasis);
 }
 
 void DialogTest::TearDown() {

@@ -28,6 +28,8 @@ class DialogTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The game as at the start of a run, with the fixture colours; no slot open.
+  void ResetWorld();
 
   // Runs a dialogue over the keys; false when it wanted more keys than given.
   template <class F>

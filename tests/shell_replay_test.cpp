@@ -462,7 +462,7 @@ TEST(ShellReplay, EscLeadsToLeaveQuestionAndDaEndsTheProgram) {
   EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catBefore);
 }
 
-TEST(ShellReplay, NewCourseBuildsMarketAndComesBackOnLeaveItem) {
+TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   std::string dir = MarketDir("shell_course");
   if (dir.empty()) GTEST_SKIP() << "scenario files not built";
   CatalogueEntry anna = Player("Анна", 'Y');
