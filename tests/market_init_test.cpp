@@ -140,6 +140,21 @@ class MarketInit : public testing::Test {
 uint16_t Entry(int w, int c) { return game.gameState.priceTable[w][c]; }
 int BasePrice(int s) { return Entry(1, s) / 25; }  // week 1 is neutral everywhere
 
+// The scenarios the game used, read back from the table it built over the fixture
+// files (Files): 0 where no scenario fits.
+Draws DrawsInTable() {
+  Draws d;
+  for (int s = 1; s <= 15; ++s) {
+    int v = BasePrice(s);
+    for (int n = 1; n <= 21; ++n) {
+      if (Entry(2, s) == PriceEntry(100 + n, 100, 100, v)) d.stock[s] = n;
+      if (n <= 10 && s == FirstStockOf(IndustryOf(s)) && Entry(3, s) == PriceEntry(100, 100 + n, 100, v))
+        d.industry[IndustryOf(s)] = n;
+    }
+  }
+  return d;
+}
+
 }  // namespace
 
 TEST_F(MarketInit, PriceEntryExamples) {
@@ -203,9 +218,13 @@ TEST_F(MarketInit, UsesTheDrawnScenariosAndBuildsTheTable) {
 }
 
 TEST_F(MarketInit, DrawnScenariosAreAlwaysDistinct) {
+  std::string dir = MakeScratchDir("mi_distinct");
+  Files().Write(dir);
   for (uint32_t seed = 1; seed <= 2000; ++seed) {
-    Draws d = DrawsFor(seed * 7919u);
+    Run(dir, seed * 7919u);
+    Draws d = DrawsInTable();
     std::set<int> ind(d.industry + 1, d.industry + 6), stk(d.stock + 1, d.stock + 16);
+    ASSERT_EQ(ind.count(0) + stk.count(0), 0u) << seed << ": a value no fixture scenario gives";
     ASSERT_EQ(ind.size(), 5u) << seed;
     ASSERT_EQ(stk.size(), 15u) << seed;
   }
