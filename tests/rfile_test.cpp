@@ -114,9 +114,27 @@ TEST_F(RfileTest, FfindFindsMissesAndContinues) {
   EXPECT_STREQ(ffind(0, "*.DAT", 0), "PLAYER.DAT");
 }
 
-TEST_F(RfileTest, DfreeNeverWrapsAndDeleteIgnoresMissingFiles) {
-  uint32_t free = dfree();
-  EXPECT_GT(free, 0u);  // a large disk reads as the largest 32-bit value, never as full
+TEST(FreeBytes32, HoldsAtTheLargest32BitValueInsteadOfWrapping) {
+  struct Case {
+    uint64_t blocks, blockSize;
+    uint32_t expect;
+  } cases[] = {
+      {0, 4096, 0},
+      {1000, 4096, 4096000},
+      {0xFFFFFFFFull, 1, 0xFFFFFFFFu},             // the largest figure that fits
+      {0x100000000ull, 1, 0xFFFFFFFFu},            // one byte more
+      {0x100000, 4096, 0xFFFFFFFFu},               // exactly 4 GiB: 0 if wrapped
+      {0x100001, 4096, 0xFFFFFFFFu},               // 4 GiB + 4 KiB: 4096 if wrapped
+      {0xFFFFF, 4096, 0xFFFFF000u},                // just under 4 GiB
+      {10000000000ull, 4096, 0xFFFFFFFFu},         // 41 TB
+      {0xFFFFFFFFFFFFFFFFull, 4096, 0xFFFFFFFFu},  // a product beyond 64 bits
+      {5, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FreeBytes32(c.blocks, c.blockSize), c.expect) << c.blocks << " x " << c.blockSize;
+}
+
+TEST_F(RfileTest, DfreeReadsTheDiskAndDeleteIgnoresMissingFiles) {
+  EXPECT_GT(dfree(), 0u);
   WriteFile("ZLAT4.SAV", "x");
   DosDelete("ZLAT4.SAV");
   DosDelete("ZLAT4.SAV");

@@ -147,11 +147,17 @@ const char* ffind(int next, const char* pattern, int /*prefixIndex*/) {
   return foundName.c_str();
 }
 
+uint32_t FreeBytes32(uint64_t blocks, uint64_t blockSize) {
+  constexpr uint64_t kMax = 0xFFFFFFFFu;
+  // Compared by division, so that the product cannot overflow 64 bits either.
+  if (blockSize != 0 && blocks > kMax / blockSize) return static_cast<uint32_t>(kMax);
+  return static_cast<uint32_t>(blocks * blockSize);
+}
+
 uint32_t dfree() {
   struct statvfs v;
   if (::statvfs(".", &v) != 0) return 0xFFFFFFFFu;
-  unsigned long long bytes = static_cast<unsigned long long>(v.f_bavail) * v.f_frsize;
-  return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+  return FreeBytes32(v.f_bavail, v.f_frsize);
 }
 
 void DosDelete(const char* name) { ::unlink(name); }

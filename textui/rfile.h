@@ -22,9 +22,12 @@ void RfileReset();
 // next != 0 continues the previous search. The result lives until the next call.
 const char* ffind(int next, const char* pattern, int prefixIndex);
 
-// Free bytes on the current drive; never wraps: more than 32 bits of free space reads
-// as 0xFFFFFFFF, as does a failure of the free-space service.
+// Free bytes on the current drive, through FreeBytes32; a failure of the free-space
+// service reads as plenty of room, 0xFFFFFFFF.
 uint32_t dfree();
+// The 32-bit free-space figure of a number of free blocks of a block size: a disk with
+// more room than 32 bits hold reads as 0xFFFFFFFF, never as a wrapped, nearly full disk.
+uint32_t FreeBytes32(uint64_t blocks, uint64_t blockSize);
 
 // Deletes a file of the current directory; a missing file is not an error.
 void DosDelete(const char* name);
