@@ -122,7 +122,7 @@ TEST_F(PriceUpdate, PremiumOfAFallingStock) {
   gs.priceTable[14][1] = 950;   // $38.00
   SetWeekPrices(13);
   UpdatePrices();
-  EXPECT_EQ(game.optionPremium[1], 38 * kPremiumRate);
+  EXPECT_EQ(game.optionPremium[1], 1.1361999999999914);  // not 38 x 0.0299 = 1.1361999999999999
 }
 
 TEST_F(PriceUpdate, WarningAtWeekEightySevenOnly) {

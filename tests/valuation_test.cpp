@@ -49,32 +49,32 @@ TEST_F(Valuation, TimeFactorIsTheExactDouble) {
 }
 
 TEST_F(Valuation, OptionsAtTwentySixWeeksAndAtExpiry) {
-  const float f = static_cast<float>(26 * kOptionTimeFactor);
-  const float timeValue = static_cast<float>(0.0f + static_cast<double>(f) * 40.0);
+  // At purchase (26 weeks) a call 5 above and a put 5 below the price are both worth
+  // 40 x 0.0299 = 1.196 a share.
   struct Case {
     const char* name;
     Position pos;
     double price;
     float expect;
   } cases[] = {
-      {"call out of the money", Option(kCall, 45, 46), 40, timeValue},
-      {"put out of the money", Option(kPut, 35, 46), 40,
-       static_cast<float>(0.0f + ((35.0 + 35.0 - 40.0) + 10) * static_cast<double>(f))},
+      {"call out of the money", Option(kCall, 45, 46), 40, 1.196f},
+      {"put out of the money", Option(kPut, 35, 46), 40, 1.196f},
       {"call at expiry", Option(kCall, 45, 20), 50, 5},
       {"put at expiry", Option(kPut, 35, 20), 31, 4},
       {"call at expiry worthless", Option(kCall, 45, 20), 40, 0},
       {"put at expiry worthless", Option(kPut, 35, 20), 40, 0},
-      {"call in the money", Option(kCall, 45, 30), 50,
-       static_cast<float>(5.0f + static_cast<double>(static_cast<float>(10 * kOptionTimeFactor)) * 50.0)},
+      {"call in the money", Option(kCall, 45, 30), 50, 5.575f},  // 5 + 50 x 10 x 0.00115
+      // One week left: the intrinsic value and the sum are each rounded to single
+      // precision; in double throughout the call would be 1.02301133 and the put
+      // 3.04152703.
+      {"call rounded in steps", Option(kCall, 19.01f, 21), 20.01, 1.02301121f},
+      {"put rounded in steps", Option(kPut, 23.11f, 21), 20.11, 3.04152727f},
   };
   for (const Case& c : cases) {
     Pos(0, 3) = c.pos;
     SetPrice(1, c.price);
     EXPECT_EQ(OptionValue(0, 3), c.expect) << c.name;
   }
-  // The put with strike 35 costs the same as the call with strike 45 at purchase.
-  EXPECT_EQ(cases[0].expect, cases[1].expect);
-  EXPECT_NEAR(cases[0].expect, 40 * 0.0299, 1e-6);
 }
 
 TEST_F(Valuation, EmptyPortfolioIsCash) {
@@ -90,7 +90,9 @@ TEST_F(Valuation, LongWithCommissionAndTax) {
   game.players[0].cash = 1000;
   Pos(0, 5) = Share(kLong, 100, 40.0f);
   ValuePlayer(0);
-  EXPECT_NEAR(game.players[0].capital, 1000 + 3968, 1e-4);
+  // 1000 + 3920 + 48, off by the single-precision rates: 3968 exactly would mean they
+  // were taken as doubles.
+  EXPECT_DOUBLE_EQ(game.players[0].capital, 4968.0000026226044);
   EXPECT_EQ(game.players[0].capitalHistory[20], 4968);
 }
 
@@ -135,9 +137,10 @@ TEST_F(Valuation, MarginEquity) {
     float expect;
   } cases[] = {
       {"long half borrowed", Share(kLong, 100, 40.0f, 2000.0f), 40, 50},
-      {"long fallen", Share(kLong, 100, 40.0f, 2000.0f), 25, static_cast<float>(static_cast<float>(500.0 / 2500.0) * 100.0)},
+      {"long fallen", Share(kLong, 100, 40.0f, 2000.0f), 25, 20},
       {"long without loan", Share(kLong, 100, 40.0f), 60, 100},
-      {"short risen", Share(kShort, 100, 40.0f, 2000.0f), 50, static_cast<float>(static_cast<float>(1000.0 / 3000.0) * 100.0)},
+      // 1/3 in single precision times 100: one step above the float nearest 33.333...
+      {"short risen", Share(kShort, 100, 40.0f, 2000.0f), 50, 33.3333359f},
       {"short above twice its cost", Share(kShort, 100, 40.0f, 2000.0f), 90, 100},
       {"long at price 0", Share(kLong, 100, 40.0f, 2000.0f), 0, 0},
       {"short at twice its cost", Share(kShort, 100, 40.0f, 2000.0f), 80, 0},
