@@ -1,6 +1,5 @@
 #include "players/catalogue.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "core/game.h"
 #include "core/startup.h"
 #include "core/tables.h"
+#include "market/valuation.h"
 #include "players/help_screens.h"
 #include "players/main_menu.h"
 #include "players/saved_games.h"
@@ -39,15 +39,6 @@ CatalogueEntry FreeRecord() {
 }
 
 bool UsedFlag(uint8_t flag) { return flag == 'N' || flag == 'Y'; }
-
-// Whole dollars, truncated toward zero; a figure beyond the 32-bit field is held at
-// its limit rather than wrapping.
-int32_t WholeDollars(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 // One history entry on a row of the history tables.
 void ShowHistoryEntry(int row, const CatalogueEntry& e, int k) {
@@ -360,8 +351,8 @@ void UpdateHistory(bool saving) {
         }
       }
       record.week[0] = week;
-      record.initial[0] = WholeDollars(player.startCapital);
-      record.final[0] = WholeDollars(player.capital);
+      record.initial[0] = CapitalDollars(player.startCapital);
+      record.final[0] = CapitalDollars(player.capital);
       record.status[0] = player.status;
       record.savedFlag = 'Y';
       record.pairNumber = pair;
@@ -373,8 +364,8 @@ void UpdateHistory(bool saving) {
         record.status[k] = record.status[k - 1];
       }
       record.week[1] = week;
-      record.initial[1] = WholeDollars(player.startCapital);
-      record.final[1] = WholeDollars(player.capital);
+      record.initial[1] = CapitalDollars(player.startCapital);
+      record.final[1] = CapitalDollars(player.capital);
       record.status[1] = player.status;
       record.savedFlag = 'N';
       record.week[0] = 0;

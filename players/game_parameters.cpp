@@ -40,10 +40,6 @@ float& Parameter(int item) {
   return *fields[item];
 }
 
-// A switch is on when its value truncated toward zero is not 0. Tested without the
-// conversion to an integer, which a damaged file (NaN, 1e20) would make undefined.
-bool SwitchShownOn(float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f; }
-
 void ShowValues() {
   const int emphasis = RoleColour(kRoleEmphasis);
   for (int i = 0; i < kItems; ++i) {
@@ -54,7 +50,7 @@ void ShowValues() {
       double percent = std::isfinite(v) && std::fabs(v) < 1.0e6f ? v * 100.0 : 1.0e6;
       picfmt("##.#%", percent, nullptr, emphasis);
     } else {
-      prtat(kParameterItems[i].row, 46, SwitchShownOn(v) ? " Да"_cp : "Нет"_cp, emphasis);
+      prtat(kParameterItems[i].row, 46, SwitchOn(v) ? " Да"_cp : "Нет"_cp, emphasis);
     }
   }
 }
@@ -69,7 +65,7 @@ bool EnterRate(int item, bool& changed) {
                                            RoleColour(kRoleFieldBack)));
   // Below 1 % also covers Esc (0.001) and an empty entry (0.002).
   if (!(x >= 1.0f)) return false;
-  // Truncated, not rounded, to a tenth of a percent, in single precision.
+  // Whole tenths of a percent; the rest of the entry is dropped, never rounded up.
   const float tenths = x * 10.0f;
   const int whole = static_cast<int>(tenths);
   const float rate = static_cast<float>(whole / 10.0 / 100.0);

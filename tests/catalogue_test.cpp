@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -307,6 +308,20 @@ TEST_F(CatalogueTest, HistoryKeepsSevenCoursesAndTheSavedOne) {
   EXPECT_EQ(ScreenText(21, 10, 1), "╠");
   EXPECT_EQ(ScreenText(21, 29, 1), "╤");
   EXPECT_EQ(ScreenText(25, 31, 21), "Выход - любая клавиша");
+}
+
+TEST_F(CatalogueTest, HistoryHoldsCapitalBeyondThirtyTwoBitsAtTheLimit) {
+  CatalogueEntry recs[9];
+  recs[0] = Player("Anna", 'N', 0);
+  WriteCatalogue(recs);
+  game.playerCount = 1;
+  game.players[0].catalogueSlot = 1;
+  game.players[0].startCapital = 7500.75;
+  game.players[0].capital = 5.0e9;  // would wrap to a loss in a plain conversion
+  game.gameState.week = 91;
+  UpdateHistory(false);
+  EXPECT_EQ(Record(1).initial[1], 7500);
+  EXPECT_EQ(Record(1).final[1], INT32_MAX);
 }
 
 TEST_F(CatalogueTest, EndingASavedCourseMovesItIntoTheHistory) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "core/game.h"
@@ -158,4 +159,9 @@ TEST_F(Valuation, CapitalDollarsTruncatesAndHolds) {
   EXPECT_EQ(CapitalDollars(-10.5), -10);
   EXPECT_EQ(CapitalDollars(1e12), INT32_MAX);
   EXPECT_EQ(CapitalDollars(-1e12), INT32_MIN);
+  EXPECT_EQ(CapitalDollars(-0.99), 0);
+  EXPECT_EQ(CapitalDollars(2147483646.9), 2147483646);
+  EXPECT_EQ(CapitalDollars(2147483647.5), INT32_MAX);
+  EXPECT_EQ(CapitalDollars(-2147483648.9), INT32_MIN);
+  EXPECT_EQ(CapitalDollars(std::nan("")), 0);
 }
