@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <vector>
+#include <map>
 
 #include "core/cp866.h"
 #include "core/game.h"
@@ -14,16 +14,34 @@
 std::deque<uint16_t> pendingKeys;
 int bells = 0;
 TextScreen atWait;
+std::vector<TextScreen> seen;
+int clockSecond = 0;
+bool clockRuns = true;
+int timedWaits = 0;
 
 namespace {
 
+constexpr int kTimedWaitLimit = 500;
+std::map<int, uint16_t> keysDuringTimedWaits;  // by the number of the timed wait
+
 void FeedKey(bool timed) {
-  if (timed) return;
+  if (timed) {
+    if (++timedWaits > kTimedWaitLimit) throw OutOfKeys{};
+    if (clockRuns) clockSecond = (clockSecond + 1) % 60;
+    auto k = keysDuringTimedWaits.find(timedWaits);
+    if (k != keysDuringTimedWaits.end()) {
+      PcPushKey(k->second);
+      keysDuringTimedWaits.erase(k);
+    }
+    return;
+  }
   atWait = Screen();
+  seen.push_back(atWait);
   if (pendingKeys.empty()) throw OutOfKeys{};
   PcPushKey(pendingKeys.front());
   pendingKeys.pop_front();
 }
+int Seconds() { return clockSecond; }
 void CountBell() { ++bells; }
 [[noreturn]] void EndProgram(int code) { throw ProgramEnded{code}; }
 
@@ -36,6 +54,26 @@ void QueueKeys(const std::string& utf8) {
   EXPECT_TRUE(ParseReplayScript(utf8, steps, error)) << error;
   for (const ReplayStep& s : steps)
     if (!s.printScreen) pendingKeys.push_back(static_cast<uint16_t>(s.key));
+}
+
+void QueueRawKeys(const std::vector<uint16_t>& keys) { pendingKeys.assign(keys.begin(), keys.end()); }
+
+void TypeDuringTimedWait(int n, uint16_t key) { keysDuringTimedWaits[timedWaits + n] = key; }
+
+void InstallKeyFeed(Backend base) {
+  base.wait = FeedKey;
+  base.seconds = Seconds;
+  base.bell = CountBell;
+  base.exit = EndProgram;
+  PcInstall(base);
+  pendingKeys.clear();
+  keysDuringTimedWaits.clear();
+  seen.clear();
+  atWait = Screen();
+  bells = 0;
+  clockSecond = 0;
+  clockRuns = true;
+  timedWaits = 0;
 }
 
 std::string ScreenText(int row, int col, int n, const TextScreen& screen) {
@@ -54,13 +92,7 @@ void DialogTest::SetUp() {
   dir = MakeScratchDir(std::string(t->test_suite_name()) + "_" + t->name());
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ResetWorld();
-  Backend b;
-  b.wait = FeedKey;
-  b.bell = CountBell;
-  b.exit = EndProgram;
-  PcInstall(b);
-  bells = 0;
-  pendingKeys.clear();
+  InstallKeyFeed();
 }
 
 void DialogTest::ResetWorld() {

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "players/help_screens.h"
+#include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
@@ -19,48 +19,18 @@
 
 namespace {
 
-// Keys typed from a queue at every wait; each wait also keeps a copy of the screen
-// as the user would see it then.
-struct OutOfKeys {};
-struct Grid {
-  Cell cells[kScreenRows][kScreenCols];
-};
-std::deque<uint16_t> keyQueue;
-std::vector<Grid> seen;
-int clockSecond = 0;
-int timedWaits = 0;
-
-Grid Snapshot() {
-  Grid g;
-  std::memcpy(g.cells, Screen().cells, sizeof g.cells);
-  return g;
-}
-
-void QueueWait(bool timed) {
-  if (timed) {
-    clockSecond = (clockSecond + 1) % 60;
-    if (++timedWaits > 500) throw OutOfKeys{};
-    return;
-  }
-  seen.push_back(Snapshot());
-  if (keyQueue.empty()) throw OutOfKeys{};
-  PcPushKey(keyQueue.front());
-  keyQueue.pop_front();
-}
-
 constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
-constexpr uint16_t kEnter = 0x1C0D;
 
 constexpr int kBack = 1, kText = 14, kEmph = 15, kFrame = 11, kWindow = 10, kBarBack = 4,
               kBarText = 13, kHelpBack = 3, kHelpText = 0;
 
-std::string Text(const Grid& g, int row, int col, int n) {
+std::string Text(const TextScreen& g, int row, int col, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += static_cast<char>(g.cells[row - 1][col - 1 + i].ch);
   return s;
 }
-int Attr(const Grid& g, int row, int col) { return g.cells[row - 1][col - 1].attr; }
-bool Same(const Grid& a, const Grid& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+int Attr(const TextScreen& g, int row, int col) { return g.cells[row - 1][col - 1].attr; }
+bool Same(const TextScreen& a, const TextScreen& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
 
 class HelpScreens : public ::testing::Test {
  protected:
@@ -76,14 +46,7 @@ class HelpScreens : public ::testing::Test {
     game.setup.roles[kRoleMenuBarText][0] = kBarText;
     game.setup.roles[kRoleHelpBarBack][0] = kHelpBack;
     game.setup.roles[kRoleHelpBarText][0] = kHelpText;
-    Backend b;
-    b.wait = QueueWait;
-    b.seconds = [] { return clockSecond; };
-    PcInstall(b);
-    keyQueue.clear();
-    seen.clear();
-    clockSecond = 0;
-    timedWaits = 0;
+    InstallKeyFeed();
     if (home.empty()) {
       char here[4096];
       ASSERT_NE(getcwd(here, sizeof here), nullptr);
@@ -96,7 +59,6 @@ class HelpScreens : public ::testing::Test {
     prtat(10, 60, "под окном"_cp, 7);
   }
   void TearDown() override { ASSERT_EQ(chdir(home.c_str()), 0); }
-  void Keys(const std::vector<uint16_t>& k) { keyQueue.assign(k.begin(), k.end()); }
   static inline std::string home;  // the directory the tests started in
   std::string dir;
 };
@@ -108,11 +70,11 @@ TEST_F(HelpScreens, HelpTextColoursHeadingsAndKeepsEmptyLines) {
                      Line("Итог"_cp) + Line("x\xC4y\xC4z") + "\x1A" + Line("после конца"_cp);
   WriteFile(dir + "/MAIN.HLP", text);
   game.helpContext = 0;
-  Grid before = Snapshot();
-  Keys({'q'});
+  TextScreen before = Screen();
+  QueueKeys("q");
   ShowHelp();
   ASSERT_EQ(seen.size(), 1u);
-  const Grid& g = seen[0];
+  const TextScreen& g = seen[0];
   EXPECT_EQ(Text(g, 2, 37, 9), " Меню    "_cp);
   EXPECT_EQ(Text(g, 1, 2, 2), "\xC9\xCD");
   EXPECT_EQ(Text(g, 3, 2, 2), "\xC7\xC4");
@@ -138,7 +100,7 @@ TEST_F(HelpScreens, HelpTextColoursHeadingsAndKeepsEmptyLines) {
   EXPECT_EQ(Text(g, 9, 5, 11), std::string(11, ' '));
   EXPECT_EQ(Text(g, 25, 29, 25), "  Нажмите любую клавишу  "_cp);
   EXPECT_EQ(Attr(g, 25, 1), kHelpBack * 16 + kHelpText);
-  EXPECT_TRUE(Same(Snapshot(), before)) << "the covered screen comes back";
+  EXPECT_TRUE(Same(Screen(), before)) << "the covered screen comes back";
 }
 
 TEST_F(HelpScreens, HelpShowsOnlyTheFirst1500Bytes) {
@@ -149,9 +111,9 @@ TEST_F(HelpScreens, HelpShowsOnlyTheFirst1500Bytes) {
   ASSERT_EQ(text.size(), 1520u);
   WriteFile(dir + "/PLAYER.HLP", text);
   game.helpContext = 1;
-  Keys({'q'});
+  QueueKeys("q");
   ShowHelp();
-  const Grid& g = seen.at(0);
+  const TextScreen& g = seen.at(0);
   EXPECT_EQ(Text(g, 2, 36, 11), "Меню Игрока"_cp);
   EXPECT_EQ(Text(g, 22, 5, 74), std::string(74, 's'));
   EXPECT_EQ(Text(g, 23, 5, 56), std::string(56, 't'));
@@ -166,9 +128,9 @@ TEST_F(HelpScreens, OverlongHelpTextStaysOnTheScreen) {
   std::string text;
   for (int i = 0; i < 30; ++i) text += Line(std::string(i == 0 ? 90 : 3, 'w'));
   WriteFile(dir + "/MAIN.HLP", text.substr(0, 1500));
-  Keys({'q'});
+  QueueKeys("q");
   ShowHelp();
-  const Grid& g = seen.at(0);
+  const TextScreen& g = seen.at(0);
   EXPECT_EQ(Text(g, 4, 5, 76), std::string(76, 'w'));
   EXPECT_EQ(Text(g, 5, 1, 4), "\x20\xBA\x20\x20") << "nothing wrapped into the next row";
   EXPECT_EQ(Text(g, 24, 5, 3), "www");
@@ -195,7 +157,7 @@ TEST_F(HelpScreens, F1InAMenuOpensHelpAndGivesTheScreenBack) {
   WriteFile(dir + "/PLAYER.HLP", Line("Помощь"_cp));
   game.helpContext = 1;
   MenuEntry e[] = {{5, 10, 1}, {6, 10, 1}, {}};
-  Keys({Ext(kScanF1), Ext(kScanF1), kEnter});
+  QueueKeys("{F1}{F1}{Enter}");
   EXPECT_EQ(menu(6, e, 0, 0, 7, 8, 15, 4, ""), 0);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(Text(seen[1], 2, 36, 11), "Меню Игрока"_cp);
@@ -207,25 +169,25 @@ TEST_F(HelpScreens, F1InAMenuOpensHelpAndGivesTheScreenBack) {
 
 TEST_F(HelpScreens, WaitKeyServesF1AndF2AndEndsOnAnyOtherKey) {
   WriteFile(dir + "/MAIN.HLP", Line("Помощь"_cp));
-  Keys({Ext(kScanF2), 'x', Ext(kScanF1), Ext(kScanF2), Ext(0x52)});
+  QueueKeys("{F2}x{F1}{F2}{Home}");
   WaitKey();
   ASSERT_EQ(seen.size(), 5u);
   EXPECT_TRUE(Same(seen[2], seen[0])) << "the legend gave the screen back";
   EXPECT_EQ(Text(seen[3], 4, 5, 6), "Помощь"_cp);
   EXPECT_TRUE(Same(seen[4], seen[0])) << "F2 in the help screen only closed it";
-  EXPECT_TRUE(keyQueue.empty());
+  EXPECT_TRUE(pendingKeys.empty());
 
   SetUp();
-  Keys({'a', 'b'});
+  QueueKeys("ab");
   WaitKey();
-  EXPECT_EQ(keyQueue.size(), 1u);
+  EXPECT_EQ(pendingKeys.size(), 1u);
 }
 
 TEST_F(HelpScreens, FirmLegend) {
-  Grid before = Snapshot();
-  Keys({'x'});
+  TextScreen before = Screen();
+  QueueKeys("x");
   ShowFirmLegend();
-  const Grid& g = seen.at(0);
+  const TextScreen& g = seen.at(0);
   EXPECT_EQ(Text(g, 4, 53, 2), "\xC9\xCD");
   EXPECT_EQ(Text(g, 6, 53, 2), "\xCC\xCD");
   EXPECT_EQ(Text(g, 6, 80, 1), "\xB9");
@@ -240,7 +202,7 @@ TEST_F(HelpScreens, FirmLegend) {
   EXPECT_EQ(Attr(g, 22, 59), kBarBack * 16 + kBarText);
   EXPECT_EQ(Attr(g, 22, 73), kBarBack * 16 + kBarText);
   EXPECT_EQ(Attr(g, 22, 74), 0x20 + kWindow);
-  EXPECT_TRUE(Same(Snapshot(), before));
+  EXPECT_TRUE(Same(Screen(), before));
   EXPECT_EQ(Screen().cursorRow, 25);
   EXPECT_EQ(Screen().cursorCol, 78);
 }
@@ -248,7 +210,7 @@ TEST_F(HelpScreens, FirmLegend) {
 TEST_F(HelpScreens, TitleWaitsFiveSecondsOrForAKeyItUses) {
   ShowTitle();
   EXPECT_EQ(clockSecond, 5);
-  Grid g = Snapshot();
+  TextScreen g = Screen();
   EXPECT_EQ(Text(g, 3, 14, 1), "\xC9");
   EXPECT_EQ(Text(g, 4, 16, 1), "\xDA");
   EXPECT_EQ(Text(g, 22, 63, 1), "\xD9");
@@ -265,14 +227,8 @@ TEST_F(HelpScreens, TitleWaitsFiveSecondsOrForAKeyItUses) {
 
   SetUp();
   clockSecond = 30;
-  // A key typed during the wait ends it and is not left for the next reader; the
-  // timed wait of this backend delivers no keys, so type it through the clock hook.
-  Backend b = PcBackend();
-  b.wait = [](bool timed) {
-    if (timed && clockSecond == 31) PcPushKey(Ext(kScanDown));
-    QueueWait(timed);
-  };
-  PcInstall(b);
+  // A key typed during the wait ends it and is not left for the next reader.
+  TypeDuringTimedWait(2, Ext(kScanDown));
   ShowTitle();
   EXPECT_EQ(clockSecond, 32);
   EXPECT_FALSE(DosKeyWaiting());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"
@@ -14,8 +15,6 @@ namespace {
 
 std::vector<int> modes;
 std::string shown;
-int timedWaits = 0;
-int keyAtWait = -1;  // timed wait on which a key is typed
 
 class PicturesTest : public testing::Test {
  protected:
@@ -27,15 +26,10 @@ class PicturesTest : public testing::Test {
     RfileReset();
     modes.clear();
     shown.clear();
-    timedWaits = 0;
-    keyAtWait = -1;
     Backend b;
     b.videoMode = [](int m) { modes.push_back(m); };
     b.showCga = [](const uint8_t* img) { shown.assign(reinterpret_cast<const char*>(img), kCgaImageBytes); };
-    b.wait = [](bool timed) {
-      if (timed && ++timedWaits == keyAtWait) PcPushKey(0x1C0D);
-    };
-    PcInstall(b);
+    InstallKeyFeed(b);
   }
   void TearDown() override {
     RfileReset();
@@ -62,7 +56,7 @@ TEST_F(PicturesTest, ShowsTheImageForFifteenSecondsAndReturnsInTextMode) {
 
 TEST_F(PicturesTest, AKeyEndsTheWaitAndIsConsumed) {
   WriteFile("ZRICH.PIC", std::string(kPictureBytes, '\x55'));
-  keyAtWait = 3;
+  TypeDuringTimedWait(3, 0x1C0D);
   showpic("ZRICH.PIC");
   EXPECT_EQ(timedWaits, 3);
   EXPECT_FALSE(DosKeyWaiting());  // the caller does not see the key

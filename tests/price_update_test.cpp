@@ -11,26 +11,11 @@
 #include "core/game.h"
 #include "market/market_init.h"
 #include "market/price_update.h"
+#include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 #include "textui/pc.h"
 
 namespace {
-
-// A front end that answers every key wait with one key and remembers the screen as
-// it stood at each wait.
-struct Watch {
-  int waits = 0;
-  int bells = 0;
-  TextScreen atWait;
-};
-Watch watch;
-
-void WaitGivesKey(bool) {
-  ++watch.waits;
-  watch.atWait = Screen();
-  PcPushKey('x');
-}
-void CountBell() { ++watch.bells; }
 
 std::string Row(const TextScreen& s, int row, int col, int n) {
   std::string out;
@@ -42,11 +27,7 @@ class PriceUpdate : public testing::Test {
  protected:
   void SetUp() override {
     ResetGame();
-    watch = Watch{};
-    Backend b;
-    b.wait = WaitGivesKey;
-    b.bell = CountBell;
-    PcInstall(b);
+    InstallKeyFeed();
     game.setup = FixtureSetup();
     game.textColour = RoleColour(kRoleText);
     game.emphasisColour = RoleColour(kRoleEmphasis);
@@ -101,7 +82,7 @@ TEST_F(PriceUpdate, FirstUpdateOfACourse) {
   EXPECT_EQ(game.players[1].lastWeekCapital, 0);
   EXPECT_EQ(game.actedThisWeek[0], 0);
   EXPECT_EQ(game.actedThisWeek[1], 0);
-  EXPECT_EQ(watch.waits, 0);
+  EXPECT_TRUE(seen.empty());
 
   UpdatePrices();  // the week-14 price enters the extremes now
   for (int s = 1; s <= 15; ++s) {
@@ -129,15 +110,14 @@ TEST_F(PriceUpdate, WarningAtWeekEightySevenOnly) {
   GameState& gs = game.gameState;
   gs.week = 85;
   TextScreen before = Screen();
-  UpdatePrices();
-  EXPECT_EQ(watch.waits, 0);
+  ASSERT_TRUE(RunKeys("", UpdatePrices));
   EXPECT_EQ(std::memcmp(&before.cells, &Screen().cells, sizeof before.cells), 0);
   PcPushKey('a');  // typed ahead: flushed, not taken as the answer
-  UpdatePrices();
+  ASSERT_TRUE(RunKeys("x", UpdatePrices));
   ASSERT_EQ(gs.week, 87);
-  EXPECT_EQ(watch.waits, 1);
-  EXPECT_EQ(watch.bells, 1);
-  const TextScreen& w = watch.atWait;
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(bells, 1);
+  const TextScreen& w = atWait;
   EXPECT_EQ(Row(w, 9, 36, 10), "Внимание !"_cp);
   EXPECT_EQ(Row(w, 11, 27, 27), "  Осталось только 4 недели "_cp);
   EXPECT_EQ(Row(w, 12, 31, 19), " до окончания курса"_cp);
@@ -157,9 +137,9 @@ TEST_F(PriceUpdate, WarningAtWeekEightySevenOnly) {
   // Closed again, and not shown in the weeks after.
   TextScreen closed = Screen();
   EXPECT_EQ(closed.cells[8][35].ch, ' ');
-  UpdatePrices();
-  EXPECT_EQ(watch.waits, 1);
-  EXPECT_EQ(watch.bells, 1);
+  ASSERT_TRUE(RunKeys("", UpdatePrices));
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(bells, 1);
 }
 
 TEST_F(PriceUpdate, WindowRestoresTheScreen) {
@@ -167,7 +147,7 @@ TEST_F(PriceUpdate, WindowRestoresTheScreen) {
     for (int c = 0; c < 80; ++c) Screen().cells[r][c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1E};
   TextScreen before = Screen();
   game.gameState.week = 86;
-  UpdatePrices();
-  EXPECT_EQ(watch.waits, 1);
+  ASSERT_TRUE(RunKeys("x", UpdatePrices));
+  EXPECT_EQ(seen.size(), 1u);
   EXPECT_EQ(std::memcmp(&before.cells, &Screen().cells, sizeof before.cells), 0);
 }

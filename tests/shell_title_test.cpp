@@ -4,64 +4,37 @@
 
 #include "core/game.h"
 #include "players/help_screens.h"
+#include "tests/dialog_fixture.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
 namespace {
 
-int clockSecond = 0;
-bool clockRuns = false;  // one second passes per timed wait
-int timedWaits = 0;
-int keysToPush = 0;
-bool waitedForKey = false;
-
-void Wait(bool timed) {
-  if (!timed) {
-    waitedForKey = true;    // the title must never block on the keyboard
-    PcPushKey(0x011B);      // ...and the test must not hang if it does
-    return;
-  }
-  ++timedWaits;
-  if (clockRuns) clockSecond = (clockSecond + 1) % 60;
-  if (keysToPush > 0) {
-    --keysToPush;
-    PcPushKey(0x1E61);  // 'a'
-  }
-}
-
-int Seconds() { return clockSecond; }
-
-void StartTitle(int firstSecond, bool runs, int keys) {
+void StartTitle(int firstSecond, bool runs) {
   ResetGame();
   RfileReset();
-  Backend b;
-  b.wait = Wait;
-  b.seconds = Seconds;
-  PcInstall(b);
+  InstallKeyFeed();
   clockSecond = firstSecond;
   clockRuns = runs;
-  keysToPush = keys;
-  timedWaits = 0;
-  waitedForKey = false;
 }
 
 }  // namespace
 
 TEST(ShellTitle, KeyEndsTitleAndIsConsumed) {
   // The clock stands still: only the key can end the wait.
-  StartTitle(30, false, 1);
-  PcPushKey(0x1C0D);  // typed before the title: dropped when the wait starts
-  ShowTitle();
-  EXPECT_FALSE(waitedForKey);
-  EXPECT_EQ(keysToPush, 0);
+  StartTitle(30, false);
+  TypeDuringTimedWait(1, 0x1E61);  // 'a'
+  PcPushKey(0x1C0D);               // typed before the title: dropped when the wait starts
+  // No key is queued for a key wait: the title must never block on the keyboard.
+  EXPECT_TRUE(RunKeys("", ShowTitle));
+  EXPECT_EQ(timedWaits, 1);
   EXPECT_FALSE(DosKeyWaiting());
   EXPECT_EQ(ScreenRowUtf8(6).substr(0, 80).find("ЗЛАТОВРАТ") != std::string::npos, true) << ScreenRowUtf8(6);
 }
 
 TEST(ShellTitle, TitleEndsAfterFiveSecondsAcrossTheMinute) {
-  StartTitle(57, true, 0);
-  ShowTitle();
-  EXPECT_FALSE(waitedForKey);
+  StartTitle(57, true);
+  EXPECT_TRUE(RunKeys("", ShowTitle));
   EXPECT_EQ(clockSecond, 2);
   EXPECT_EQ(timedWaits, 5);
   EXPECT_FALSE(DosKeyWaiting());
