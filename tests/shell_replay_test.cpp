@@ -108,8 +108,8 @@ TEST(ShellReplay, FirstRunCreatesEmptyCatalogueAndDisablesPlayerItems) {
   EXPECT_EQ(s.Text(ItemRow(6), 11, 17), "Окончание игры   ");
   for (auto [row, col] : {std::pair{2, 16}, {5, 56}, {7, 55}, {7, 70}, {23, 10}})
     EXPECT_EQ(s.Attr(row, col), kBase | 15) << row << "," << col;
-  // Both panels in the frame colour: the menu panel with its two rules, the catalogue
-  // a table with one column line at column 68.
+  // The frames: the menu's box crossed by two rules, and the catalogue's box split
+  // into name and flag columns by a line at column 68.
   EXPECT_EQ(s.Text(1, 6, 1), "╔");
   EXPECT_EQ(s.Text(3, 6, 33), "╠" + Rep("═", 31) + "╣");
   EXPECT_EQ(s.Text(19, 6, 33), "╟" + Rep("─", 31) + "╢");

@@ -58,7 +58,7 @@ TEST(StartupDeathTest, ShortSessionVarMessageLandsOnTheScreenAtTheCursor) {
   WriteFixtureConfig(dir);
   WriteFile(dir + "/SESSION.VAR", "short");
   Backend b;
-  b.monochrome = true;  // the mode set of step 6 shows the screen as start-up left it
+  b.monochrome = true;  // its switch to text mode reports the screen as start-up left it
   b.videoMode = ReportRows;
   EXPECT_EXIT(RunStartupIn(dir, b), testing::ExitedWithCode(0),
               "row1=\\[ +\\]\nrow2=\\[RFILE: get error #1 +\\]\nrow3=\\[ +\\].*margin=0\n");
