@@ -100,7 +100,7 @@ class E2eColours : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    if (!FileExists(std::string(ZV_GAME_DIR) + "/SETUP.DAT")) GTEST_SKIP() << "game data not built";
+    if (!HaveGameData()) GTEST_SKIP() << "game data not built";
   }
 };
 
