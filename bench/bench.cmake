@@ -2,7 +2,7 @@
 # through the terminal front end into a pseudo-terminal.
 find_library(ZV_UTIL_LIB util)
 add_executable(zvbench bench/terminal_bench.cpp bench/bench_frames.cpp)
-target_link_libraries(zvbench zvgame)
+target_link_libraries(zvbench zvterminal)
 if(ZV_UTIL_LIB)
   target_link_libraries(zvbench ${ZV_UTIL_LIB})
 endif()

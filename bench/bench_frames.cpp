@@ -20,14 +20,14 @@ uint8_t saved[RectBytes(8, 20, 14, 62)];
 void DrawMenuScreen() {
   const int background = layout ? 0 : 1;
   clrscr(background);
-  box(0, 14, 1, 6, 21, 38);
-  hsep(0, 3, 6, 38, 14);
+  box(kBoxDouble, 14, 1, 6, 21, 38);
+  hsep(kLineDouble, 3, 6, 38, 14);
   prtat(2, 16, "Меню игрока"_cp, 15);
   const char* items[kItems] = {"Начало новой игры"_cp, "Вызов сохраненной игры"_cp, "Ввод нового игрока"_cp,
                                "Удаление игрока"_cp,   "История игрока"_cp,         "Модификация игры"_cp,
                                "Окончание игры"_cp};
   for (int i = 0; i < kItems; ++i) prtat(5 + 2 * i, 11, items[i], layout ? 7 : 11);
-  box(0, 14, 4, 51, 18, 76);
+  box(kBoxDouble, 14, 4, 51, 18, 76);
   prtat(5, 56, "Каталог  игроков"_cp, 15);
   for (int r = 8; r <= 17; ++r) prtat(r, 53, layout ? "Игрок №  ...     "_cp : "                "_cp, 10);
   clrrows(25, 25, 3);

@@ -34,6 +34,7 @@ struct World {
   int16_t savedDrive = 0;           // dataDrive as the running configuration set it
   int16_t descriptionItem = 0;      // description menu item highlighted last
   int16_t saveCounter = 0;          // players of a two-player course who have saved
+  uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // bound to record file 1 while PLAYER.DAT is open there
 };
 
 extern World game;

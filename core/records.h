@@ -16,6 +16,11 @@ inline constexpr std::size_t kSessionParamsBytes = 32;
 inline constexpr std::size_t kSetupRecordBytes = 60;
 inline constexpr std::size_t kCatalogueEntryBytes = 98;
 
+// Record lengths of the scenario files COMMON, INDUST and STOCKS.
+inline constexpr int kCommonRecord = 488;
+inline constexpr int kIndustRecord = 970;
+inline constexpr int kStocksRecord = 2156;
+
 inline constexpr int kStocks = 15;
 inline constexpr int kIndustries = 5;
 inline constexpr int kWeeks = 91;

@@ -4,7 +4,7 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
-#include "core/startup.h"
+#include "core/data_files.h"
 #include "core/tables.h"
 #include "market/random.h"
 #include "textui/pc.h"
@@ -151,6 +151,14 @@ void SetWeekPrices(int week) {
   }
 }
 
+void WidenPriceRanges() {
+  for (int s = 1; s <= kStocks; ++s) {
+    Quote& q = game.gameState.quotes[s];
+    if (q.price > q.high) q.high = q.price;
+    if (q.price < q.low) q.low = q.price;
+  }
+}
+
 void InitMarket() {
   GameState& gs = game.gameState;
 
@@ -245,11 +253,7 @@ void InitMarket() {
   }
   for (int w = 2; w <= 13; ++w) {
     SetWeekPrices(w);
-    for (int s = 1; s <= kStocks; ++s) {
-      Quote& q = gs.quotes[s];
-      if (q.price > q.high) q.high = q.price;
-      if (q.price < q.low) q.low = q.price;
-    }
+    WidenPriceRanges();
   }
   gs.week = 13;
   delete[] buffer;

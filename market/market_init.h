@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/records.h"
+
 // Builds the whole price history, the opening quotes (week 13) and the news of a new
 // course from COMMON, INDUST and STOCKS and the random source.
 void InitMarket();
@@ -10,6 +12,8 @@ void InitMarket();
 void AddNewsItem(uint8_t code, int week, int entity);
 // The new-week step of the quotes: previous = price, price from the table row of week.
 void SetWeekPrices(int week);
+// Every stock's high and low taken out to its current price where it lies beyond.
+void WidenPriceRanges();
 
 // The price-table value of a stock value x, industry value i and market value m (all
 // percentages) at base price v, in 1/25 dollar, computed in the game's order...
@@ -17,11 +21,11 @@ double PriceValue(int x, int i, int m, int v);
 // ...and the entry stored for it: truncated toward zero, kept to 16 bits.
 uint16_t PriceEntry(int x, int i, int m, int v);
 
-// Record lengths of the scenario files and the working buffer that holds them.
-inline constexpr int kCommonRecord = 488;
-inline constexpr int kIndustRecord = 970;
-inline constexpr int kStocksRecord = 2156;
+// The working buffer that holds one scenario file's record (kCommonRecord and the
+// others of core/records.h) at a time.
 inline constexpr int kScenarioBuffer = 2300;
+static_assert(kScenarioBuffer >= kCommonRecord && kScenarioBuffer >= kIndustRecord &&
+              kScenarioBuffer >= kStocksRecord);
 // A news item whose every message variant already occurs among the nine items before
 // it keeps its last draw after this many redraws.
 inline constexpr int kNewsRedraws = 100;

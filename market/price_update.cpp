@@ -23,9 +23,9 @@ void ShowLastWeeksWarning() {
   prtat(12, 31, " до окончания курса"_cp, game.textColour);
   prtat(14, 36, "          ", RoleColour(kRoleMenuBarText));
   modscreen(0, 14, 36, 14, 45, RoleColour(kRoleMenuBarBack));
-  DosPutChar(7);
+  bell();
   kbflush();
-  curset(26, 79);
+  ParkCursor();
   getkey();
   popwin(1, kTop, kLeft, kBottom, kRight, saved, RoleColour(kRoleWindow));
 }
@@ -37,11 +37,7 @@ void UpdatePrices() {
   game.actedThisWeek[0] = game.actedThisWeek[1] = 0;
 
   // The price of the week that ends enters the course's extremes.
-  for (int s = 1; s <= kStocks; ++s) {
-    Quote& q = gs.quotes[s];
-    if (q.price > q.high) q.high = q.price;
-    if (q.price < q.low) q.low = q.price;
-  }
+  WidenPriceRanges();
 
   for (int i = 0; i < game.playerCount && i < 2; ++i) {
     if (!game.active[i]) continue;

@@ -1,7 +1,7 @@
 #include "market/random.h"
 
 #include "core/bytes.h"
-#include "core/startup.h"
+#include "core/data_files.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 

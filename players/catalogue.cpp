@@ -5,28 +5,21 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
-#include "core/startup.h"
+#include "core/data_files.h"
 #include "core/tables.h"
 #include "market/valuation.h"
 #include "players/help_screens.h"
-#include "players/main_menu.h"
 #include "players/saved_games.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
 
-CatalogueEntry catalogueRecord;
-bool deleteMode = false;
-
 namespace {
 
 constexpr int kSlots = 9;
 constexpr int kCatalogueFile = 1;  // while the main menu runs
 constexpr int kHistoryFile = 3;    // during a course, beside the message files
-
-// The byte image record file 1 is bound to; kept in step with catalogueRecord.
-uint8_t catalogueImage[kCatalogueEntryBytes];
 
 const char* CatalogueFileName() { return DataFileName("PLAYER.DAT"); }
 
@@ -57,67 +50,65 @@ void ShowHistoryEntry(int row, const CatalogueEntry& e, int k) {
 // The column lines of the history tables, from the separator row to the bottom.
 void HistoryColumns(int top, int bottom) {
   static constexpr int kColumns[4] = {14, 29, 44, 53};
-  for (int c : kColumns) vsep(2, c, top, bottom, RoleColour(kRoleFrame));
+  for (int c : kColumns) vsep(kLineSingleOnDouble, c, top, bottom, RoleColour(kRoleFrame));
 }
 
-// The private record of UpdateHistory and its image, bound to record file 3.
-uint8_t historyImage[kCatalogueEntryBytes];
-
-// Reads a record of file 3; false when it is not in the file.
-bool ReadHistoryRecord(int slot, CatalogueEntry& record) {
+// Record file 3 as UpdateHistory uses it, bound to the image `image`: false when the
+// record is not in the file.
+bool ReadHistoryRecord(int slot, uint8_t* image, CatalogueEntry& record) {
   if (slot < 1 || slot > kSlots || rfile('g', kHistoryFile, slot) != 0) return false;
-  Decode(historyImage, record);
+  Decode(image, record);
   return true;
 }
 
-void WriteHistoryRecord(int slot, const CatalogueEntry& record) {
-  Encode(record, historyImage);
+void WriteHistoryRecord(int slot, uint8_t* image, const CatalogueEntry& record) {
+  Encode(record, image);
   rfile('p', kHistoryFile, slot);
 }
 
 }  // namespace
 
-bool ReadCatalogueRecord(int slot) {
+bool ReadCatalogueRecord(int slot, CatalogueEntry& e) {
   if (rfile('g', kCatalogueFile, slot) != 0) {
     // Nothing usable was read: the slot counts as free.
-    catalogueRecord = FreeRecord();
-    Encode(catalogueRecord, catalogueImage);
+    e = FreeRecord();
+    Encode(e, game.catalogueImage);
     return false;
   }
-  Decode(catalogueImage, catalogueRecord);
+  Decode(game.catalogueImage, e);
   // A name of 16 bytes without its terminator would run on into the next field.
-  catalogueRecord.name[sizeof catalogueRecord.name - 1] = 0;
+  e.name[sizeof e.name - 1] = 0;
   return true;
 }
 
-void WriteCatalogueRecord(int slot) {
-  Encode(catalogueRecord, catalogueImage);
+void WriteCatalogueRecord(int slot, const CatalogueEntry& e) {
+  Encode(e, game.catalogueImage);
   rfile('p', kCatalogueFile, slot);
 }
 
-void ClearHistory() {
+void ClearHistory(CatalogueEntry& e) {
   for (int k = 0; k < 8; ++k) {
-    catalogueRecord.initial[k] = 0;
-    catalogueRecord.final[k] = 0;
-    catalogueRecord.week[k] = 0;
-    catalogueRecord.status[k] = 0;
+    e.initial[k] = 0;
+    e.final[k] = 0;
+    e.week[k] = 0;
+    e.status[k] = 0;
   }
 }
 
 void OpenCatalogue() {
   if (!ffind(0, CatalogueFileName(), 1)) {
-    catalogueRecord = FreeRecord();
-    Encode(catalogueRecord, catalogueImage);
-    rfile('o', kCatalogueFile, catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+    Encode(FreeRecord(), game.catalogueImage);
+    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
     for (int slot = 1; slot <= kSlots; ++slot) rfile('p', kCatalogueFile, slot);
   } else {
-    rfile('o', kCatalogueFile, catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
   }
   for (int slot = 1; slot <= kSlots; ++slot) {
-    bool ok = ReadCatalogueRecord(slot);
-    if (ok && UsedFlag(catalogueRecord.savedFlag)) {
-      game.slotSaved[slot] = catalogueRecord.savedFlag;
-      game.slotPair[slot] = catalogueRecord.pairNumber;
+    CatalogueEntry e;
+    bool ok = ReadCatalogueRecord(slot, e);
+    if (ok && UsedFlag(e.savedFlag)) {
+      game.slotSaved[slot] = e.savedFlag;
+      game.slotPair[slot] = e.pairNumber;
     } else {
       game.slotSaved[slot] = ' ';
       game.slotPair[slot] = 0;
@@ -131,15 +122,16 @@ void ShowCatalogueList() {
   int listed = 0;
   for (int i = 1; i <= kSlots; ++i) {
     if (game.slotSaved[i] == ' ') continue;
-    ReadCatalogueRecord(i);
+    CatalogueEntry e;
+    ReadCatalogueRecord(i, e);
     int row = 9 + listed;
-    prtat(row, 53, catalogueRecord.name, RoleColour(kRoleText));
-    bool saved = catalogueRecord.savedFlag == 'Y';
+    prtat(row, 53, e.name, RoleColour(kRoleText));
+    bool saved = e.savedFlag == 'Y';
     prtat(row, 71, saved ? "Да"_cp : "Нет"_cp, RoleColour(kRoleEmphasis));
-    if (saved && catalogueRecord.pairNumber != 0) {
+    if (saved && e.pairNumber != 0) {
       int partner = 0;
       for (int j = 1; j <= kSlots && partner == 0; ++j) {
-        if (j != i && game.slotPair[j] == catalogueRecord.pairNumber && game.slotSaved[j] == 'Y')
+        if (j != i && game.slotPair[j] == e.pairNumber && game.slotSaved[j] == 'Y')
           partner = j;
       }
       if (partner > i) {
@@ -156,9 +148,10 @@ void ShowCatalogueList() {
   }
 }
 
-int ChoosePlayer() {
-  const bool restore = game.mainMenuItem == 1;
-  const bool secondPlayer = game.currentPlayer == 1;
+PlayerChoice ChoosePlayer(ChooseFor purpose, Seat seat, int firstPlayerSlot) {
+  const bool restore = purpose == ChooseFor::kSavedCourse;
+  const bool deletion = purpose == ChooseFor::kDeletion;
+  const bool secondPlayer = seat == Seat::kSecondOfTwo;
   MenuEntry entries[kSlots + 1] = {};
   int slotOf[kSlots + 1] = {};
   int count = 0, enabledCount = 0, lastEnabled = -1;
@@ -176,7 +169,7 @@ int ChoosePlayer() {
   }
   entries[count] = MenuEntry{};
 
-  const int firstSlot = game.players[0].catalogueSlot;
+  const int firstSlot = firstPlayerSlot;
   if (secondPlayer && firstSlot >= 1 && firstSlot <= kSlots && game.slotSaved[firstSlot] != ' ') {
     int first = 0;
     for (int slot = 1; slot < firstSlot; ++slot)
@@ -195,35 +188,38 @@ int ChoosePlayer() {
     }
   }
 
+  const int text = RoleColour(kRoleText);
+  const MenuColours colours{text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+                            RoleColour(kRoleMenuBarBack)};
+  auto confirmed = [&] { return !deletion || AskYesNo(20, 49, RoleColour(kRoleWindow), colours); };
   int chosen = -1;
   if (enabledCount == 0) {
     // Nobody to choose: a menu without an enabled item would never return.
     chosen = -1;
   } else if (count == 1 || (restore && enabledCount == 1)) {
     chosen = lastEnabled;
-    menuitem(entries, chosen, 16, RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack));
-    if (deleteMode && !AskYesNo(20, 49)) chosen = -1;
+    menuitem(entries, chosen, 16, colours.highlight, colours.highlightBack);
+    if (!confirmed()) chosen = -1;
   } else {
     clrrows(23, 23, RoleColour(kRoleBackground));
-    int text = RoleColour(kRoleText);
     if (secondPlayer) {
       prtat(20, 53, "Выберите 2-го игрока"_cp, text);
-    } else if (game.bothPlaying != 0) {
+    } else if (seat == Seat::kFirstOfTwo) {
       prtat(20, 54, "Выберите 1го игрока"_cp, text);
     } else {
       prtat(20, 57, "Выберите игрока"_cp, text);
     }
     prtat(21, 56, "  из каталога.."_cp, text);
-    int r = menu(16, entries, 0, 0, text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-                 RoleColour(kRoleMenuBarBack), "");
-    chosen = (r >= 0 && r < count) ? r : -1;
-    if (chosen >= 0 && deleteMode && !AskYesNo(20, 49)) chosen = -1;
+    const MenuChoice m = DecodeMenu(menu(16, entries, 0, 0, colours.normal, colours.disabled,
+                                         colours.highlight, colours.highlightBack, ""));
+    chosen = (m.end == MenuEnd::kEnter && m.item < count) ? m.item : -1;
+    if (chosen >= 0 && !confirmed()) chosen = -1;
   }
-  deleteMode = false;
-  if (chosen < 0) return 0;
-  int slot = slotOf[chosen];
-  ReadCatalogueRecord(slot);
-  return slot;
+  PlayerChoice choice;
+  if (chosen < 0) return choice;
+  choice.slot = slotOf[chosen];
+  ReadCatalogueRecord(choice.slot, choice.record);
+  return choice;
 }
 
 bool AddPlayer() {
@@ -239,34 +235,33 @@ bool AddPlayer() {
   prtat(20, 54, "Введите Ваше имя и "_cp, text);
   prtat(21, 54, "  нажмите  <Enter>..."_cp, text);
   curset(9 + used, 53);
-  std::memset(catalogueRecord.name, 0, sizeof catalogueRecord.name);
-  infield("", 14, catalogueRecord.name, 0, text, RoleColour(kRoleFieldText),
-          RoleColour(kRoleFieldBack));
-  if (catalogueRecord.name[0] == kDebugKey) return true;
-  if (catalogueRecord.name[0] == 0) return false;
-  ClearHistory();
-  catalogueRecord.savedFlag = 'N';
-  catalogueRecord.pairNumber = 0;
-  WriteCatalogueRecord(freeSlot);
+  CatalogueEntry added;
+  infield("", 14, added.name, 0, text, RoleColour(kRoleFieldText), RoleColour(kRoleFieldBack));
+  if (added.name[0] == kDebugKey) return true;
+  if (added.name[0] == 0) return false;
+  added.savedFlag = 'N';
+  added.pairNumber = 0;
+  WriteCatalogueRecord(freeSlot, added);
   game.slotSaved[freeSlot] = 'N';
   return false;
 }
 
-void DeletePlayer(int slot) {
+void DeletePlayer(const PlayerChoice& chosen) {
+  const int slot = chosen.slot;
   if (slot < 1 || slot > kSlots) return;
-  catalogueRecord.savedFlag = ' ';
+  CatalogueEntry freed = chosen.record;
+  freed.savedFlag = ' ';
   game.slotSaved[slot] = ' ';
-  ClearHistory();
+  ClearHistory(freed);
   DosDelete(SaveFileName(slot));
-  WriteCatalogueRecord(slot);
+  WriteCatalogueRecord(slot, freed);
 }
 
-bool ShowHistory() {
-  const CatalogueEntry& e = catalogueRecord;
+bool ShowHistory(const CatalogueEntry& e) {
   int text = RoleColour(kRoleText);
   int frame = RoleColour(kRoleFrame);
   if (e.week[1] == 0 && e.week[0] == 0) {
-    static uint8_t saved[RectBytes(16, 32, 22, 50)];
+    uint8_t saved[RectBytes(16, 32, 22, 50)];
     popwin(0, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
     prtat(17, 35, "Этот игрок еще "_cp, text);
     prtat(18, 35, "не участвовал "_cp, text);
@@ -282,9 +277,9 @@ bool ShowHistory() {
   }
 
   clrscr(RoleColour(kRoleBackground));
-  box(0, frame, 1, 10, 15, 68);
-  hsep(0, 4, 10, 68, frame);
-  hsep(2, 7, 10, 68, frame);
+  box(kBoxDouble, frame, 1, 10, 15, 68);
+  hsep(kLineDouble, 4, 10, 68, frame);
+  hsep(kLineSingleOnDouble, 7, 10, 68, frame);
   HistoryColumns(4, 15);
   for (int c : {14, 29, 44, 53}) prtat(7, c, "┼"_cp, frame);
 
@@ -307,32 +302,33 @@ bool ShowHistory() {
   for (int k = 1; k <= 7 && e.week[k] != 0; ++k) ShowHistoryEntry(7 + k, e, k);
 
   if (e.week[0] != 0) {
-    box(0, frame, 19, 10, 23, 68);
-    hsep(0, 21, 10, 68, frame);
+    box(kBoxDouble, frame, 19, 10, 23, 68);
+    hsep(kLineDouble, 21, 10, 68, frame);
     HistoryColumns(21, 23);
     prtctr(20, 1, 80, "Сохраненный курс"_cp, text);
     ShowHistoryEntry(22, e, 0);
   }
 
-  helpbar(2, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
   WaitKey();
   return false;
 }
 
 void UpdateHistory(bool saving) {
   clrscr(RoleColour(kRoleBackground));
-  box(0, RoleColour(kRoleFrame), 9, 22, 13, 58);
+  box(kBoxDouble, RoleColour(kRoleFrame), 9, 22, 13, 58);
   prtat(11, 24, "  Обновление истории игрока ...."_cp, RoleColour(kRoleText));
 
   CatalogueEntry record;
+  uint8_t image[kCatalogueEntryBytes];
   const PlayerRecord& player = game.players[game.currentPlayer == 1 ? 1 : 0];
   const PlayerRecord& other = game.players[game.currentPlayer == 1 ? 0 : 1];
   const int slot = player.catalogueSlot;
   const uint8_t week = game.gameState.week;
-  rfile('o', kHistoryFile, historyImage, kCatalogueEntryBytes, CatalogueFileName());
+  rfile('o', kHistoryFile, image, kCatalogueEntryBytes, CatalogueFileName());
   // A player whose record cannot be read has no history to update; writing would put
   // a stale record in its place.
-  if (ReadHistoryRecord(slot, record)) {
+  if (ReadHistoryRecord(slot, image, record)) {
     if (saving) {
       uint8_t pair = 0;
       if (game.playerCount == 2) {
@@ -342,12 +338,12 @@ void UpdateHistory(bool saving) {
           // The partner's record has its own copy, so that his data can never end up
           // in this player's slot.
           CatalogueEntry partner;
-          if (ReadHistoryRecord(other.catalogueSlot, partner)) {
+          if (ReadHistoryRecord(other.catalogueSlot, image, partner)) {
             if (partner.week[0] == week) pair = other.catalogueSlot;
             partner.pairNumber = pair;
-            WriteHistoryRecord(other.catalogueSlot, partner);
+            WriteHistoryRecord(other.catalogueSlot, image, partner);
           }
-          ReadHistoryRecord(slot, record);
+          ReadHistoryRecord(slot, image, record);
         }
       }
       record.week[0] = week;
@@ -370,7 +366,7 @@ void UpdateHistory(bool saving) {
       record.savedFlag = 'N';
       record.week[0] = 0;
     }
-    WriteHistoryRecord(slot, record);
+    WriteHistoryRecord(slot, image, record);
   }
   rfile('c', kHistoryFile);
 }

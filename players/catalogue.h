@@ -2,12 +2,6 @@
 #pragma once
 #include "core/records.h"
 
-// The catalogue record buffer used by the main menu's operations; after ChoosePlayer
-// it holds the chosen player's record.
-extern CatalogueEntry catalogueRecord;
-// The chooser's delete mode: turned on by the main menu, off again on every return.
-extern bool deleteMode;
-
 // Creates PLAYER.DAT with nine free records when it is missing, opens it as record
 // file 1 and loads the slot table (game.slotSaved, game.slotPair). A record that cannot
 // be read, or whose saved flag is not 'N' or 'Y', counts as a free slot; the file is
@@ -15,18 +9,28 @@ extern bool deleteMode;
 void OpenCatalogue();
 // The list rows 9..17 of the main screen's catalogue panel, with the pair labels.
 void ShowCatalogueList();
-// First or second player of a course, the restore choice (game.mainMenuItem == 1) or
-// the player to delete (deleteMode, confirmed with AskYesNo). Returns the slot 1..9
-// with its record in catalogueRecord, or 0 for none.
-int ChoosePlayer();
-bool AddPlayer();           // true when the name reported the debug switch
-void DeletePlayer(int slot);
-bool ShowHistory();         // true when the player has never played
+// What a player is chosen for: anything but the two below, a saved course to restore
+// (only players with one can be chosen), or deletion (confirmed with a yes/no window).
+enum class ChooseFor { kAny, kSavedCourse, kDeletion };
+// The seat of the course the player takes; it decides the prompt. The second seat
+// also marks the first player's row and keeps him from being chosen again.
+enum class Seat { kOnly, kFirstOfTwo, kSecondOfTwo };
+struct PlayerChoice {
+  int slot = 0;           // 1..9, or 0 for nobody
+  CatalogueEntry record;  // the chosen player's record as read from the catalogue
+};
+// Lets the user pick a player from the list; firstPlayerSlot is the slot of the first
+// seat, for Seat::kSecondOfTwo.
+PlayerChoice ChoosePlayer(ChooseFor purpose, Seat seat, int firstPlayerSlot = 0);
+bool AddPlayer();  // true when the name reported the debug switch
+// Frees the chosen player's slot and removes his saved course.
+void DeletePlayer(const PlayerChoice& chosen);
+bool ShowHistory(const CatalogueEntry& e);  // true when the player has never played
 // Writes the current player's course into his record: saving = the course is being
 // saved (entry 0, flag 'Y'), otherwise it has ended (entry 1, flag 'N').
 void UpdateHistory(bool saving);
-void ClearHistory();
-// Record file 1 and the catalogue record buffer: read or write record `slot`.
-// A failed read leaves a free record in the buffer and returns false.
-bool ReadCatalogueRecord(int slot);
-void WriteCatalogueRecord(int slot);
+void ClearHistory(CatalogueEntry& e);
+// Record file 1, opened by OpenCatalogue: read or write record `slot`. A failed read
+// gives a free record and returns false.
+bool ReadCatalogueRecord(int slot, CatalogueEntry& e);
+void WriteCatalogueRecord(int slot, const CatalogueEntry& e);

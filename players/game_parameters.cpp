@@ -5,7 +5,7 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
-#include "core/startup.h"
+#include "core/data_files.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"
@@ -28,9 +28,6 @@ constexpr ParameterItem kParameterItems[kItems] = {
     {"Финансовый журнал"_cp, 15},  {"Сводка изменения цен"_cp, 16},
 };
 
-// The image record files 1 and 2 are bound to while SESSION.VAR is moved.
-uint8_t sessionImage[kSessionParamsBytes];
-
 const char* SessionFileName() { return DataFileName("SESSION.VAR"); }
 
 float& Parameter(int item) {
@@ -38,6 +35,11 @@ float& Parameter(int item) {
   float* fields[kItems] = {&p.marginRate,      &p.depositRate,       &p.commissionRate, &p.taxRate,
                            &p.showMarketChart, &p.showIndustryChart, &p.showJournal,    &p.showPriceSummary};
   return *fields[item];
+}
+
+MenuColours BarColours() {
+  return {RoleColour(kRoleText), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+          RoleColour(kRoleMenuBarBack)};
 }
 
 void ShowValues() {
@@ -83,10 +85,8 @@ void EnterSwitch(int item, bool& changed) {
   prtat(21, 17, prompt, text);
   putsa("    Да   Нет"_cp, text);
   const int len = static_cast<int>(std::strlen(prompt));
-  MenuEntry yesNo[3] = {{21, static_cast<int16_t>(len + 20), 1}, {21, static_cast<int16_t>(len + 26), 1}, {}};
-  int r = menu(3, yesNo, 0, 0, text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-               RoleColour(kRoleMenuBarBack), "YN");
-  if (r != 0 && r != 1) return;  // Esc
+  const int r = TwoItemMenu(21, len + 20, len + 26, kYesNoKeys, BarColours());
+  if (r < 0) return;  // Esc
   const float value = r == 0 ? 1.0f : 0.0f;
   if (value != Parameter(item)) changed = true;
   Parameter(item) = value;
@@ -95,17 +95,19 @@ void EnterSwitch(int item, bool& changed) {
 }  // namespace
 
 void ReadGameParameters() {
-  Encode(game.params, sessionImage);
-  rfile('o', 1, sessionImage, kSessionParamsBytes, SessionFileName());
+  uint8_t image[kSessionParamsBytes];
+  Encode(game.params, image);
+  rfile('o', 1, image, kSessionParamsBytes, SessionFileName());
   int failed = rfile('g', 1, 1);
   rfile('c', 1);
   // A short or missing file would leave a partial record in the image.
-  if (failed == 0) Decode(sessionImage, game.params);
+  if (failed == 0) Decode(image, game.params);
 }
 
 void WriteGameParameters() {
-  Encode(game.params, sessionImage);
-  rfile('o', 2, sessionImage, kSessionParamsBytes, SessionFileName());
+  uint8_t image[kSessionParamsBytes];
+  Encode(game.params, image);
+  rfile('o', 2, image, kSessionParamsBytes, SessionFileName());
   rfile('p', 2, 1);
   rfile('c', 2);
 }
@@ -117,7 +119,7 @@ void EditGameParameters() {
 
   clrscr(background);
   static constexpr int kColumns[2] = {38, 54};
-  box(0, RoleColour(kRoleFrame), 2, 12, 18, 69, 2, kColumns);
+  box(kBoxDouble, RoleColour(kRoleFrame), 2, 12, 18, 69, 2, kColumns);
   prtctr(3, 1, 80, "Модификация игры"_cp, text);
   prtctr(5, 12, 27, "Параметры"_cp, text);
   prtctr(5, 38, 17, "Текущее знач."_cp, text);
@@ -129,7 +131,7 @@ void EditGameParameters() {
     prtat(it.row, 14, it.label, text);
     prtat(it.row, 58, i < kRateItems ? "1% - 50%" : "Да   Нет"_cp, emphasis);
   }
-  helpbar(0, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  helpbar(kHelpBarChoose, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
 
   bool changed = false;
   int current = 0;
@@ -137,10 +139,10 @@ void EditGameParameters() {
     ShowValues();
     clrrows(21, 21, background);
     prtctr(21, 1, 80, "Выберите пункт..."_cp, text);
-    int r = menu(25, items, current, 0, text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-                 RoleColour(kRoleMenuBarBack), "");
-    if (r >= 100 || r < 0 || r >= kItems) break;
-    current = r;
+    const MenuChoice m = DecodeMenu(menu(25, items, current, 0, text, RoleColour(kRoleMenuDisabled),
+                                         RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack), ""));
+    if (m.end != MenuEnd::kEnter || m.item >= kItems) break;
+    current = m.item;
     clrrows(21, 21, background);
     if (current < kRateItems) {
       if (!EnterRate(current, changed)) bell();
@@ -152,8 +154,5 @@ void EditGameParameters() {
   if (!changed) return;
   clrrows(21, 21, background);
   prtat(21, 19, " Вы хотите сохранить изменения ?       Да   Нет"_cp, text);
-  MenuEntry yesNo[3] = {{21, 57, 1}, {21, 63, 1}, {}};
-  int r = menu(3, yesNo, 0, 0, text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-               RoleColour(kRoleMenuBarBack), "YN");
-  if (r == 0) WriteGameParameters();
+  if (TwoItemMenu(21, 57, 63, kYesNoKeys, BarColours()) == 0) WriteGameParameters();
 }

@@ -4,7 +4,7 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
-#include "core/startup.h"
+#include "core/data_files.h"
 #include "core/tables.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
@@ -19,17 +19,15 @@ constexpr int kHelpBytes = 1500;  // only the start of a help file is shown
 // line) or column 80, so an over-long file cannot push the cursor off the screen.
 constexpr int kHelpTop = 4, kHelpLeft = 5, kHelpBottom = 24, kHelpRight = 80;
 
-void ParkCursor() { curset(26, 79); }
-
 }  // namespace
 
 void ShowTitle() {
   int text = RoleColour(kRoleText);
   int frame = RoleColour(kRoleFrame);
   clrscr(RoleColour(kRoleBackground));
-  box(0, frame, 3, 14, 24, 67);
-  box(1, frame, 4, 16, 23, 65);
-  box(1, frame, 5, 18, 22, 63);
+  box(kBoxDouble, frame, 3, 14, 24, 67);
+  box(kBoxSingle, frame, 4, 16, 23, 65);
+  box(kBoxSingle, frame, 5, 18, 22, 63);
   prtctr(7, 19, 44, "ЗЛАТОВРАТ"_cp, text);
   prtctr(9, 19, 44, "Модель рынка ценных бумаг"_cp, text);
   prtctr(11, 19, 44, "Игра-модель биржевой торговли"_cp, text);
@@ -48,11 +46,11 @@ void ShowHelp() {
   int text = RoleColour(kRoleText);
   int emphasis = RoleColour(kRoleEmphasis);
   int frame = RoleColour(kRoleFrame);
-  static uint8_t saved[RectBytes(1, 1, 25, 80)];
+  uint8_t saved[RectBytes(1, 1, 25, 80)];
   popwin(0, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
   clrscr(RoleColour(kRoleBackground));
-  box(0, frame, 1, 2, 23, 79);
-  hsep(2, 3, 2, 79, frame);
+  box(kBoxDouble, frame, 1, 2, 23, 79);
+  hsep(kLineSingleOnDouble, 3, 2, 79, frame);
 
   const char* bareName;
   if (game.helpContext == 1) {
@@ -103,9 +101,9 @@ void ShowHelp() {
 void ShowFirmLegend() {
   int text = RoleColour(kRoleText);
   int window = RoleColour(kRoleWindow);
-  static uint8_t saved[RectBytes(4, 53, 22, 80)];
+  uint8_t saved[RectBytes(4, 53, 22, 80)];
   popwin(0, 4, 53, 22, 80, saved, window);
-  hsep(0, 6, 53, 80, window);
+  hsep(kLineDouble, 6, 53, 80, window);
   prtat(5, 59, "Обозначения фирм"_cp, text);
   for (int s = 1; s <= 15; ++s) {
     prtat(6 + s, 55, kTickers[s], text);

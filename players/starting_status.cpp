@@ -69,7 +69,7 @@ bool ChooseStartingStatus() {
 
   clrscr(RoleColour(kRoleBackground));
   static constexpr int kColumns[2] = {20, 32};
-  box(0, RoleColour(kRoleFrame), 1, 3, 22, 78, 2, kColumns);
+  box(kBoxDouble, RoleColour(kRoleFrame), 1, 3, 22, 78, 2, kColumns);
   prtctr(2, 3, 75, "Статус игроков"_cp, text);
   prtat(4, 8, "Статус"_cp, text);
   prtat(4, 22, " Капитал "_cp, text);
@@ -80,7 +80,7 @@ bool ChooseStartingStatus() {
     picfmt("$###,###", kStatusThresholds[i], nullptr, emphasis);
     ShowInvestmentKinds(i, emphasis);
   }
-  helpbar(0, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  helpbar(kHelpBarChoose, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
 
   char prompt[80];
   std::memset(prompt, 0, sizeof prompt);
@@ -90,14 +90,15 @@ bool ChooseStartingStatus() {
 
   int start = game.rememberedItem[0];
   if (start < 0 || start >= kStartingStatuses) start = 0;
-  int r = menu(14, items, start, 0, text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-               RoleColour(kRoleMenuBarBack), "");
-  int item = r >= 100 ? r - 100 : r;
-  if (item >= 0 && item < kStartingStatuses) game.rememberedItem[0] = static_cast<int16_t>(item);
-  if (r >= 100 || r < 0 || r >= kStartingStatuses) return true;
+  const MenuChoice m = DecodeMenu(menu(14, items, start, 0, text, RoleColour(kRoleMenuDisabled),
+                                       RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack), ""));
+  const bool ended = m.end == MenuEnd::kEnter || m.end == MenuEnd::kEsc;
+  if (ended && m.item < kStartingStatuses) game.rememberedItem[0] = static_cast<int16_t>(m.item);
+  if (m.end != MenuEnd::kEnter || m.item >= kStartingStatuses) return true;
 
-  const double capital = kStatusThresholds[r];
-  player.status = static_cast<uint8_t>(r);
+  const int status = m.item;
+  const double capital = kStatusThresholds[status];
+  player.status = static_cast<uint8_t>(status);
   player.lastWeekCapital = capital;
   player.startCapital = capital;
   player.bestCapital = capital;

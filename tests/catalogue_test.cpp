@@ -116,26 +116,23 @@ TEST_F(CatalogueTest, DeleteAsksAndReusesTheLowestFreeSlot) {
 
   // "Нет" keeps everything.
   const std::string before = ReadFile("PLAYER.DAT");
-  int slot = -1;
-  deleteMode = true;
-  ASSERT_TRUE(Run("{Down}{Enter}N", [&] { slot = ChoosePlayer(); }));
-  EXPECT_EQ(slot, 0);
-  EXPECT_FALSE(deleteMode);
+  PlayerChoice chosen;
+  chosen.slot = -1;
+  ASSERT_TRUE(Run("{Down}{Enter}N", [&] { chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly); }));
+  EXPECT_EQ(chosen.slot, 0);
   EXPECT_EQ(ReadFile("PLAYER.DAT"), before);
 
   // "Да" gives the slot; deleting it frees the record and removes the saved course.
-  deleteMode = true;
-  ASSERT_TRUE(Run("{Down}{Enter}{Enter}", [&] { slot = ChoosePlayer(); }));
-  ASSERT_EQ(slot, 2);
-  EXPECT_FALSE(deleteMode);
-  EXPECT_STREQ(catalogueRecord.name, "Boris");
-  DeletePlayer(slot);
+  ASSERT_TRUE(Run("{Down}{Enter}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly); }));
+  ASSERT_EQ(chosen.slot, 2);
+  EXPECT_STREQ(chosen.record.name, "Boris");
+  DeletePlayer(chosen);
   EXPECT_FALSE(FileExists(dir + "/ZLAT2.SAV"));
   CatalogueEntry freed = Record(2);
   EXPECT_EQ(freed.savedFlag, ' ');
   EXPECT_EQ(freed.week[0], 0);
   EXPECT_EQ(game.slotSaved[2], ' ');
-  DeletePlayer(slot);  // no saved course left: silent
+  DeletePlayer(chosen);  // no saved course left: silent
 
   ASSERT_TRUE(Run("Dora{Enter}", [] { AddPlayer(); }));
   EXPECT_STREQ(Record(2).name, "Dora");
@@ -177,27 +174,24 @@ TEST_F(CatalogueTest, SecondPlayerSeesTheFirstMarkedAndSkipped) {
   recs[5] = Player("Clara");
   WriteCatalogue(recs);
   OpenCatalogue();
-  game.bothPlaying = 1;
 
-  int slot = 0;
-  ASSERT_TRUE(Run("{Down}{Enter}", [&] { slot = ChoosePlayer(); }));
-  EXPECT_EQ(slot, 3);
+  PlayerChoice chosen;
+  ASSERT_TRUE(Run("{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kFirstOfTwo); }));
+  EXPECT_EQ(chosen.slot, 3);
   EXPECT_EQ(ScreenText(20, 54, 19), "Выберите 1го игрока");
   EXPECT_EQ(ScreenText(21, 56, 15), "  из каталога..");
 
-  game.players[0].catalogueSlot = 3;
-  game.currentPlayer = 1;
-  ASSERT_TRUE(Run("{Down}{Enter}", [&] { slot = ChoosePlayer(); }));
-  EXPECT_EQ(slot, 6);  // Down from Anna skips Boris
+  ASSERT_TRUE(Run("{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kSecondOfTwo, 3); }));
+  EXPECT_EQ(chosen.slot, 6);  // Down from Anna skips Boris
   EXPECT_EQ(ScreenText(10, 40, 11), "Игрок  1 -►");
   EXPECT_EQ(ScreenAttr(10, 40) & 0x0F, RoleColour(kRoleText));
   EXPECT_EQ(ScreenText(20, 53, 20), "Выберите 2-го игрока");
   EXPECT_EQ(ScreenAttr(10, 53) & 0x0F, RoleColour(kRoleMenuDisabled));
-  EXPECT_STREQ(catalogueRecord.name, "Clara");
+  EXPECT_STREQ(chosen.record.name, "Clara");
 
   // Esc chooses nobody.
-  ASSERT_TRUE(Run("{Esc}", [&] { slot = ChoosePlayer(); }));
-  EXPECT_EQ(slot, 0);
+  ASSERT_TRUE(Run("{Esc}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kSecondOfTwo, 3); }));
+  EXPECT_EQ(chosen.slot, 0);
 }
 
 TEST_F(CatalogueTest, RestoreModeTakesTheOnlySavedPlayerAtOnce) {
@@ -207,11 +201,10 @@ TEST_F(CatalogueTest, RestoreModeTakesTheOnlySavedPlayerAtOnce) {
   recs[4] = Player("Clara");
   WriteCatalogue(recs);
   OpenCatalogue();
-  game.mainMenuItem = 1;
-  int slot = 0;
-  ASSERT_TRUE(Run("", [&] { slot = ChoosePlayer(); }));
-  EXPECT_EQ(slot, 4);
-  EXPECT_STREQ(catalogueRecord.name, "Boris");
+  PlayerChoice chosen;
+  ASSERT_TRUE(Run("", [&] { chosen = ChoosePlayer(ChooseFor::kSavedCourse, Seat::kOnly); }));
+  EXPECT_EQ(chosen.slot, 4);
+  EXPECT_STREQ(chosen.record.name, "Boris");
   EXPECT_EQ(ScreenAttr(10, 52), RoleColour(kRoleMenuBarBack) * 16 + RoleColour(kRoleMenuBarText));
   EXPECT_EQ(ScreenAttr(10, 67), RoleColour(kRoleMenuBarBack) * 16 + RoleColour(kRoleMenuBarText));
   EXPECT_EQ(ScreenText(20, 57, 15), std::string(15, ' '));  // no menu prompt
@@ -222,11 +215,12 @@ TEST_F(CatalogueTest, NeverPlayedPlayerGetsThePopUp) {
   recs[0] = Player("Anna");
   WriteCatalogue(recs);
   OpenCatalogue();
-  ReadCatalogueRecord(1);
+  CatalogueEntry e;
+  ReadCatalogueRecord(1, e);
   for (int r = 16; r <= 22; ++r) prtat(r, 30, "under the window......", 7);
   const TextScreen before = Screen();
   bool never = false;
-  ASSERT_TRUE(Run("x", [&] { never = ShowHistory(); }));
+  ASSERT_TRUE(Run("x", [&] { never = ShowHistory(e); }));
   EXPECT_TRUE(never);
   EXPECT_EQ(bells, 1);
   EXPECT_EQ(ScreenText(16, 32, 19, atWait), "╔═════════════════╗");
@@ -283,9 +277,9 @@ TEST_F(CatalogueTest, HistoryKeepsSevenCoursesAndTheSavedOne) {
   EXPECT_EQ(e.week[1], 89);  // the completed courses stay
 
   OpenCatalogue();
-  ReadCatalogueRecord(2);
+  ReadCatalogueRecord(2, e);
   bool never = true;
-  ASSERT_TRUE(Run("x", [&] { never = ShowHistory(); }));
+  ASSERT_TRUE(Run("x", [&] { never = ShowHistory(e); }));
   EXPECT_FALSE(never);
   EXPECT_EQ(ScreenText(2, 34, 14), "История игрока");
   EXPECT_EQ(ScreenText(3, 39, 4), "Anna");
@@ -368,9 +362,10 @@ TEST_F(CatalogueTest, SavedCourseAloneShowsNoRowsAndNoArrow) {
   recs[0].final[0] = 9000;
   WriteCatalogue(recs);
   OpenCatalogue();
-  ReadCatalogueRecord(1);
+  CatalogueEntry e;
+  ReadCatalogueRecord(1, e);
   bool never = true;
-  ASSERT_TRUE(Run("x", [&] { never = ShowHistory(); }));
+  ASSERT_TRUE(Run("x", [&] { never = ShowHistory(e); }));
   EXPECT_FALSE(never);
   EXPECT_EQ(ScreenText(8, 12, 2), "  ");
   EXPECT_EQ(ScreenText(16, 12, 10), std::string(10, ' '));
@@ -442,10 +437,10 @@ TEST_F(CatalogueTest, DamagedCatalogueIsReadWithoutChange) {
   EXPECT_EQ(ListedName(9), "Anna");
   EXPECT_EQ(ListedName(10), "Boris");
   EXPECT_EQ(ScreenText(11, 53, 16), "ZZZZZZZZZZZZZZZ ");
-  int slot = 0;
-  ASSERT_TRUE(Run("{Down}{Down}{Enter}", [&] { slot = ChoosePlayer(); }));
-  EXPECT_EQ(slot, 5);
-  EXPECT_EQ(std::strlen(catalogueRecord.name), 15u);
+  PlayerChoice chosen;
+  ASSERT_TRUE(Run("{Down}{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kOnly); }));
+  EXPECT_EQ(chosen.slot, 5);
+  EXPECT_EQ(std::strlen(chosen.record.name), 15u);
   EXPECT_EQ(ReadFile("PLAYER.DAT"), bytes);  // nothing was written
 
   // A new player takes the lowest slot that counts as free.
@@ -461,8 +456,9 @@ TEST_F(CatalogueTest, HistoryOfAStatusBeyondTheTableShowsNoName) {
   recs[0].status[1] = 200;
   WriteCatalogue(recs);
   OpenCatalogue();
-  ReadCatalogueRecord(1);
-  ASSERT_TRUE(Run("x", [] { ShowHistory(); }));
+  CatalogueEntry e;
+  ReadCatalogueRecord(1, e);
+  ASSERT_TRUE(Run("x", [&] { ShowHistory(e); }));
   EXPECT_EQ(ScreenText(8, 54, 14), std::string(14, ' '));
   EXPECT_EQ(ScreenText(8, 48, 2), "91");
 }

@@ -98,8 +98,6 @@ void DialogTest::SetUp() {
 void DialogTest::ResetWorld() {
   ResetGame();
   RfileReset();
-  catalogueRecord = CatalogueEntry{};
-  deleteMode = false;
   game.setup = FixtureSetup();
   game.textColour = RoleColour(kRoleText);
   game.emphasisColour = RoleColour(kRoleEmphasis);

@@ -156,6 +156,7 @@ TEST_F(HelpScreens, MissingHelpFileEndsTheProgram) {
 TEST_F(HelpScreens, F1InAMenuOpensHelpAndGivesTheScreenBack) {
   WriteFile(dir + "/PLAYER.HLP", Line("Помощь"_cp));
   game.helpContext = 1;
+  SetHelpKeys(ShowHelp, ShowFirmLegend);
   MenuEntry e[] = {{5, 10, 1}, {6, 10, 1}, {}};
   QueueKeys("{F1}{F1}{Enter}");
   EXPECT_EQ(menu(6, e, 0, 0, 7, 8, 15, 4, ""), 0);

@@ -366,7 +366,7 @@ TEST_F(MenuTest, KeyReaders) {
 }
 
 TEST_F(MenuTest, HelpBarKinds) {
-  helpbar(2, 14, 3);
+  helpbar(kHelpBarAnyKey, 14, 3);
   EXPECT_EQ(Text(25, 31, 21), "Выход - любая клавиша"_cp);
   EXPECT_EQ(Text(25, 55, 9), "F1-Помощь"_cp);
   EXPECT_EQ(Text(25, 66, 14), "F2-Сокращения "_cp);
@@ -374,11 +374,11 @@ TEST_F(MenuTest, HelpBarKinds) {
   EXPECT_EQ(Attr(25, 1), 0x30);
   EXPECT_EQ(Attr(25, 31), 0x3E);
 
-  helpbar(0, 14, 3);
+  helpbar(kHelpBarChoose, 14, 3);
   EXPECT_EQ(Text(25, 2, 22), "\x19\x1A\x18\x1B <Enter>  - Выбор "_cp);
   EXPECT_EQ(Text(25, 33, 13), "<Esc> - Выход"_cp);
   EXPECT_EQ(Text(25, 55, 9), "F1-Помощь"_cp);
-  helpbar(1, 14, 3);
+  helpbar(kHelpBarPaging, 14, 3);
   EXPECT_EQ(Text(25, 2, 9), "PgUp PgDn");
   EXPECT_EQ(Text(25, 11, 1), " ");
   EXPECT_EQ(Text(25, 33, 13), "<Esc> - Выход"_cp);

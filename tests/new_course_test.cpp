@@ -8,9 +8,9 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/records.h"
+#include "game/main_menu.h"
 #include "market/market_init.h"
 #include "market/random.h"
-#include "players/main_menu.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 

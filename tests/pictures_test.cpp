@@ -46,7 +46,7 @@ TEST_F(PicturesTest, ShowsTheImageForFifteenSecondsAndReturnsInTextMode) {
   for (int i = 0; i < kCgaImageBytes; ++i) image[i] = static_cast<char>(i * 7);
   WriteFile("ZPOOR.PIC", "HEADER!" + image);
   PcPushKey(0x011B);  // typed before the picture: discarded, does not end the wait
-  showpic("ZPOOR.PIC");
+  showpic("ZPOOR.PIC", 14);
   EXPECT_EQ(shown, image);
   EXPECT_EQ(timedWaits, 15);
   EXPECT_EQ((std::vector<int>{4, 3}), modes);
@@ -57,7 +57,7 @@ TEST_F(PicturesTest, ShowsTheImageForFifteenSecondsAndReturnsInTextMode) {
 TEST_F(PicturesTest, AKeyEndsTheWaitAndIsConsumed) {
   WriteFile("ZRICH.PIC", std::string(kPictureBytes, '\x55'));
   TypeDuringTimedWait(3, 0x1C0D);
-  showpic("ZRICH.PIC");
+  showpic("ZRICH.PIC", 14);
   EXPECT_EQ(timedWaits, 3);
   EXPECT_FALSE(DosKeyWaiting());  // the caller does not see the key
 }
@@ -70,7 +70,7 @@ TEST_F(PicturesTest, MissingFileIsReportedOnTheTextScreenAndTheWaitStillRuns) {
     if (m == 4) shown = ScreenRowUtf8(1);  // the text screen just before graphics
   };
   PcInstall(b);
-  showpic("ZOP_DEM.PIC");
+  showpic("ZOP_DEM.PIC", 14);
   EXPECT_EQ(shown.substr(0, 28), "RFILE: get bad record num #4");
   EXPECT_EQ(timedWaits, 15);
   EXPECT_EQ(BiosGetVideoMode(), 3);

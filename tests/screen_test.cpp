@@ -152,7 +152,7 @@ TEST_F(ScreenTest, CursorRangeAndMessages) {
 TEST_F(ScreenTest, TableBoxWithTwoColumnLines) {
   clrscr(1);
   int columns[] = {29, 53};
-  box(0, 15, 1, 1, 21, 80, 2, columns);
+  box(kBoxDouble, 15, 1, 1, 21, 80, 2, columns);
   std::string rule3 = "\xCC" + std::string(78, '\xCD') + "\xB9";
   std::string rule5 = "\xC7" + std::string(78, '\xC4') + "\xB6";
   for (int c : columns) {
@@ -178,17 +178,17 @@ TEST_F(ScreenTest, TableBoxWithTwoColumnLines) {
 
   // A single box and the separators by style.
   clrscr(0);
-  box(1, 7, 2, 2, 6, 10);
+  box(kBoxSingle, 7, 2, 2, 6, 10);
   EXPECT_EQ(Text(2, 2, 9), "\xDA" + std::string(7, '\xC4') + "\xBF");
   EXPECT_EQ(Text(6, 2, 9), "\xC0" + std::string(7, '\xC4') + "\xD9");
   EXPECT_EQ(Text(4, 2, 9), "\xB3       \xB3");
-  hsep(1, 4, 2, 10, 7);
+  hsep(kLineSingle, 4, 2, 10, 7);
   EXPECT_EQ(Text(4, 2, 9), "\xC3" + std::string(7, '\xC4') + "\xB4");
-  vsep(1, 6, 2, 6, 7);
+  vsep(kLineSingle, 6, 2, 6, 7);
   EXPECT_EQ(Ch(2, 6), '\xC2');
   EXPECT_EQ(Ch(4, 6), '\xB3');
   EXPECT_EQ(Ch(6, 6), '\xC1');
-  vsep(0, 20, 1, 3, 7);
+  vsep(kLineDouble, 20, 1, 3, 7);
   EXPECT_EQ(Text(1, 20, 1) + Text(2, 20, 1) + Text(3, 20, 1), "\xCB\xBA\xCA");
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "core/startup.h"
+#include "game/startup.h"
 #include "tests/replay_util.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"

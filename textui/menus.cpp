@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/cp866.h"
-#include "players/help_screens.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 
@@ -13,15 +12,15 @@ int16_t menuSideExit = 0;
 namespace {
 
 int timerStart = 0;  // second of the DOS clock remembered by secondsTimer(1)
-
-constexpr int kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9, kDel = 127;
+void (*helpScreen)() = nullptr;    // F1, installed by the game
+void (*legendScreen)() = nullptr;  // F2, installed by the game
 
 bool IsDigit(int k) { return k >= '0' && k <= '9'; }
 int Upper(int k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }
 
 // Moving back one column is a backspace on the console output.
 void Back(int n = 1) {
-  for (int i = 0; i < n; ++i) DosPutChar(8);
+  for (int i = 0; i < n; ++i) DosPutChar(kCharBackspace);
 }
 
 // Blanks the cell left of the cursor and leaves the cursor on it.
@@ -30,8 +29,6 @@ void RubOut(int colour) {
   putca(' ', colour);
   Back();
 }
-
-void ParkCursor() { curset(26, 79); }
 
 // Writes the prompt, then paints the field's cells in its colours and goes back to the
 // field's first cell.
@@ -108,8 +105,12 @@ int menukey() {
     int ch = k & 0xFF;
     if (ch == 0) {
       switch (k >> 8) {
-        case kScanF1: ShowHelp(); break;
-        case kScanF2: ShowFirmLegend(); break;
+        case kScanF1:
+          if (helpScreen) helpScreen();
+          break;
+        case kScanF2:
+          if (legendScreen) legendScreen();
+          break;
         case kScanHome: return kMenuHome;
         case kScanUp: return kMenuUp;
         case kScanPgUp: return kMenuPgUp;
@@ -122,8 +123,8 @@ int menukey() {
       }
       continue;
     }
-    if (ch == kEnter) return kMenuEnter;
-    if (ch == kEsc) return kMenuEsc;
+    if (ch == kCharEnter) return kMenuEnter;
+    if (ch == kCharEsc) return kMenuEsc;
     if (ch == static_cast<unsigned char>(kDebugKey)) {
       bell();
       return kMenuDebug;
@@ -135,12 +136,17 @@ int menukey() {
   }
 }
 
-void helpbar(int kind, int colour, int background) {
+void SetHelpKeys(void (*help)(), void (*legend)()) {
+  helpScreen = help;
+  legendScreen = legend;
+}
+
+void helpbar(HelpBar kind, int colour, int background) {
   clrrows(25, 25, background);
-  if (kind == 0) {
+  if (kind == kHelpBarChoose) {
     prtat(25, 2, "↓→↑← <Enter>  - Выбор "_cp, colour);
     prtat(25, 33, "<Esc> - Выход"_cp, colour);
-  } else if (kind == 1) {
+  } else if (kind == kHelpBarPaging) {
     prtat(25, 2, "PgUp PgDn"_cp, colour);
     prtat(25, 33, "<Esc> - Выход"_cp, colour);
   } else {
@@ -258,6 +264,31 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
   return -(c + 1);
 }
 
+MenuChoice DecodeMenu(int result) {
+  if (result == kMenuDebug) return {MenuEnd::kDebugKey, 0};
+  if (result < 0) return {MenuEnd::kMove, -result - 1};
+  if (result >= 100) return {MenuEnd::kEsc, result - 100};
+  return {MenuEnd::kEnter, result};
+}
+
+int TwoItemMenu(int row, int col0, int col1, const char* hotkeys, const MenuColours& colours) {
+  MenuEntry items[3];
+  items[0] = {static_cast<int16_t>(row), static_cast<int16_t>(col0), 1};
+  items[1] = {static_cast<int16_t>(row), static_cast<int16_t>(col1), 1};
+  const MenuChoice m = DecodeMenu(menu(3, items, 0, 0, colours.normal, colours.disabled, colours.highlight,
+                                       colours.highlightBack, hotkeys));
+  return m.end == MenuEnd::kEnter ? m.item : -1;
+}
+
+bool AskYesNo(int row, int col, int windowColour, const MenuColours& colours) {
+  uint8_t saved[RectBytes(1, 1, 3, 37)];
+  popwin(0, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
+  prtat(row, col, "Вы согласны   (Да или Нет)?"_cp, colours.normal);
+  const int answer = TwoItemMenu(row, col + 15, col + 22, kYesNoKeys, colours);
+  popwin(1, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
+  return answer == 0;
+}
+
 char* infield(const char* prompt, int maxLength, char* buffer, int mode, int promptColour,
               int fieldColour, int fieldBack) {
   OpenField(prompt, true, maxLength, promptColour, fieldColour, fieldBack);
@@ -265,14 +296,14 @@ char* infield(const char* prompt, int maxLength, char* buffer, int mode, int pro
   int k;
   for (;;) {
     k = getkey();
-    if (k == kEnter || k == kEsc) break;
+    if (k == kCharEnter || k == kCharEsc) break;
     if (mode == 2) k = Upper(k);
-    if (k == kDel) k = kBackspace;
-    if (mode == 1 && !(k == kBackspace || IsDigit(k) || k == '.' || k == '-')) {
+    if (k == kCharDelete) k = kCharBackspace;
+    if (mode == 1 && !(k == kCharBackspace || IsDigit(k) || k == '.' || k == '-')) {
       bell();
       continue;
     }
-    if (k == kBackspace) {
+    if (k == kCharBackspace) {
       if (p > 0) {
         --p;
         RubOut(fieldColour);
@@ -283,11 +314,11 @@ char* infield(const char* prompt, int maxLength, char* buffer, int mode, int pro
       bell();
       continue;
     }
-    if (k == kTab) continue;
+    if (k == kCharTab) continue;
     buffer[p++] = static_cast<char>(k);
     putca(static_cast<char>(k), fieldColour);
   }
-  buffer[k == kEsc ? 0 : p] = 0;
+  buffer[k == kCharEsc ? 0 : p] = 0;
   return buffer;
 }
 
@@ -302,15 +333,15 @@ double innum(const char* prompt, int maxLength, int promptColour, int fieldColou
   int k;
   for (;;) {
     k = getkeyup();
-    if (k == kEnter || k == kEsc) break;
-    if (k == kDel) k = kBackspace;
+    if (k == kCharEnter || k == kCharEsc) break;
+    if (k == kCharDelete) k = kCharBackspace;
     if (k == '.') {
       if (point || p >= maxLength) {
         bell();
         continue;
       }
       point = true;
-    } else if (k == kBackspace) {
+    } else if (k == kCharBackspace) {
       if (p > 0) {
         --p;
         if (text[p] == '.') point = false;
@@ -327,7 +358,7 @@ double innum(const char* prompt, int maxLength, int promptColour, int fieldColou
     text[p++] = static_cast<char>(k);
     putca(static_cast<char>(k), fieldColour);
   }
-  if (k == kEsc) return 0.001;
+  if (k == kCharEsc) return 0.001;
   if (p == 0) return 0.002;
   text[p] = 0;
   return std::strtod(text, nullptr);
@@ -358,7 +389,7 @@ void waitsecs(int n) {
   }
 }
 
-void bell() { DosPutChar(7); }
+void bell() { DosPutChar(kCharBell); }
 
 void ResetMenus() {
   menuSideExit = 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "textui/keys.h"
+
 // One selectable item; a menu is an array of them ended by an entry whose row is 0.
 struct MenuEntry {
   int16_t row = 0;      // 1..25; 0 ends the list
@@ -19,11 +21,6 @@ enum MenuKeyCode : int {
 // Not shown in any menu or help text.
 inline constexpr char kDebugKey = '`';
 
-// PC scan codes of the extended keys the game knows.
-inline constexpr int kScanF1 = 0x3B, kScanF2 = 0x3C, kScanHome = 0x47, kScanUp = 0x48,
-                     kScanPgUp = 0x49, kScanLeft = 0x4B, kScanRight = 0x4D, kScanEnd = 0x4F,
-                     kScanDown = 0x50, kScanPgDn = 0x51, kScanDel = 0x53;
-
 // While non-zero, Left and Right end a menu, leaving their code (2 or 3) here.
 extern int16_t menuSideExit;
 
@@ -34,16 +31,54 @@ int getkeyup();   // getkey with a..z turned into A..Z
 void kbflush();   // empties the keyboard buffer (keypoll until 0)
 int menukey();    // next key with a menu code; F1 and F2 open help and the legend
 
-// kind 0: select and escape labels; 1: paging and escape; other: any-key label.
-void helpbar(int kind, int colour, int background);
+// F1 and F2 open the help and the firm legend wherever menukey reads keys. Those
+// screens belong to the game, which installs them here at start-up; until then (and
+// after a reset) the two keys are ignored.
+void SetHelpKeys(void (*help)(), void (*legend)());
+
+// What the key line on row 25 offers besides F1 and F2.
+enum HelpBar : int {
+  kHelpBarChoose = 0,  // arrows and Enter choose, Esc leaves
+  kHelpBarPaging = 1,  // PgUp and PgDn page, Esc leaves
+  kHelpBarAnyKey = 2,  // any key leaves
+};
+void helpbar(HelpBar kind, int colour, int background);
 
 // Modes: 0 stays until Enter or Esc; 1 also returns after every move; 2 as 1 and also
 // passes the debug key through. Result: item for Enter or a hot key, item + 100 for
 // Esc, -(item + 1) for a move, 97 for the debug key in mode 2; with menuSideExit set,
-// Left and Right give the item. hotkeys[j] chooses item j ("" for none).
+// Left and Right give the item. hotkeys[j] chooses item j ("" for none). Callers read
+// the result through DecodeMenu.
 int menu(int width, MenuEntry* entries, int start, int mode, int normal, int disabled,
          int highlight, int highlightBack, const char* hotkeys);
 void menuitem(const MenuEntry* entries, int item, int width, int colour, int background);
+
+// How a menu ended, and on which item.
+enum class MenuEnd { kEnter, kEsc, kMove, kDebugKey };
+struct MenuChoice {
+  MenuEnd end = MenuEnd::kEsc;
+  int item = 0;  // the item under the bar; 0 for the debug key
+};
+// Reads a result of menu. Enter also stands for a hot key and, with menuSideExit set,
+// for Left or Right.
+MenuChoice DecodeMenu(int result);
+
+// The colours of a bar menu: items, disabled items, the bar's text and background.
+struct MenuColours {
+  int normal = 0;
+  int disabled = 0;
+  int highlight = 0;
+  int highlightBack = 0;
+};
+
+// A bar menu of two items on one row, three cells wide at col0 and col1, with a hot
+// key each: 0 or 1 for the item chosen, -1 for Esc.
+int TwoItemMenu(int row, int col0, int col1, const char* hotkeys, const MenuColours& colours);
+// The hot keys of a "Да"/"Нет" pair.
+inline constexpr const char* kYesNoKeys = "YN";
+// "Вы согласны   (Да или Нет)?" in a small window of windowColour around (row, col);
+// true only for "Да" (Esc counts as no).
+bool AskYesNo(int row, int col, int windowColour, const MenuColours& colours);
 
 // Text entry. Mode 0 any character, 1 digits, '.', '-' only, 2 Latin letters upper case.
 char* infield(const char* prompt, int maxLength, char* buffer, int mode, int promptColour,

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "core/cp866.h"
-#include "core/game.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
@@ -11,13 +10,13 @@
 
 void cgablit(const uint8_t* image) { CgaWrite(image); }
 
-void showpic(const char* name) {
+void showpic(const char* name, int messageColour) {
   clrscr(-1);
   uint8_t* buffer = new (std::nothrow) uint8_t[kPictureBytes]();
   if (!buffer) {
     clrscr(-1);
     curset(1, 1);
-    putsa("    Увы!! Не хватает памяти "_cp, RoleColour(kRoleEmphasis));
+    putsa("    Увы!! Не хватает памяти "_cp, messageColour);
     DosExit(1);
   }
   // A missing or short file leaves the buffer as allocated (blank): the record-file

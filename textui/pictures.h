@@ -4,5 +4,7 @@
 
 inline constexpr int kPictureBytes = 16391;
 
-void showpic(const char* name);
+// Shows the picture file for 15 seconds or until a key; a lack of memory for it ends
+// the program with a message in messageColour.
+void showpic(const char* name, int messageColour);
 void cgablit(const uint8_t* image);

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "core/cp866.h"
-#include "core/startup.h"
-#include "textui/menus.h"
+#include "textui/keys.h"
 #include "textui/pc.h"
 
 namespace {
@@ -16,12 +15,23 @@ struct NamedKey {
   unsigned key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 0x1C0D},          {"Esc", 0x011B},           {"Up", kScanUp << 8},
-    {"Down", kScanDown << 8},   {"Left", kScanLeft << 8},  {"Right", kScanRight << 8},
-    {"Home", kScanHome << 8},   {"End", kScanEnd << 8},    {"PgUp", kScanPgUp << 8},
-    {"PgDn", kScanPgDn << 8},   {"F1", kScanF1 << 8},      {"F2", kScanF2 << 8},
-    {"Bksp", 0x0E08},           {"Tab", 0x0F09},           {"Del", 0x0E7F},
-    {"Space", 0x3920},          {"{", '{'},
+    {"Enter", kKeyEnter},
+    {"Esc", kKeyEsc},
+    {"Up", ExtendedKey(kScanUp)},
+    {"Down", ExtendedKey(kScanDown)},
+    {"Left", ExtendedKey(kScanLeft)},
+    {"Right", ExtendedKey(kScanRight)},
+    {"Home", ExtendedKey(kScanHome)},
+    {"End", ExtendedKey(kScanEnd)},
+    {"PgUp", ExtendedKey(kScanPgUp)},
+    {"PgDn", ExtendedKey(kScanPgDn)},
+    {"F1", ExtendedKey(kScanF1)},
+    {"F2", ExtendedKey(kScanF2)},
+    {"Bksp", kKeyBackspace},
+    {"Tab", kKeyTab},
+    {"Del", kKeyDelete},
+    {"Space", kKeySpace},
+    {"{", '{'},
 };
 
 const std::vector<ReplayStep>* script = nullptr;
@@ -41,7 +51,7 @@ void PrintScreen() {
   }
 }
 
-void Finish(int code) {
+[[noreturn]] void Finish(int code) {
   PrintScreen();
   std::fflush(stdout);
   std::_Exit(code);
@@ -113,7 +123,7 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, 
   return true;
 }
 
-int RunReplay(const std::vector<ReplayStep>& steps, bool attrs, bool mono) {
+void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono) {
   script = &steps;
   nextStep = 0;
   bells = 0;
@@ -124,6 +134,6 @@ int RunReplay(const std::vector<ReplayStep>& steps, bool attrs, bool mono) {
   b.exit = Finish;
   b.monochrome = mono;
   PcInstall(b);
-  Finish(ZlatovratMain());
-  return 0;
 }
+
+void ReplayExit(int code) { Finish(code); }

@@ -16,8 +16,8 @@ int BaseColour() {
 
 bool OnScreen(int row, int col) { return row >= 1 && row <= 25 && col >= 1 && col <= 80; }
 
-// Line characters by style: vertical, horizontal, corners TL TR BL BR,
-// horizontal separator ends L R, vertical separator ends T B.
+// Line characters by LineStyle (a box takes the first two): vertical, horizontal,
+// corners TL TR BL BR, horizontal separator ends L R, vertical separator ends T B.
 struct LineSet {
   char v, h, tl, tr, bl, br, hl, hr, vt, vb;
 };
@@ -27,7 +27,9 @@ constexpr LineSet kLines[3] = {
     {'\xB3', '\xC4', 0, 0, 0, 0, '\xC7', '\xB6', '\xD1', '\xCF'},
 };
 
-const LineSet& Lines(int style) { return kLines[(style >= 0 && style <= 2) ? style : 0]; }
+const LineSet& Lines(LineStyle style) {
+  return kLines[(style >= kLineDouble && style <= kLineSingleOnDouble) ? style : kLineDouble];
+}
 
 void charat(int row, int col, char c, int colour) {
   curset(row, col);
@@ -44,6 +46,8 @@ void curset(int row, int col) {
   }
   BiosSetCursor(row - 1, col - 1);
 }
+
+void ParkCursor() { curset(26, 79); }
 
 void putca(char c, int colour) {
   uint8_t ch, attr;
@@ -121,22 +125,22 @@ int getfg(int row, int col) {
   return attr & 0x0F;
 }
 
-void hsep(int style, int row, int left, int right, int colour) {
+void hsep(LineStyle style, int row, int left, int right, int colour) {
   const LineSet& l = Lines(style);
   charat(row, right, l.hr, colour);
   charat(row, left, l.hl, colour);
   for (int c = left + 1; c <= right - 1; ++c) putca(l.h, colour);
 }
 
-void vsep(int style, int col, int top, int bottom, int colour) {
+void vsep(LineStyle style, int col, int top, int bottom, int colour) {
   const LineSet& l = Lines(style);
   charat(top, col, l.vt, colour);
   charat(bottom, col, l.vb, colour);
   for (int r = top + 1; r <= bottom - 1; ++r) charat(r, col, l.v, colour);
 }
 
-void box(int style, int colour, int top, int left, int bottom, int right, int n, const int* columns) {
-  const LineSet& l = Lines(style == 1 ? 1 : 0);
+void box(BoxStyle style, int colour, int top, int left, int bottom, int right, int n, const int* columns) {
+  const LineSet& l = Lines(style == kBoxSingle ? kLineSingle : kLineDouble);
   curset(top, left);
   putca(l.tl, colour);
   for (int c = left + 1; c <= right - 1; ++c) putca(l.h, colour);
@@ -148,11 +152,11 @@ void box(int style, int colour, int top, int left, int bottom, int right, int n,
   charat(bottom, left, l.bl, colour);
   for (int r = top + 1; r <= bottom - 1; ++r) charat(r, left, l.v, colour);
   if (n != 0 && columns) {
-    hsep(0, top + 2, left, right, colour);
-    hsep(2, top + 4, left, right, colour);
+    hsep(kLineDouble, top + 2, left, right, colour);
+    hsep(kLineSingleOnDouble, top + 4, left, right, colour);
     for (int i = 0; i < n; ++i) {
       int c = columns[i < 8 ? i : 7];
-      vsep(2, c, top + 2, bottom, colour);
+      vsep(kLineSingleOnDouble, c, top + 2, bottom, colour);
       charat(top + 4, c, line::kCross, colour);
     }
   }
@@ -177,7 +181,7 @@ void popwin(int mode, int top, int left, int bottom, int right, uint8_t* buffer,
   if (mode == 0) {
     scrrect(top, left, bottom, right, 0, buffer);
     zclr(top, left, bottom, right, -1);
-    box(0, colour, top, left, bottom, right);
+    box(kBoxDouble, colour, top, left, bottom, right);
   } else {
     zclr(top, left, bottom, right, -1);
     scrrect(top, left, bottom, right, 1, buffer);

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 void curset(int row, int col);
+// The cursor out of sight on row 26, where the program leaves it while it waits.
+void ParkCursor();
 void putca(char c, int colour);
 void putsa(const char* s, int colour);
 void prtat(int row, int col, const char* s, int colour);
@@ -17,11 +19,21 @@ void modscreen(int mode, int top, int left, int bottom, int right, int colour);
 void setfg(int colour);
 void setbg(int colour);
 int getfg(int row, int col);
-// columns: n positions of column lines (up to eight; further ones reuse the eighth).
-void box(int style, int colour, int top, int left, int bottom, int right, int n = 0,
+
+// Lines of a frame.
+enum BoxStyle : int { kBoxDouble = 0, kBoxSingle = 1 };
+// Lines of a separator across a frame, and the ends that join it to the frame.
+enum LineStyle : int {
+  kLineDouble = 0,          // a double line ending on a double frame
+  kLineSingle = 1,          // a single line ending on a single frame
+  kLineSingleOnDouble = 2,  // a single line ending on a double frame
+};
+// columns: n positions of column lines (up to eight; further ones reuse the eighth),
+// under a heading of two rows between a double and a single rule.
+void box(BoxStyle style, int colour, int top, int left, int bottom, int right, int n = 0,
          const int* columns = nullptr);
-void hsep(int style, int row, int left, int right, int colour);
-void vsep(int style, int col, int top, int bottom, int colour);
+void hsep(LineStyle style, int row, int left, int right, int colour);
+void vsep(LineStyle style, int col, int top, int bottom, int colour);
 void scrrect(int top, int left, int bottom, int right, int mode, uint8_t* buffer);
 void popwin(int mode, int top, int left, int bottom, int right, uint8_t* buffer, int colour);
 

@@ -1,7 +1,7 @@
 #include "textui/terminal_keys.h"
 
 #include "core/cp866.h"
-#include "textui/menus.h"
+#include "textui/keys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/bytes.h"
 #include "core/cp866.h"
 #include "core/game.h"
-#include "core/startup.h"
+#include "core/data_files.h"
 #include "market/market_init.h"
 #include "market/random.h"
 #include "textui/pc.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
+
 namespace datac {
 
 using Bytes = std::vector<uint8_t>;
@@ -43,7 +45,7 @@ bool CheckMarketBounds(const ScenarioFile& common, const ScenarioFile& indust,
                        const ScenarioFile& stocks, const std::string& where);
 
 inline constexpr int kScenarioCount[3] = {5, 10, 21};
-inline constexpr int kScenarioRecord[3] = {488, 970, 2156};
+inline constexpr int kScenarioRecord[3] = {kCommonRecord, kIndustRecord, kStocksRecord};
 
 // Texts.
 bool CompileMessages(const std::string& path, Bytes& out);      // MESDATA.RND

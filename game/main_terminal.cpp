@@ -1,7 +1,7 @@
 // zlatovrat: the game in the terminal it was started from.
 #include <unistd.h>
 
-#include "core/startup.h"
+#include "game/startup.h"
 #include "textui/terminal.h"
 
 int main() {

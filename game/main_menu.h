@@ -12,8 +12,6 @@ void ShowMainScreen();
 int ShowMainMenu(bool interactive);
 // The description line under the player menu (row 20).
 void ShowItemDescription(const char* text);
-// "Вы согласны (Да или Нет)?" in a small window at (row, col); true only for "Да".
-bool AskYesNo(int row, int col);
 // Asks for one or two players when two can play; sets game.bothPlaying. True when
 // cancelled.
 bool AskPlayerCount();

@@ -1,10 +1,10 @@
-#include "players/main_menu.h"
+#include "game/main_menu.h"
 
 #include <cstring>
 
 #include "core/cp866.h"
 #include "core/game.h"
-#include "core/game_loop.h"
+#include "game/game_loop.h"
 #include "market/market_init.h"
 #include "market/random.h"
 #include "players/catalogue.h"
@@ -39,14 +39,8 @@ int Bg() { return RoleColour(kRoleBackground); }
 int Text() { return RoleColour(kRoleText); }
 int Emphasis() { return RoleColour(kRoleEmphasis); }
 
-// A two-item bar menu on one row (Да/Нет, 1/2): the chosen index, or -1 for Esc.
-int AskTwo(int row, int col0, int col1, const char* hotkeys) {
-  MenuEntry items[3];
-  items[0] = {static_cast<int16_t>(row), static_cast<int16_t>(col0), 1};
-  items[1] = {static_cast<int16_t>(row), static_cast<int16_t>(col1), 1};
-  int r = menu(3, items, 0, 0, Text(), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-               RoleColour(kRoleMenuBarBack), hotkeys);
-  return r >= 100 ? -1 : r;
+MenuColours BarColours() {
+  return {Text(), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)};
 }
 
 void ResetRememberedPositions() {
@@ -58,9 +52,10 @@ void ResetRememberedPositions() {
 // those on disk.
 void DiscardSavedCourse(int slot) {
   DosDelete(SaveFileName(slot));
-  ReadCatalogueRecord(slot);
-  catalogueRecord.savedFlag = 'N';
-  WriteCatalogueRecord(slot);
+  CatalogueEntry e;
+  ReadCatalogueRecord(slot, e);
+  e.savedFlag = 'N';
+  WriteCatalogueRecord(slot, e);
   game.slotSaved[slot] = 'N';
 }
 
@@ -76,10 +71,12 @@ bool NewCourse() {
       ShowMainScreen();
       ShowMainMenu(false);
     }
-    int slot = ChoosePlayer();
+    const Seat seat = p == 1 ? Seat::kSecondOfTwo : game.bothPlaying != 0 ? Seat::kFirstOfTwo : Seat::kOnly;
+    const PlayerChoice chosen = ChoosePlayer(ChooseFor::kAny, seat, game.players[0].catalogueSlot);
+    const int slot = chosen.slot;
     if (slot == 0) return false;  // the whole set-up is abandoned
     PlayerRecord& player = game.players[p];
-    std::memcpy(player.name, catalogueRecord.name, sizeof player.name);
+    std::memcpy(player.name, chosen.record.name, sizeof player.name);
     player.name[sizeof player.name - 1] = 0;  // a damaged record still gives a string
     player.catalogueSlot = static_cast<uint8_t>(slot);
     slots[p] = slot;
@@ -87,7 +84,7 @@ bool NewCourse() {
   }
 
   clrscr(Bg());
-  box(0, RoleColour(kRoleFrame), 11, 26, 13, 56);
+  box(kBoxDouble, RoleColour(kRoleFrame), 11, 26, 13, 56);
   prtat(12, 28, "Создание новой игры    "_cp, Text());
   // Debug mode keeps the saved courses so that they can be played again. Both players
   // give up theirs, so that no stale file outlives its catalogue flag.
@@ -111,18 +108,18 @@ void ShowMainScreen() {
   int frame = RoleColour(kRoleFrame);
   clrscr(Bg());
   // Menu panel.
-  box(0, frame, 1, 6, 21, 38);
-  hsep(0, 3, 6, 38, frame);
-  hsep(2, 19, 6, 38, frame);
+  box(kBoxDouble, frame, 1, 6, 21, 38);
+  hsep(kLineDouble, 3, 6, 38, frame);
+  hsep(kLineSingleOnDouble, 19, 6, 38, frame);
   prtat(2, 16, "Меню игрока"_cp, Text());
   for (int i = 0; i < kItems; ++i) prtat(ItemRow(i), 11, kItemTexts[i], Text());
   // Catalogue panel: a table with a name column and a saved-course column.
   const int columns[1] = {68};
-  box(0, frame, 4, 51, 18, 76, 1, columns);
+  box(kBoxDouble, frame, 4, 51, 18, 76, 1, columns);
   prtctr(5, 51, 26, "Каталог  игроков"_cp, Text());
   prtctr(7, 51, 18, "Имя игрока "_cp, Text());
   prtat(7, 70, "Сохр."_cp, Text());
-  helpbar(0, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  helpbar(kHelpBarChoose, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
 }
 
 int ShowMainMenu(bool interactive) {
@@ -159,39 +156,28 @@ int ShowMainMenu(bool interactive) {
   int normal = Text(), disabled = RoleColour(kRoleMenuDisabled);
   int barText = RoleColour(kRoleMenuBarText), barBack = RoleColour(kRoleMenuBarBack);
   for (;;) {
-    int r = menu(kBarWidth, items, game.mainMenuItem, 1, normal, disabled, barText, barBack, "");
-    if (r >= 100) {
+    const MenuChoice m =
+        DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, 1, normal, disabled, barText, barBack, ""));
+    if (m.end == MenuEnd::kEsc) {
       // Esc leads to the leave item.
-      menuitem(items, r - 100, kBarWidth, normal, -1);
+      menuitem(items, m.item, kBarWidth, normal, -1);
       menuitem(items, kLeaveItem, kBarWidth, barText, barBack);
       game.mainMenuItem = kLeaveItem;
       ShowItemDescription(kItemDescriptions[kLeaveItem]);
       return kLeaveItem;
     }
-    if (r < 0) {
-      int moved = -r - 1;
-      if (moved < 0 || moved >= kItems) continue;
-      game.mainMenuItem = static_cast<int16_t>(moved);
-      ShowItemDescription(kItemDescriptions[moved]);
+    if (m.item < 0 || m.item >= kItems) continue;  // no other report is expected here
+    if (m.end == MenuEnd::kMove) {
+      game.mainMenuItem = static_cast<int16_t>(m.item);
+      ShowItemDescription(kItemDescriptions[m.item]);
       continue;
     }
-    if (r < kItems) {
-      game.mainMenuItem = static_cast<int16_t>(r);
-      ShowItemDescription(kItemDescriptions[r]);
-      return r;
+    if (m.end == MenuEnd::kEnter) {
+      game.mainMenuItem = static_cast<int16_t>(m.item);
+      ShowItemDescription(kItemDescriptions[m.item]);
+      return m.item;
     }
-    // Any other report (none is expected in this mode) is ignored.
   }
-}
-
-bool AskYesNo(int row, int col) {
-  uint8_t saved[RectBytes(1, 1, 3, 37)];
-  int window = RoleColour(kRoleWindow);
-  popwin(0, row - 1, col - 5, row + 1, col + 31, saved, window);
-  prtat(row, col, "Вы согласны   (Да или Нет)?"_cp, Text());
-  int answer = AskTwo(row, col + 15, col + 22, "YN");
-  popwin(1, row - 1, col - 5, row + 1, col + 31, saved, window);
-  return answer == 0;
 }
 
 bool AskPlayerCount() {
@@ -208,7 +194,7 @@ bool AskPlayerCount() {
   prtat(18, 13, " Выберите число  "_cp, Emphasis());
   prtat(19, 16, " игроков  "_cp, Emphasis());
   prtat(21, 18, "1    2", Text());
-  int answer = AskTwo(21, 17, 22, "12");
+  int answer = TwoItemMenu(21, 17, 22, "12", BarColours());
   popwin(1, 16, 11, 23, 31, saved, window);
   if (answer < 0) return true;
   game.bothPlaying = static_cast<int16_t>(answer);
@@ -256,22 +242,21 @@ void MainMenu() {
         }
         break;
       case 3: {
-        deleteMode = true;  // ChoosePlayer asks for confirmation and turns it off
-        int slot = ChoosePlayer();
-        if (slot != 0) DeletePlayer(slot);
+        const PlayerChoice chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly);
+        if (chosen.slot != 0) DeletePlayer(chosen);
         break;
       }
       case 4: {
-        int slot = ChoosePlayer();
+        const PlayerChoice chosen = ChoosePlayer(ChooseFor::kAny, Seat::kOnly);
         // The never-played pop-up restores what it covered: no redraw is needed.
-        if (slot != 0 && ShowHistory()) redraw = false;
+        if (chosen.slot != 0 && ShowHistory(chosen.record)) redraw = false;
         break;
       }
       case 5:
         EditGameParameters();
         break;
       case 6:
-        if (AskYesNo(22, 9)) {
+        if (AskYesNo(22, 9, RoleColour(kRoleWindow), BarColours())) {
           rfile('c', 1);
           return;
         }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/startup.h"
 #include "textui/replay.h"
 
 int main(int argc, char** argv) {
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zlatovrat-replay: %s: %s\n", path, error.c_str());
     return 2;
   }
-  return RunReplay(steps, attrs, mono);
+  ReplayInstall(steps, attrs, mono);
+  ReplayExit(ZlatovratMain());
 }
