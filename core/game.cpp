@@ -8,5 +8,3 @@ int16_t RoleColour(Role r) {
   int k = (game.displayKind == 1) ? 1 : 0;
   return game.setup.roles[r][k];
 }
-
-void ResetGame() { game = World{}; }

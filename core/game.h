@@ -1,9 +1,13 @@
-// The one process-wide game state: every game-wide variable lives here, so that a
-// test can start clean with ResetGame().
+// The game's state in one record: whatever the game keeps between calls is a field
+// of `game`, so that starting afresh (a test, or a tool running course after course)
+// is one assignment.
 #pragma once
 #include <cstdint>
 
 #include "core/records.h"
+
+// Seed of the random source when the program starts.
+inline constexpr uint32_t kInitialSeed = 1234567;
 
 struct World {
   GameState gameState;        // the market of the course (saved)
@@ -17,11 +21,11 @@ struct World {
   int16_t playerCount = 0;    // players who began the course (1 or 2)
   int16_t bothPlaying = 0;    // 1 while two players are still in the course
   int16_t active[2] = {};     // per slot: still in the course
-  int16_t actedThisWeek[2] = {};
-  int16_t courseOver = 0;
+  int16_t actedThisWeek[2] = {};  // per slot: used a trading or information item this week
+  int16_t courseOver = 0;     // 1 once the course has ended for everybody
   int16_t menuItem = 0;       // highlighted item of the week menu
   int16_t reportShown = 0;    // week processing showed a report window
-  uint8_t marginCall[2] = {};
+  uint8_t marginCall[2] = {}; // per slot: this week's margin interest exceeded the cash
   double optionPremium[16] = {};  // per share, per stock; recomputed each price update
   int16_t helpContext = 0;    // 1 while the main menu runs, 0 during a course
 
@@ -34,7 +38,9 @@ struct World {
   int16_t savedDrive = 0;           // dataDrive as the running configuration set it
   int16_t descriptionItem = 0;      // description menu item highlighted last
   int16_t saveCounter = 0;          // players of a two-player course who have saved
-  uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // bound to record file 1 while PLAYER.DAT is open there
+  uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // record file 1's buffer while it holds PLAYER.DAT
+
+  uint32_t randomSeed = kInitialSeed;  // state of the random source; below 2^31 after a draw
 };
 
 extern World game;
@@ -42,5 +48,3 @@ extern World game;
 // Attribute of a setup role for the running display scheme.
 int16_t RoleColour(Role r);
 
-// Back to the state of program start.
-void ResetGame();

@@ -14,6 +14,7 @@
 #include "textui/pictures.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "textui/text_machine.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ void ShowOpeningPicture() {
 }
 
 }  // namespace
+
+void ResetProcessState() {
+  game = World{};
+  ResetTextMachine();
+}
 
 int ZlatovratMain() {
   SetHelpKeys(ShowHelp, ShowFirmLegend);

@@ -2,12 +2,13 @@
 
 #include "core/bytes.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
 namespace {
 
-uint32_t seed = kInitialSeed;  // always in 0..2^31 - 1 after a draw
+uint32_t& seed = game.randomSeed;
 
 constexpr int16_t kRunLimit = 20000;
 constexpr int16_t kSkipLimit = 200;
@@ -60,4 +61,3 @@ void SeedRandom() {
 
 uint32_t RandomSeed() { return seed; }
 void SetRandomSeed(uint32_t s) { seed = s; }
-void ResetRandom() { seed = kInitialSeed; }

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-inline constexpr uint32_t kInitialSeed = 1234567;
+#include "core/game.h"  // kInitialSeed, and the seed itself
 // Scale from the 31-bit seed to 0..1: written 4.656613e-10 in the game, held as this
 // exact double, a little above 2^-31.
 inline constexpr double kRandomScale = 4.656612999999887e-10;
@@ -21,5 +21,3 @@ void AdvanceSeedCounters(int16_t& run, int16_t& skip);
 // Generator state, for tests and tools.
 uint32_t RandomSeed();
 void SetRandomSeed(uint32_t seed);
-// Back to the seed of program start.
-void ResetRandom();

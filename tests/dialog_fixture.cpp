@@ -6,6 +6,7 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
+#include "game/startup.h"
 #include "players/catalogue.h"
 #include "tests/replay_util.h"
 #include "textui/replay.h"
@@ -92,19 +93,17 @@ void DialogTest::SetUp() {
   dir = MakeScratchDir(std::string(t->test_suite_name()) + "_" + t->name());
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ResetWorld();
-  InstallKeyFeed();
 }
 
 void DialogTest::ResetWorld() {
-  ResetGame();
-  RfileReset();
+  ResetProcessState();
+  InstallKeyFeed();
   game.setup = FixtureSetup();
   game.textColour = RoleColour(kRoleText);
   game.emphasisColour = RoleColour(kRoleEmphasis);
 }
 
 void DialogTest::TearDown() {
-  RfileReset();
-  PcInstall(Backend{});
+  ResetProcessState();
   ASSERT_EQ(chdir(savedCwd.c_str()), 0);
 }

@@ -57,7 +57,8 @@ class DialogTest : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // The game as at the start of a run, with the fixture colours; no slot open.
+  // The game as at the start of a run, with the fixture colours and the key feed; no
+  // slot open.
   void ResetWorld();
 
   template <class F>

@@ -9,6 +9,7 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
+#include "game/startup.h"
 #include "players/help_screens.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
@@ -35,8 +36,7 @@ bool Same(const TextScreen& a, const TextScreen& b) { return std::memcmp(a.cells
 class HelpScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetGame();
-    ResetMenus();
+    ResetProcessState();
     game.setup.roles[kRoleBackground][0] = kBack;
     game.setup.roles[kRoleText][0] = kText;
     game.setup.roles[kRoleEmphasis][0] = kEmph;
@@ -66,7 +66,7 @@ class HelpScreens : public ::testing::Test {
 std::string Line(const std::string& s) { return s + "\r\n"; }
 
 TEST_F(HelpScreens, HelpTextColoursHeadingsAndKeepsEmptyLines) {
-  std::string text = Line("Покупка ── выбор акции"_cp) + Line("  подробнее"_cp) + Line("") +
+  std::string text = std::string() + Line("Покупка ── выбор акции"_cp) + Line("  подробнее"_cp) + Line("") +
                      Line("Итог"_cp) + Line("x\xC4y\xC4z") + "\x1A" + Line("после конца"_cp);
   WriteFile(dir + "/MAIN.HLP", text);
   game.helpContext = 0;

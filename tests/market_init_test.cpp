@@ -11,6 +11,7 @@
 
 #include "core/game.h"
 #include "core/tables.h"
+#include "game/startup.h"
 #include "market/market_init.h"
 #include "market/random.h"
 #include "tests/replay_util.h"
@@ -119,17 +120,11 @@ Draws DrawsFor(uint32_t seed) {
 class MarketInit : public testing::Test {
  protected:
   void SetUp() override {
-    ResetGame();
-    ResetRandom();
-    RfileReset();
-    PcInstall(Backend{});
+    ResetProcessState();
     game.textColour = 7;
     game.emphasisColour = 15;
   }
-  void TearDown() override {
-    ResetGame();
-    ResetRandom();
-  }
+  void TearDown() override { ResetProcessState(); }
   void Run(const std::string& dir, uint32_t seed) {
     SetRandomSeed(seed);
     InDir in(dir);
@@ -240,7 +235,7 @@ TEST_F(MarketInit, SameSeedSameCourse) {
   std::vector<uint8_t> first(kGameStateBytes), second(kGameStateBytes);
   ::Encode(game.gameState, first.data());
   uint32_t seedAfterFirst = RandomSeed();
-  ResetGame();
+  ResetProcessState();
   Run(dir, 4242);
   ::Encode(game.gameState, second.data());
   EXPECT_EQ(first, second);

@@ -10,6 +10,7 @@
 
 #include "core/bytes.h"
 #include "core/game.h"
+#include "game/startup.h"
 #include "market/market_init.h"
 #include "market/random.h"
 #include "tests/replay_util.h"
@@ -89,10 +90,7 @@ TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
   char cwd[PATH_MAX];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);
-  PcInstall(Backend{});
-  RfileReset();
-  ResetGame();
-  ResetRandom();
+  ResetProcessState();
   SeedRandom();
   InitMarket();
   ASSERT_EQ(chdir(cwd), 0);
@@ -115,8 +113,7 @@ TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
   std::snprintf(expect, sizeof expect, "news %d: week=%d subject=%d message=%d figure=%d", gs.newsCount,
                 last.week, last.subject, last.message, last.figure);
   EXPECT_EQ(lines.back(), expect);
-  ResetGame();
-  ResetRandom();
+  ResetProcessState();
 }
 
 TEST(MarketTool, MissingScenarioFilesAreReportedNotCreated) {

@@ -5,6 +5,7 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
+#include "game/startup.h"
 #include "tests/dialog_fixture.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
@@ -17,8 +18,7 @@ constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetGame();
-    ResetMenus();
+    ResetProcessState();
     InstallKeyFeed();
     clrscr(1);
   }

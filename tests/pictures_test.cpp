@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
+#include "game/startup.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"
 #include "textui/rfile.h"
@@ -22,8 +23,7 @@ class PicturesTest : public testing::Test {
     getcwd(oldCwd, sizeof oldCwd);
     dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    ResetGame();
-    RfileReset();
+    ResetProcessState();
     modes.clear();
     shown.clear();
     Backend b;
@@ -32,7 +32,7 @@ class PicturesTest : public testing::Test {
     InstallKeyFeed(b);
   }
   void TearDown() override {
-    RfileReset();
+    ResetProcessState();
     chdir(oldCwd);
   }
   char oldCwd[4096];

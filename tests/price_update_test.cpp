@@ -9,6 +9,7 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
+#include "game/startup.h"
 #include "market/market_init.h"
 #include "market/price_update.h"
 #include "tests/dialog_fixture.h"
@@ -26,7 +27,7 @@ std::string Row(const TextScreen& s, int row, int col, int n) {
 class PriceUpdate : public testing::Test {
  protected:
   void SetUp() override {
-    ResetGame();
+    ResetProcessState();
     InstallKeyFeed();
     game.setup = FixtureSetup();
     game.textColour = RoleColour(kRoleText);
@@ -49,7 +50,7 @@ class PriceUpdate : public testing::Test {
     game.players[1].capital = 777;
     game.actedThisWeek[0] = game.actedThisWeek[1] = 1;
   }
-  void TearDown() override { ResetGame(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 double Price(int w, int s) { return game.gameState.priceTable[w][s] / 25.0; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "game/startup.h"
 #include "market/random.h"
 #include "tests/replay_util.h"
 #include "textui/pc.h"
@@ -18,11 +19,9 @@ namespace {
 class Random : public testing::Test {
  protected:
   void SetUp() override {
-    PcInstall(Backend{});
-    RfileReset();
-    ResetRandom();
+    ResetProcessState();
   }
-  void TearDown() override { ResetRandom(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 std::string Counters(int16_t run, int16_t skip) {

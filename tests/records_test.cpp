@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "core/tables.h"
+#include "game/startup.h"
 
 TEST(Cp866, LiteralConvertsAtCompileTime) {
   EXPECT_STREQ("Да"_cp, "\x84\xA0");
@@ -149,13 +150,13 @@ TEST(Records, SmallImages) {
 }
 
 TEST(Game, RoleColourFollowsDisplayKindAndResetStartsClean) {
-  ResetGame();
+  ResetProcessState();
   game.setup.roles[kRoleText][0] = 15;
   game.setup.roles[kRoleText][1] = 7;
   EXPECT_EQ(RoleColour(kRoleText), 15);
   game.displayKind = 1;
   EXPECT_EQ(RoleColour(kRoleText), 7);
-  ResetGame();
+  ResetProcessState();
   EXPECT_EQ(game.displayKind, 0);
   EXPECT_EQ(game.setup.roles[kRoleText][0], 0);
 }

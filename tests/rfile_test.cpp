@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/replay_util.h"
+#include "game/startup.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
@@ -17,11 +18,10 @@ class RfileTest : public testing::Test {
     getcwd(oldCwd, sizeof oldCwd);
     dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_EQ(chdir(dir.c_str()), 0);
-    PcInstall(Backend{});
-    RfileReset();
+    ResetProcessState();
   }
   void TearDown() override {
-    RfileReset();
+    ResetProcessState();
     chdir(oldCwd);
   }
   // Console text written so far, rows joined.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
+#include "game/startup.h"
 #include "players/help_screens.h"
 #include "tests/dialog_fixture.h"
 #include "textui/pc.h"
@@ -11,8 +12,7 @@
 namespace {
 
 void StartTitle(int firstSecond, bool runs) {
-  ResetGame();
-  RfileReset();
+  ResetProcessState();
   InstallKeyFeed();
   clockSecond = firstSecond;
   clockRuns = runs;

@@ -28,8 +28,7 @@ namespace {
 
 void RunStartupIn(const std::string& dir, const Backend& b) {
   if (chdir(dir.c_str()) != 0) _exit(9);
-  ResetGame();
-  RfileReset();
+  ResetProcessState();
   PcInstall(b);
   ZlatovratMain();
   if (b.wait) b.wait(false);  // report also when the program ended without waiting

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/game.h"
+#include "game/startup.h"
 #include "market/valuation.h"
 
 namespace {
@@ -12,13 +13,13 @@ namespace {
 class Valuation : public testing::Test {
  protected:
   void SetUp() override {
-    ResetGame();
+    ResetProcessState();
     game.gameState.week = 20;
     game.playerCount = 1;
     game.active[0] = 1;
     SetPrice(1, 40.0);
   }
-  void TearDown() override { ResetGame(); }
+  void TearDown() override { ResetProcessState(); }
   static void SetPrice(int s, double p) { game.gameState.quotes[s].price = p; }
   static Position& Pos(int player, int i) { return game.players[player].positions[i]; }
   static Position Share(PositionKind kind, int quantity, float unitCost, float loan = 0) {

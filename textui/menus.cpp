@@ -6,14 +6,15 @@
 #include "core/cp866.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
+#include "textui/text_machine.h"
 
-int16_t menuSideExit = 0;
+int16_t& menuSideExit = textMachine.menuSideExit;
 
 namespace {
 
-int timerStart = 0;  // second of the DOS clock remembered by secondsTimer(1)
-void (*helpScreen)() = nullptr;    // F1, installed by the game
-void (*legendScreen)() = nullptr;  // F2, installed by the game
+int& timerStart = textMachine.timerStart;
+void (*&helpScreen)() = textMachine.helpScreen;
+void (*&legendScreen)() = textMachine.legendScreen;
 
 bool IsDigit(int k) { return k >= '0' && k <= '9'; }
 int Upper(int k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }
@@ -390,8 +391,3 @@ void waitsecs(int n) {
 }
 
 void bell() { DosPutChar(kCharBell); }
-
-void ResetMenus() {
-  menuSideExit = 0;
-  timerStart = 0;
-}

@@ -22,7 +22,7 @@ enum MenuKeyCode : int {
 inline constexpr char kDebugKey = '`';
 
 // While non-zero, Left and Right end a menu, leaving their code (2 or 3) here.
-extern int16_t menuSideExit;
+extern int16_t& menuSideExit;
 
 int kbdread();    // BIOS key: scan code * 256 + character
 int keypoll();    // next console character or 0; 0x80..0xFF sign-extended
@@ -95,6 +95,3 @@ void waitsecs(int n);
 
 // The bell, through the console output.
 void bell();
-
-// Back to the state of program start: menuSideExit and the timer's start second.
-void ResetMenus();

@@ -6,20 +6,17 @@
 #include <cstring>
 
 #include "core/cp866.h"
+#include "textui/text_machine.h"
 
 namespace {
 
-TextScreen screen;
-Backend backend;
-
-// The BIOS keyboard buffer, and the scan code of an extended key whose 0 byte the
-// DOS console input has already delivered.
-constexpr int kKeyBuffer = 64;
-uint16_t keys[kKeyBuffer];
-int keyHead = 0, keyCount = 0;
-int pendingScan = -1;
-
-int virtualSeconds = 0;  // clock of front ends without one: one second per timed wait
+TextScreen& screen = textMachine.screen;
+Backend& backend = textMachine.backend;
+uint16_t (&keys)[kKeyBuffer] = textMachine.keys;
+int& keyHead = textMachine.keyHead;
+int& keyCount = textMachine.keyCount;
+int& pendingScan = textMachine.pendingScan;
+int& virtualSeconds = textMachine.virtualSeconds;
 
 bool KeyAvailable() { return keyCount > 0 || pendingScan >= 0; }
 

@@ -2,8 +2,9 @@
 // (an 80x25 grid of code page 866 characters and attribute bytes), the BIOS and DOS
 // keyboard, DOS console output, the DOS clock and the CGA picture mode.
 //
-// The grid and the keyboard buffer live here; a front end (the terminal, the replay
-// runner, a test) plugs in a Backend that shows the grid, feeds keys and keeps time.
+// The grid and the keyboard buffer are part of the text machine's state
+// (text_machine.h); a front end (the terminal, the replay runner, a test) plugs in a
+// Backend that shows the grid, feeds keys and keeps time.
 #pragma once
 #include <cstdint>
 #include <string>

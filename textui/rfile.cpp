@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "textui/pc.h"
+#include "textui/text_machine.h"
 
 namespace {
 
-struct RfileSlot {
-  uint8_t* buffer = nullptr;
-  int handle = -1;
-  bool open = false;
-  int16_t recordLength = 0;
-  int32_t fileLength = 0;
-};
-
-RfileSlot slots[kRfileSlots + 1];
+RfileSlot (&slots)[kRfileSlots + 1] = textMachine.files;
 
 int Fail(const char* what, int n) {
   DosPrintf("\nRFILE: %s #%d\n", what, n);
@@ -111,17 +104,10 @@ int rfile(char op, int n) {
   return 0;
 }
 
-void RfileReset() {
-  for (RfileSlot& s : slots) {
-    if (s.open) ::close(s.handle);
-    s = RfileSlot{};
-  }
-}
-
 namespace {
-std::vector<std::string> found;
-size_t foundNext = 0;
-std::string foundName;
+std::vector<std::string>& found = textMachine.found;
+size_t& foundNext = textMachine.foundNext;
+std::string& foundName = textMachine.foundName;
 }  // namespace
 
 const char* ffind(int next, const char* pattern, int /*prefixIndex*/) {

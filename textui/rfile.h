@@ -15,9 +15,6 @@ int rfile(char op, int n, int r);
 // 'c': closes the slot.
 int rfile(char op, int n);
 
-// Closes every slot, for a clean start.
-void RfileReset();
-
 // Name of a normal file of the current directory matching pattern (? and *), or null.
 // next != 0 continues the previous search. The result lives until the next call.
 const char* ffind(int next, const char* pattern, int prefixIndex);

@@ -8,8 +8,9 @@
 
 #include "core/bytes.h"
 #include "core/cp866.h"
-#include "core/game.h"
 #include "core/data_files.h"
+#include "core/game.h"
+#include "game/startup.h"
 #include "market/market_init.h"
 #include "market/random.h"
 #include "textui/pc.h"
@@ -88,9 +89,8 @@ int main(int argc, char** argv) {
   b.wait = NoKeys;
   b.seconds = NoClock;
   b.exit = GameExit;
+  ResetProcessState();
   PcInstall(b);
-  ResetGame();
-  ResetRandom();
   game.textColour = 7;
   game.emphasisColour = 15;
 

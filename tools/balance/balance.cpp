@@ -20,6 +20,7 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "core/tables.h"
+#include "game/startup.h"
 #include "market/market_init.h"
 #include "market/price_update.h"
 #include "market/random.h"
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
 
   static Course course;
   for (int run = 1; run <= courses; ++run) {
-    ResetGame();
+    ResetProcessState();
     int16_t runCounter = static_cast<int16_t>(run - 1), skip = static_cast<int16_t>((run - 1) % 200);
     AdvanceSeedCounters(runCounter, skip);
     InitMarket();

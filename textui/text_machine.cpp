@@ -1,0 +1,11 @@
+#include "textui/text_machine.h"
+
+#include <unistd.h>
+
+TextMachine textMachine;
+
+void ResetTextMachine() {
+  for (const RfileSlot& s : textMachine.files)
+    if (s.open) ::close(s.handle);
+  textMachine = TextMachine{};
+}

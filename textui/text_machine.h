@@ -1,0 +1,48 @@
+// Everything the text machine keeps between calls, in one record: the text screen,
+// the keyboard buffer, the clock, the record-file slots, the file search and what the
+// menus remember. Only textui/ reaches into it; the game sees it through the services
+// of pc.h, rfile.h and menus.h.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textui/pc.h"
+#include "textui/rfile.h"
+
+inline constexpr int kKeyBuffer = 64;  // keys the BIOS buffer holds
+
+// A record-file slot: the file it is bound to, the record length and the caller's
+// buffer every get and put moves.
+struct RfileSlot {
+  uint8_t* buffer = nullptr;
+  int handle = -1;
+  bool open = false;
+  int16_t recordLength = 0;
+  int32_t fileLength = 0;  // bytes, as far as the slot has seen the file grow
+};
+
+struct TextMachine {
+  TextScreen screen;                // display page 0
+  Backend backend;                  // the front end; every hook null when there is none
+  uint16_t keys[kKeyBuffer] = {};   // the BIOS keyboard buffer, a ring from keyHead
+  int keyHead = 0;
+  int keyCount = 0;
+  int pendingScan = -1;             // scan code of an extended key whose 0 DOS has given
+  int virtualSeconds = 0;           // clock of front ends without one: a second per timed wait
+  RfileSlot files[kRfileSlots + 1]; // slots 1..6; 0 unused
+  std::vector<std::string> found;   // the names the last ffind search matched, sorted
+  std::size_t foundNext = 0;        // the next of them to give
+  std::string foundName;            // the one given last, which the caller holds
+  int16_t menuSideExit = 0;         // menus.h: Left and Right end a menu while non-zero
+  int timerStart = 0;               // second of the DOS clock remembered by secondsTimer(1)
+  void (*helpScreen)() = nullptr;   // F1 in a menu, installed by the game
+  void (*legendScreen)() = nullptr; // F2 in a menu, installed by the game
+};
+
+extern TextMachine textMachine;
+
+// Back to the state of program start: the open record files are closed, no front end
+// is installed, the screen, the keyboard and the menus' memory are as new.
+void ResetTextMachine();
