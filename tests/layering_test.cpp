@@ -1,0 +1,107 @@
+// The folders form layers that include one way only: the data model at the bottom,
+// the text machine beside it, the subsystems above in a fixed order, the program on
+// top. A folder may include itself and what lies below it, never what lies above.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rank of each layered folder; a folder sees the ranks below its own. core/ and
+// textui/ are separate: textui/ may use core/, core/ nothing but itself.
+const std::map<std::string, int> kRank = {
+    {"core", 0},    {"textui", 1},  {"market", 2},     {"players", 3},
+    {"screens", 4}, {"trading", 5}, {"accounting", 6}, {"game", 7},
+};
+// Folders outside the layers, which may include anything.
+const std::vector<std::string> kFree = {"tests", "tools", "bench"};
+
+bool IsFree(const std::string& folder) {
+  for (const std::string& f : kFree)
+    if (f == folder) return true;
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Why `from` (a layered folder) may not include `path`, or "" when it may.
+std::string Refusal(const std::string& from, const std::string& path) {
+  const std::string to = FolderOf(path);
+  auto f = kRank.find(from), t = kRank.find(to);
+  if (t == kRank.end()) return IsFree(to) ? "a layer includes " + to + "/" : "an unknown folder";
+  if (to == from) return "";
+  // The text machine is given what it draws; the game state stays out of it.
+  if (from == "textui" && path == "core/game.h") return "the text machine sees the game state";
+  if (t->second > f->second) return "a layer above";
+  return "";
+}
+
+TEST(Layering, TheRuleSeesEveryDirection) {
+  struct Case {
+    const char* from;
+    const char* path;
+    bool allowed;
+  } cases[] = {
+      {"core", "core/records.h", true},       {"core", "textui/pc.h", false},
+      {"core", "market/random.h", false},     {"textui", "core/cp866.h", true},
+      {"textui", "core/game.h", false},       {"textui", "players/help_screens.h", false},
+      {"market", "textui/rfile.h", true},     {"market", "core/game.h", true},
+      {"market", "players/catalogue.h", false}, {"players", "market/random.h", true},
+      {"players", "game/main_menu.h", false}, {"screens", "players/catalogue.h", true},
+      {"screens", "trading/buying.h", false}, {"accounting", "trading/selling.h", true},
+      {"game", "accounting/week.h", true},    {"game", "tests/replay_util.h", false},
+      {"players", "stray.h", false},          {"market", "misc/x.h", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Refusal(c.from, c.path).empty(), c.allowed) << c.from << " -> " << c.path;
+}
+
+TEST(Layering, NoFolderIncludesOneAboveIt) {
+  const fs::path root = ZV_SOURCE_DIR;
+  int scanned = 0;
+  std::vector<std::string> faults;
+  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
+    if (!top.is_directory()) continue;
+    const std::string folder = top.path().filename().string();
+    if (folder.empty() || folder[0] == '.' || folder.rfind("build", 0) == 0 || folder == "data") continue;
+    const bool layered = kRank.count(folder) != 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(top.path())) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      const std::string file = fs::relative(e.path(), root).string();
+      if (!layered) {
+        if (!IsFree(folder)) faults.push_back(file + ": in a folder outside the layers");
+        continue;
+      }
+      ++scanned;
+      std::ifstream in(e.path());
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n) {
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line.compare(at, 8, "#include") != 0) continue;
+        size_t open = line.find('"', at);
+        if (open == std::string::npos) continue;  // a system header
+        size_t close = line.find('"', open + 1);
+        const std::string path = line.substr(open + 1, close - open - 1);
+        const std::string why = Refusal(folder, path);
+        if (!why.empty())
+          faults.push_back(file + ":" + std::to_string(n) + ": includes \"" + path + "\" (" + why + ")");
+      }
+    }
+  }
+  EXPECT_GT(scanned, 20) << "the sources were not found under " << root;
+  std::string all;
+  for (const std::string& f : faults) all += "\n  " + f;
+  EXPECT_TRUE(faults.empty()) << all;
+}
+
+}  // namespace
