@@ -19,15 +19,15 @@ struct World {
   int16_t emphasisColour = 0; // `emphasis` role of the running scheme
   int16_t currentPlayer = 0;  // slot whose turn it is
   int16_t playerCount = 0;    // players who began the course (1 or 2)
-  int16_t bothPlaying = 0;    // 1 while two players are still in the course
-  int16_t active[2] = {};     // per slot: still in the course
+  int16_t bothPlaying = 0;    // 1 while neither of two players has left
+  int16_t active[2] = {};     // per slot: not yet gone from the course
   int16_t actedThisWeek[2] = {};  // per slot: used a trading or information item this week
   int16_t courseOver = 0;     // 1 once the course has ended for everybody
   int16_t menuItem = 0;       // highlighted item of the week menu
   int16_t reportShown = 0;    // week processing showed a report window
   uint8_t marginCall[2] = {}; // per slot: this week's margin interest exceeded the cash
   double optionPremium[16] = {};  // per share, per stock; recomputed each price update
-  int16_t helpContext = 0;    // 1 while the main menu runs, 0 during a course
+  int16_t helpContext = 0;    // which help F1 opens: 1 the player menu's, 0 the course's
 
   // Main-menu state.
   int16_t mainMenuItem = 0;         // highlighted item of the player menu, 0..6

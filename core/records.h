@@ -95,8 +95,8 @@ struct SessionParams {
   float showPriceSummary = 0;
 };
 
-// A switch counts as on when its value truncated toward zero is not 0 (decided
-// without the conversion, which a damaged file's NaN or huge value would break).
+// On for any value whose integer part is not zero. Decided on the float itself: the
+// conversion to an integer is undefined for the NaN or huge value of a damaged file.
 inline bool SwitchOn(float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f; }
 
 // Screen roles of SETUP.DAT, in file order.

@@ -1,6 +1,6 @@
-// The game loop: one course from its first week change to its end.
+// The course loop: the weeks of a course, from the first week change on.
 #pragma once
 
-// Runs the course whose players, market and parameters are ready; returns when the
-// course is over for every player.
+// Plays the course that has been set up (players, market, parameters) until nobody
+// is left in it.
 void PlayCourse();

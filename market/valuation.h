@@ -11,8 +11,8 @@ float OptionValue(int player, int position);
 // ...computed from its kind, float strike, expiry week, the current week and the
 // stock's price S, with the game's single-precision steps.
 float OptionValueOf(int kind, float strike, int expiryWeek, int week, double S);
-// Equity of a Long or Short position of the current player as a percentage of its
-// value, at most 100; 0 for a position whose value is 0.
+// The current player's own share, in percent, of what a Long or Short position is
+// worth now, capped at 100; a worthless position has none (0).
 float MarginEquity(int position, int stock);
 // Sets the player's capital and the current week's capital history of every player in
 // the course.

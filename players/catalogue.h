@@ -1,4 +1,5 @@
-// The player catalogue PLAYER.DAT: nine 98-byte records, one per slot.
+// PLAYER.DAT, the catalogue of the nine players who can take part, with the history
+// of their courses; catalogue slot n is record n of the file.
 #pragma once
 #include "core/records.h"
 

@@ -1,4 +1,5 @@
-// Title, help and firm-legend screens, and the any-key wait that serves F1 and F2.
+// The title, the help texts and the legend of the firms' abbreviations, and WaitKey:
+// a wait for any key during which F1 and F2 still open help and legend.
 #pragma once
 
 void ShowTitle();

@@ -54,9 +54,10 @@ void Settle(const MenuEntry& e, int width, int colour) {
   if (getfg(e.row, e.col + 1) != colour) modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
 }
 
-// Left and Right between the columns of a multi-column menu; dir is -1 or +1. The
-// neighbouring column's nearest enabled item at or above (Left) or at or below (Right)
-// the current row wins; an item on the same row wins first. Without one, c stays.
+// Left (dir -1) or Right (+1) across the columns of a multi-column menu. An enabled
+// item on the same row is taken first; else the next column's closest enabled item
+// that is not below the bar's row going left, not above it going right. Without one
+// the bar stays on c.
 int SideMove(const MenuEntry* e, int c, int last, int dir) {
   int row = e[c].row;
   for (int j = c + dir; j >= 0 && j <= last; j += dir)

@@ -4,7 +4,8 @@
 
 #include "textui/keys.h"
 
-// One selectable item; a menu is an array of them ended by an entry whose row is 0.
+// An item of a menu: where its bar starts and whether it can be chosen. Menus are
+// arrays of items closed by an item on row 0.
 struct MenuEntry {
   int16_t row = 0;      // 1..25; 0 ends the list
   int16_t col = 0;      // column where the highlight begins
@@ -86,8 +87,8 @@ char* infield(const char* prompt, int maxLength, char* buffer, int mode, int pro
 // Number entry: Esc gives 0.001, an empty entry 0.002.
 double innum(const char* prompt, int maxLength, int promptColour, int fieldColour, int fieldBack);
 
-// Non-zero start remembers the current second of the DOS clock and gives 0; 0 gives
-// the seconds elapsed since then, modulo 60.
+// secondsTimer(1) starts the stopwatch on the DOS clock's seconds (and gives 0);
+// secondsTimer(0) reads how many seconds it shows, counted within a minute.
 int secondsTimer(int start);
 // Empties the keyboard buffer, then waits n seconds or until a key (which it uses up).
 // n of 60 or more ends only on a key.

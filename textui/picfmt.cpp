@@ -10,6 +10,25 @@ namespace {
 
 constexpr int kMaxPicture = 14;
 
+// What a picture asks for: a point (and how many digits after it), a dollar sign, a
+// sign shown even for positive values.
+struct PictureShape {
+  bool hasPoint = false, hasDollar = false, hasPlus = false;
+  int decimals = 0;
+};
+
+PictureShape ScanPicture(const char* picture, int len) {
+  PictureShape p;
+  for (int i = 0; i < len; ++i) {
+    char c = picture[i];
+    if (p.hasPoint && c != '%') ++p.decimals;
+    if (c == '.') p.hasPoint = true;
+    if (c == '$') p.hasDollar = true;
+    if (c == '+') p.hasPlus = true;
+  }
+  return p;
+}
+
 }  // namespace
 
 void picfmt(const char* picture, double value, char* dest, int colour) {
@@ -19,21 +38,14 @@ void picfmt(const char* picture, double value, char* dest, int colour) {
   int len = static_cast<int>(std::strlen(picture));
   if (len > kMaxPicture) len = kMaxPicture;
 
-  // 1. Scan the picture.
-  bool hasPoint = false, hasDollar = false, hasPlus = false;
-  int decimals = 0;
-  for (int i = 0; i < len; ++i) {
-    char c = picture[i];
-    if (hasPoint && c != '%') ++decimals;
-    if (c == '.') hasPoint = true;
-    if (c == '$') hasDollar = true;
-    if (c == '+') hasPlus = true;
-  }
+  const PictureShape shape = ScanPicture(picture, len);
+  const bool hasPoint = shape.hasPoint, hasDollar = shape.hasDollar, hasPlus = shape.hasPlus;
+  const int decimals = shape.decimals;
   double scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
   if (std::isnan(value)) value = 0;
 
-  // 2. A value below one in magnitude gets a 1 in front of its fraction, so that the
+  // A value below one in magnitude gets a 1 in front of its fraction, so that the
   // fraction's leading zeros come out as digits; the 1 is dropped while filling.
   bool leadAdded = false;
   if (hasPoint && value != 0 && std::fabs(value) < 1) {
@@ -48,8 +60,8 @@ void picfmt(const char* picture, double value, char* dest, int colour) {
     }
   }
 
-  // 3. Scale and round half away from zero. Kept in 64 bits: a value beyond 32 bits
-  // comes out as the overflow mark rather than as a wrapped number.
+  // Rounded half away from zero, in 64 bits: a value beyond 32 bits comes out as the
+  // overflow mark rather than as a wrapped number.
   double scaled = value * scale + (value >= 0 ? 0.5 : -0.5);
   if (scaled > 9e18) scaled = 9e18;
   if (scaled < -9e18) scaled = -9e18;
@@ -57,7 +69,7 @@ void picfmt(const char* picture, double value, char* dest, int colour) {
   bool negative = n < 0;
   if (negative) n = -n;
 
-  // 4. Digits, least significant first.
+  // Digits, least significant first, the order in which the field is filled.
   char digits[20];
   int count = 0;
   int64_t rest = n;
@@ -74,7 +86,8 @@ void picfmt(const char* picture, double value, char* dest, int colour) {
     }
   }
 
-  // 5. Fill the field from its right end, reading the picture backwards.
+  // The field is filled from its right end, reading the picture backwards, so that
+  // digits, commas, the dollar and the sign each land where the value reaches.
   char field[kMaxPicture + 1];
   std::memset(field, ' ', len);
   field[len] = 0;
@@ -119,12 +132,11 @@ void picfmt(const char* picture, double value, char* dest, int colour) {
     if (out != 0 && at >= 0) field[at--] = out;
   }
 
-  // 6. A part that did not fit marks the field's first position.
+  // Whatever did not fit marks the field's first position, so an overflow shows.
   if (next < count || (hasDollar && !dollarDone) || signPending || leadAdded) {
     if (len > 0) field[0] = '%';
   }
 
-  // 7. Deliver.
   if (dest == nullptr) {
     putsa(field, colour);
     return;

@@ -1,6 +1,7 @@
-// Record files: numbered slots 1..6, each bound at open to a file, a record length and
-// a caller's buffer; every get or put moves one record. Errors print a diagnostic on
-// the console and return 1.
+// Files of fixed-length records, used through six numbered slots. Opening a slot ties
+// it to a file, a record length and the caller's buffer; from then on 'g' fills the
+// buffer from a record and 'p' stores it as one. A failure prints an "RFILE:" line on
+// the console and returns 1 (the game itself carries on regardless).
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-// Screen primitives over the BIOS text screen. Rows 1..25 and columns 1..80; row 26
-// parks the cursor out of sight. Text takes a foreground colour and keeps the
-// background already on the screen; background -1 is the base colour read from cell
-// (1, 1). Strings are code page 866.
+// Drawing on the BIOS text screen in the game's 1-based coordinates (a row past the
+// last one hides the cursor). Writing text sets only the foreground, so it lands on
+// whatever background a cell has; a background of -1 stands for the one at the
+// top-left corner. Strings are code page 866.
 #pragma once
 #include <cstdint>
 

@@ -13,8 +13,7 @@
 
 inline constexpr int kKeyBuffer = 64;  // keys the BIOS buffer holds
 
-// A record-file slot: the file it is bound to, the record length and the caller's
-// buffer every get and put moves.
+// One record-file slot while it is open (see rfile.h).
 struct RfileSlot {
   uint8_t* buffer = nullptr;
   int handle = -1;
