@@ -1,7 +1,7 @@
 #include "game/startup.h"
 
-#include <cstdio>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 
 #include "core/cp866.h"
 #include "core/data_files.h"

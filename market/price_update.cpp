@@ -5,7 +5,6 @@
 #include "market/market_init.h"
 #include "market/valuation.h"
 #include "textui/menus.h"
-#include "textui/pc.h"
 #include "textui/screen.h"
 
 namespace {

@@ -39,8 +39,10 @@ std::string Refusal(const std::string& from, const std::string& path) {
   auto f = kRank.find(from), t = kRank.find(to);
   if (t == kRank.end()) return IsFree(to) ? "a layer includes " + to + "/" : "an unknown folder";
   if (to == from) return "";
-  // The text machine is given what it draws; the game state stays out of it.
-  if (from == "textui" && path == "core/game.h") return "the text machine sees the game state";
+  // The text machine is given what it draws: of the data model it needs only the
+  // code page and the byte order, and the game state stays out of it.
+  if (from == "textui" && to == "core" && path != "core/cp866.h" && path != "core/bytes.h")
+    return "the text machine sees the data model";
   if (t->second > f->second) return "a layer above";
   return "";
 }
@@ -53,7 +55,8 @@ TEST(Layering, TheRuleSeesEveryDirection) {
   } cases[] = {
       {"core", "core/records.h", true},       {"core", "textui/pc.h", false},
       {"core", "market/random.h", false},     {"textui", "core/cp866.h", true},
-      {"textui", "core/game.h", false},       {"textui", "players/help_screens.h", false},
+      {"textui", "core/game.h", false},       {"textui", "core/records.h", false},
+      {"textui", "core/bytes.h", true},       {"textui", "players/help_screens.h", false},
       {"market", "textui/rfile.h", true},     {"market", "core/game.h", true},
       {"market", "players/catalogue.h", false}, {"players", "market/random.h", true},
       {"players", "game/main_menu.h", false}, {"screens", "players/catalogue.h", true},
