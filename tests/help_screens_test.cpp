@@ -13,6 +13,7 @@
 #include "players/help_screens.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
+#include "textui/keys.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
 
 constexpr int kBack = 1, kText = 14, kEmph = 15, kFrame = 11, kWindow = 10, kBarBack = 4,
               kBarText = 13, kHelpBack = 3, kHelpText = 0;
@@ -229,7 +229,7 @@ TEST_F(HelpScreens, TitleWaitsFiveSecondsOrForAKeyItUses) {
   SetUp();
   clockSecond = 30;
   // A key typed during the wait ends it and is not left for the next reader.
-  TypeDuringTimedWait(2, Ext(kScanDown));
+  TypeDuringTimedWait(2, ExtendedKey(kScanDown));
   ShowTitle();
   EXPECT_EQ(clockSecond, 32);
   EXPECT_FALSE(DosKeyWaiting());

@@ -7,13 +7,13 @@
 #include "core/game.h"
 #include "game/startup.h"
 #include "tests/dialog_fixture.h"
+#include "textui/keys.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 
 namespace {
 
-constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -133,7 +133,7 @@ TEST_F(MenuTest, ModesDecideWhenTheMenuReturns) {
   // for) is passed over in silence.
   SetUp();
   auto e = Column();
-  QueueRawKeys({Ext(0x52), 0x1C0D});
+  QueueRawKeys({ExtendedKey(0x52), kKeyEnter});
   EXPECT_EQ(RunMenu(e, 1, 0), 1);
   EXPECT_EQ(bells, 0);
   EXPECT_TRUE(pendingKeys.empty());
@@ -332,7 +332,7 @@ TEST_F(MenuTest, WaitsecsEndsAfterItsSecondsOrOnAKey) {
 
   SetUp();
   clockSecond = 20;
-  TypeDuringTimedWait(1, Ext(kScanF1));  // a key ends the wait and is used up, both bytes of it
+  TypeDuringTimedWait(1, ExtendedKey(kScanF1));  // a key ends the wait and is used up, both bytes of it
   waitsecs(5);
   EXPECT_EQ(clockSecond, 21);
   EXPECT_FALSE(DosKeyWaiting());
@@ -350,14 +350,14 @@ TEST_F(MenuTest, WaitsecsEndsAfterItsSecondsOrOnAKey) {
 }
 
 TEST_F(MenuTest, KeyReaders) {
-  PcPushKey(Ext(kScanUp));
+  PcPushKey(ExtendedKey(kScanUp));
   PcPushKey('q');
   PcPushKey(0xE0);
   EXPECT_EQ(getkey(), kScanUp);  // the extended key's 0 is skipped
   EXPECT_EQ(getkeyup(), 'Q');
   EXPECT_EQ(keypoll(), -32);  // 0xE0 sign-extended
   EXPECT_EQ(keypoll(), 0);
-  PcPushKey(Ext(kScanDown));
+  PcPushKey(ExtendedKey(kScanDown));
   PcPushKey('a');
   kbflush();
   EXPECT_FALSE(DosKeyWaiting());

@@ -8,6 +8,7 @@
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 #include "game/startup.h"
+#include "textui/keys.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"
 #include "textui/rfile.h"
@@ -45,7 +46,7 @@ TEST_F(PicturesTest, ShowsTheImageForFifteenSecondsAndReturnsInTextMode) {
   std::string image(kCgaImageBytes, '\0');
   for (int i = 0; i < kCgaImageBytes; ++i) image[i] = static_cast<char>(i * 7);
   WriteFile("ZPOOR.PIC", "HEADER!" + image);
-  PcPushKey(0x011B);  // typed before the picture: discarded, does not end the wait
+  PcPushKey(kKeyEsc);  // typed before the picture: discarded, does not end the wait
   showpic("ZPOOR.PIC", 14);
   EXPECT_EQ(shown, image);
   EXPECT_EQ(timedWaits, 15);
@@ -56,7 +57,7 @@ TEST_F(PicturesTest, ShowsTheImageForFifteenSecondsAndReturnsInTextMode) {
 
 TEST_F(PicturesTest, AKeyEndsTheWaitAndIsConsumed) {
   WriteFile("ZRICH.PIC", std::string(kPictureBytes, '\x55'));
-  TypeDuringTimedWait(3, 0x1C0D);
+  TypeDuringTimedWait(3, kKeyEnter);
   showpic("ZRICH.PIC", 14);
   EXPECT_EQ(timedWaits, 3);
   EXPECT_FALSE(DosKeyWaiting());  // the caller does not see the key

@@ -6,6 +6,7 @@
 #include "game/startup.h"
 #include "players/help_screens.h"
 #include "tests/dialog_fixture.h"
+#include "textui/keys.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
@@ -24,7 +25,7 @@ TEST(ShellTitle, KeyEndsTitleAndIsConsumed) {
   // The clock stands still: only the key can end the wait.
   StartTitle(30, false);
   TypeDuringTimedWait(1, 0x1E61);  // 'a'
-  PcPushKey(0x1C0D);               // typed before the title: dropped when the wait starts
+  PcPushKey(kKeyEnter);               // typed before the title: dropped when the wait starts
   // No key is queued for a key wait: the title must never block on the keyboard.
   EXPECT_TRUE(RunKeys("", ShowTitle));
   EXPECT_EQ(timedWaits, 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "textui/keys.h"
 #include "textui/menus.h"
 #include "textui/terminal_keys.h"
 #include "textui/terminal_out.h"
@@ -41,7 +42,6 @@ std::string Printable(const std::string& bytes) {
   return s;
 }
 
-constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
 
 }  // namespace
 
@@ -51,19 +51,19 @@ TEST(TerminalKeys, DecodesWholeSequences) {
     std::vector<uint16_t> keys;
   };
   const Case cases[] = {
-      {"\x1b[A", {Ext(kScanUp)}},
-      {"\x1bOB", {Ext(kScanDown)}},
-      {"\x1b[1;5C", {Ext(kScanRight)}},  // modifiers are ignored
-      {"\x1b[D", {Ext(kScanLeft)}},
-      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {Ext(kScanHome), Ext(kScanEnd), Ext(kScanHome), Ext(kScanEnd), Ext(kScanHome)}},
-      {"\x1b[5~\x1b[6~", {Ext(kScanPgUp), Ext(kScanPgDn)}},
-      {"\x1bOP\x1bOQ", {Ext(kScanF1), Ext(kScanF2)}},
-      {"\x1b[11~\x1b[12~\x1b[[A", {Ext(kScanF1), Ext(kScanF2), Ext(kScanF1)}},
-      {"\r\n\t", {0x1C0D, 0x1C0D, 0x0F09}},
+      {"\x1b[A", {ExtendedKey(kScanUp)}},
+      {"\x1bOB", {ExtendedKey(kScanDown)}},
+      {"\x1b[1;5C", {ExtendedKey(kScanRight)}},  // modifiers are ignored
+      {"\x1b[D", {ExtendedKey(kScanLeft)}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {ExtendedKey(kScanHome), ExtendedKey(kScanEnd), ExtendedKey(kScanHome), ExtendedKey(kScanEnd), ExtendedKey(kScanHome)}},
+      {"\x1b[5~\x1b[6~", {ExtendedKey(kScanPgUp), ExtendedKey(kScanPgDn)}},
+      {"\x1bOP\x1bOQ", {ExtendedKey(kScanF1), ExtendedKey(kScanF2)}},
+      {"\x1b[11~\x1b[12~\x1b[[A", {ExtendedKey(kScanF1), ExtendedKey(kScanF2), ExtendedKey(kScanF1)}},
+      {"\r\n\t", {kKeyEnter, kKeyEnter, kKeyTab}},
       {"\x7f\x08\x1b[3~", {0x0E08, 0x0E08, 0x0E7F}},
       {"a Z", {'a', 0x3920, 'Z'}},
       {"Яр№", {0x9F, 0xE0, 0xFC}},  // code page 866 bytes
-      {"\x1b\x1b[B", {0x011B, Ext(kScanDown)}},  // Esc, then a fast arrow
+      {"\x1b\x1b[B", {kKeyEsc, ExtendedKey(kScanDown)}},  // Esc, then a fast arrow
       {"\x1b[200~x\x1b[M", {'x'}},           // unknown sequences are dropped
       {"€\x03", {0x2E03}},                    // not in the code page; Ctrl-C
       {"\x1b[2\x01x", {0x0001, 'x'}},         // a broken sequence is dropped
@@ -84,14 +84,14 @@ TEST(TerminalKeys, IncompleteSequencesWaitForMoreOrForSilence) {
   DecodeKeys(d, "\x1b", false, keys);
   EXPECT_TRUE(keys.empty());
   DecodeKeys(d, "", true, keys);
-  EXPECT_EQ(Hex(keys), Hex({0x011B}));
+  EXPECT_EQ(Hex(keys), Hex({kKeyEsc}));
   // Sequences and UTF-8 split over reads.
   keys.clear();
   DecodeKeys(d, "\x1b[", false, keys);
   DecodeKeys(d, "A\xd0", false, keys);
-  EXPECT_EQ(Hex(keys), Hex({Ext(kScanUp)}));
+  EXPECT_EQ(Hex(keys), Hex({ExtendedKey(kScanUp)}));
   DecodeKeys(d, "\xaf", false, keys);
-  EXPECT_EQ(Hex(keys), Hex({Ext(kScanUp), 0x9F}));
+  EXPECT_EQ(Hex(keys), Hex({ExtendedKey(kScanUp), 0x9F}));
   // Silence inside a sequence drops it rather than typing its bytes.
   keys.clear();
   DecodeKeys(d, "\x1b[1;", false, keys);
@@ -104,12 +104,12 @@ TEST(TerminalKeys, IncompleteSequencesWaitForMoreOrForSilence) {
 
 TEST(TerminalKeys, TerminalDescriptionStringsComeFirst) {
   KeyDecoder d;
-  d.strings = {{"\x1b[Z", Ext(kScanF1)}, {"\x1b[24;9~", Ext(kScanF2)}};
+  d.strings = {{"\x1b[Z", ExtendedKey(kScanF1)}, {"\x1b[24;9~", ExtendedKey(kScanF2)}};
   std::vector<uint16_t> keys;
   DecodeKeys(d, "\x1b[Z\x1b[24;9", false, keys);
-  EXPECT_EQ(Hex(keys), Hex({Ext(kScanF1)}));  // the second is still a prefix
+  EXPECT_EQ(Hex(keys), Hex({ExtendedKey(kScanF1)}));  // the second is still a prefix
   DecodeKeys(d, "~", false, keys);
-  EXPECT_EQ(Hex(keys), Hex({Ext(kScanF1), Ext(kScanF2)}));
+  EXPECT_EQ(Hex(keys), Hex({ExtendedKey(kScanF1), ExtendedKey(kScanF2)}));
 }
 
 // A small terminal: enough of the VT sequences the writer uses, on an 80x25 screen.
@@ -485,7 +485,7 @@ TEST(TerminalFrontEnd, FlushingTheKeyboardDiscardsTypeAhead) {
   ASSERT_EQ(write(in[1], "\x1b", 1), 1);
   EXPECT_EQ(BiosReadKey(), kKeyEsc);
   ASSERT_EQ(write(in[1], "\x1b[B", 3), 3);
-  EXPECT_EQ(BiosReadKey(), Ext(kScanDown));
+  EXPECT_EQ(BiosReadKey(), ExtendedKey(kScanDown));
   TerminalRestore();
   PcInstall(Backend{});
   close(in[0]);

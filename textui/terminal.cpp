@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "textui/keys.h"
 #include "textui/pc.h"
 #include "textui/terminal_keys.h"
 
@@ -423,9 +424,10 @@ Description ReadDescription(int fd) {
     const char* cap;
     uint16_t key;
   } const named[] = {
-      {"kcuu1", 0x48 << 8}, {"kcud1", 0x50 << 8}, {"kcub1", 0x4B << 8}, {"kcuf1", 0x4D << 8},
-      {"khome", 0x47 << 8}, {"kend", 0x4F << 8},  {"kpp", 0x49 << 8},   {"knp", 0x51 << 8},
-      {"kf1", 0x3B << 8},   {"kf2", 0x3C << 8},   {"kdch1", kKeyDelete}, {"kent", kKeyEnter},
+      {"kcuu1", ExtendedKey(kScanUp)},   {"kcud1", ExtendedKey(kScanDown)}, {"kcub1", ExtendedKey(kScanLeft)},
+      {"kcuf1", ExtendedKey(kScanRight)}, {"khome", ExtendedKey(kScanHome)}, {"kend", ExtendedKey(kScanEnd)},
+      {"kpp", ExtendedKey(kScanPgUp)},    {"knp", ExtendedKey(kScanPgDn)},   {"kf1", ExtendedKey(kScanF1)},
+      {"kf2", ExtendedKey(kScanF2)},      {"kdch1", kKeyDelete},             {"kent", kKeyEnter},
   };
   for (const auto& n : named) {
     std::string s = StringCap(n.cap, "", true);

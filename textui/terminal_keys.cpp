@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(scan << 8); }
 
 enum class Step { kKey, kNothing, kIncomplete };
 
@@ -18,24 +17,24 @@ struct Result {
 // The final byte of a CSI sequence (with its first number) or of an SS3 sequence.
 uint16_t FinalKey(char final, int number, bool ss3) {
   switch (final) {
-    case 'A': return Ext(kScanUp);
-    case 'B': return Ext(kScanDown);
-    case 'C': return Ext(kScanRight);
-    case 'D': return Ext(kScanLeft);
-    case 'H': return Ext(kScanHome);
-    case 'F': return Ext(kScanEnd);
-    case 'P': return Ext(kScanF1);
-    case 'Q': return Ext(kScanF2);
+    case 'A': return ExtendedKey(kScanUp);
+    case 'B': return ExtendedKey(kScanDown);
+    case 'C': return ExtendedKey(kScanRight);
+    case 'D': return ExtendedKey(kScanLeft);
+    case 'H': return ExtendedKey(kScanHome);
+    case 'F': return ExtendedKey(kScanEnd);
+    case 'P': return ExtendedKey(kScanF1);
+    case 'Q': return ExtendedKey(kScanF2);
     case 'M': return ss3 ? kKeyEnter : 0;  // keypad Enter; after CSI a mouse report
     case '~':
       switch (number) {
-        case 1: case 7: return Ext(kScanHome);
-        case 4: case 8: return Ext(kScanEnd);
-        case 5: return Ext(kScanPgUp);
-        case 6: return Ext(kScanPgDn);
+        case 1: case 7: return ExtendedKey(kScanHome);
+        case 4: case 8: return ExtendedKey(kScanEnd);
+        case 5: return ExtendedKey(kScanPgUp);
+        case 6: return ExtendedKey(kScanPgDn);
         case 3: return kKeyDelete;
-        case 11: return Ext(kScanF1);
-        case 12: return Ext(kScanF2);
+        case 11: return ExtendedKey(kScanF1);
+        case 12: return ExtendedKey(kScanF2);
       }
   }
   return 0;
@@ -66,7 +65,7 @@ Result Escape(const KeyDecoder& d, std::string_view s) {
   size_t i = 2;
   if (i < s.size() && s[i] == '[') {  // the Linux console's F1..F5: Esc [ [ A..E
     if (s.size() < 4) return Result{Step::kIncomplete};
-    uint16_t k = s[3] == 'A' ? Ext(kScanF1) : s[3] == 'B' ? Ext(kScanF2) : 0;
+    uint16_t k = s[3] == 'A' ? ExtendedKey(kScanF1) : s[3] == 'B' ? ExtendedKey(kScanF2) : 0;
     return Result{k ? Step::kKey : Step::kNothing, 4, k};
   }
   int number = 0;
