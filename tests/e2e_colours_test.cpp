@@ -90,6 +90,17 @@ bool ToMainMenu(const TmuxPane& p) {
   return false;
 }
 
+// The game in a pane of its own, on a fresh game directory, ended with the scope;
+// the first key is the shell's, which starts the game.
+struct Game {
+  TmuxPane pane;
+  Game(const std::string& name, const std::string& env)
+      : pane(TmuxStartGame(name, MakeGameDir("e2e_" + name), env)) {
+    TmuxKeys(pane, "x");
+  }
+  ~Game() { TmuxKill(pane); }
+};
+
 struct Step {
   const char* replayKeys;  // in the replay notation
   const char* tmuxKeys;    // tmux key names
@@ -123,16 +134,11 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   ReplayResult replay = RunReplay(MakeGameDir("e2e_colours_replay"), script, true, false);
   ASSERT_GE(replay.screens.size(), std::size(steps)) << replay.output;  // and the final screen
 
-  // tmux's own description, and descriptions that erase, repeat (xterm-256color)
-  // or have only eight colours (xterm, linux).
+  // tmux's own description, and descriptions that erase in colour
+  // (xterm-256color) or have only eight colours (xterm, linux).
   for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux"}) {
-    std::string dir = MakeGameDir("e2e_colours");
-    TmuxPane pane = TmuxStartGame("colours", dir, env);
-    struct Kill {
-      TmuxPane& p;
-      ~Kill() { TmuxKill(p); }
-    } kill{pane};
-    TmuxKeys(pane, "x");
+    Game game("colours", env);
+    const TmuxPane& pane = game.pane;
     ASSERT_TRUE(ToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
     for (size_t i = 0; i < std::size(steps); ++i) {
       const Step& s = steps[i];
@@ -158,13 +164,8 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
   ASSERT_GE(replay.screens.size(), 1u) << replay.output;
   const ReplayScreen& want = replay.screens[0];
   for (const char* env : {"TERM=vt100", "NO_COLOR=1"}) {
-    std::string dir = MakeGameDir("e2e_mono");
-    TmuxPane pane = TmuxStartGame("mono", dir, env);
-    struct Kill {
-      TmuxPane& p;
-      ~Kill() { TmuxKill(p); }
-    } kill{pane};
-    TmuxKeys(pane, "x");
+    Game game("mono", env);
+    const TmuxPane& pane = game.pane;
     ASSERT_TRUE(ToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
     TmuxKeys(pane, "x");
     std::vector<std::vector<PaneCell>> cells;
@@ -190,13 +191,8 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
 TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
   ReplayResult replay = RunReplay(MakeGameDir("e2e_centred_replay"), "{screen}", true, false);
   ASSERT_GE(replay.screens.size(), 1u) << replay.output;
-  std::string dir = MakeGameDir("e2e_centred");
-  TmuxPane pane = TmuxStartGame("centred", dir);
-  struct Kill {
-    TmuxPane& p;
-    ~Kill() { TmuxKill(p); }
-  } kill{pane};
-  TmuxKeys(pane, "x");
+  Game game("centred", "");
+  const TmuxPane& pane = game.pane;
   ASSERT_TRUE(ToMainMenu(pane)) << TmuxCapture(pane);
   TmuxResize(pane, 100, 40);
   std::vector<std::vector<PaneCell>> cells;

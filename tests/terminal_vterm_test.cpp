@@ -124,6 +124,15 @@ class GameShapedFrames {
   bool popup_ = false;
 };
 
+// Sends the frame through the writer to the emulator; "" when it shows it right.
+std::string Show(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps) {
+  std::string out = DiffFrame(st, f, caps);
+  term.Feed(out);
+  std::string bad = term.Mismatch(f, caps);
+  if (bad.empty() && !caps.bce) bad = EraseWithoutBce(out);
+  return bad;
+}
+
 }  // namespace
 
 TEST(TerminalOnEmulator, GameShapedFramesShowExactlyOnEveryCapabilitySet) {
@@ -134,11 +143,7 @@ TEST(TerminalOnEmulator, GameShapedFramesShowExactlyOnEveryCapabilitySet) {
     for (int i = 0; i < 250; ++i) {
       TermFrame f = FrameFromText(frames.Next());
       if (i % 97 == 96) st.shownValid = false;  // a resize draws everything anew
-      std::string out = DiffFrame(st, f, set.caps);
-      term.Feed(out);
-      std::string bad = term.Mismatch(f, set.caps);
-      if (bad.empty() && !set.caps.bce) bad = EraseWithoutBce(out);
-      ASSERT_EQ(bad, "") << set.name << ", frame " << i;
+      ASSERT_EQ(Show(term, st, f, set.caps), "") << set.name << ", frame " << i;
     }
   }
 }
@@ -170,11 +175,7 @@ TEST(TerminalOnEmulator, RandomCellsAndPicturesShowExactly) {
       if (i % 9 == 0) f.cells[kScreenRows - 1][kScreenCols - 1] = fill;
       f.cursorRow = rng() % 3 == 0 ? static_cast<int>(rng() % kScreenRows) : -1;
       f.cursorCol = static_cast<int>(rng() % kScreenCols);
-      std::string out = DiffFrame(st, f, set.caps);
-      term.Feed(out);
-      std::string bad = term.Mismatch(f, set.caps);
-      if (bad.empty() && !set.caps.bce) bad = EraseWithoutBce(out);
-      ASSERT_EQ(bad, "") << set.name << ", frame " << i;
+      ASSERT_EQ(Show(term, st, f, set.caps), "") << set.name << ", frame " << i;
     }
   }
 }
