@@ -39,6 +39,7 @@ struct World {
   int16_t descriptionItem = 0;      // description menu item highlighted last
   int16_t saveCounter = 0;          // players of a two-player course who have saved
   uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // record file 1's buffer while it holds PLAYER.DAT
+  bool courseFilesOpen = false;     // the course's message and description files are open
 
   uint32_t randomSeed = kInitialSeed;  // state of the random source; below 2^31 after a draw
 };

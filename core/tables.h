@@ -22,6 +22,11 @@ inline constexpr const char* kStatusNames[6] = {
     "Новичок"_cp, "Инвестор"_cp, "Спекулянт"_cp, "Профессионал"_cp, "Брокер"_cp,
     "Златоврат"_cp};
 
+// Name of a status; a number beyond the table (a damaged saved course) has none.
+inline const char* StatusName(int status) {
+  return (status >= 0 && status <= 5) ? kStatusNames[status] : "";
+}
+
 // Capital with which a course begun at a status starts, and at which a player is
 // promoted to it.
 inline constexpr double kStatusThresholds[6] = {10000, 12000, 18000, 40000, 100000, 1000000};

@@ -1,5 +1,255 @@
 #include "game/game_loop.h"
 
-// The week menu and the week changes are not built yet: a course ends as soon as it
-// has been set up, and the main menu takes over again.
-void PlayCourse() {}
+#include "accounting/week_processing.h"
+#include "core/cp866.h"
+#include "core/game.h"
+#include "market/price_update.h"
+#include "players/cheat_screen.h"
+#include "players/saved_games.h"
+#include "screens/course_files.h"
+#include "screens/graph.h"
+#include "screens/journal.h"
+#include "screens/player_panel.h"
+#include "screens/price_summary.h"
+#include "textui/menus.h"
+#include "players/dialogs.h"
+#include "textui/picfmt.h"
+#include "textui/screen.h"
+
+namespace {
+
+constexpr int kItems = 11;
+constexpr int kQuitItem = 10;
+constexpr int kMenuWidth = 14;
+
+constexpr const char* kItemNames[kItems] = {
+    "Переход"_cp,  "Быстро"_cp,   "Описания"_cp, "Графики"_cp, "Новости"_cp, "Цены"_cp,
+    "Портфель"_cp, "Покупка"_cp,  "Продажа"_cp,  "Капитал"_cp, "Выход"_cp};
+
+constexpr const char* kItemLines[kItems] = {
+    "Следующая неделя с обзорами"_cp,  "Следующая неделя без обзоров"_cp,
+    "Описания компаний"_cp,            "Графическая информация"_cp,
+    "Журнал/Изменение цен"_cp,         "Цены акций и опционов"_cp,
+    "Содержимое портфеля"_cp,          "Решение о покупке "_cp,
+    "Решение о продаже "_cp,           "График изменения капитала"_cp,
+    "Выход из текущего курса игры"_cp};
+
+int Bg() { return RoleColour(kRoleBackground); }
+
+void ShowItemLine(int item) {
+  zclr(20, 26, 20, 56, Bg());
+  if (item >= 0 && item < kItems) prtat(20, 26, kItemLines[item], game.emphasisColour);
+}
+
+void ClearAll(RedrawFlags& f) { f.column[0] = f.column[1] = f.middle = false; }
+
+// Columns of a player's name field on row 2.
+int NameLeft(int player) { return player == 1 ? 65 : 2; }
+
+void PaintName(int player, int fg, int bg) {
+  modscreen(1, 2, NameLeft(player), 2, NameLeft(player) + 14, fg);
+  modscreen(0, 2, NameLeft(player), 2, NameLeft(player) + 14, bg);
+}
+
+void DrawMenuBox() {
+  const int frame = RoleColour(kRoleFrame), text = game.textColour;
+  box(kBoxDouble, frame, 1, 24, 21, 57);
+  hsep(kLineDouble, 3, 24, 57, frame);
+  hsep(kLineSingleOnDouble, 5, 24, 57, frame);
+  hsep(kLineSingleOnDouble, 19, 24, 57, frame);
+  prtat(2, 36, "Неделя  "_cp, text);
+  picfmt("##", game.gameState.week, nullptr, text);
+  prtat(4, 35, "Главное меню"_cp, text);
+  for (int i = 0; i < kItems; ++i) prtat(i + 7, 34, kItemNames[i], text);
+  prtat(23, 31, "Выберите действие "_cp, text);
+  helpbar(kHelpBarChoose, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+}
+
+// A triangle beside the menu box on the side of a player whose option expires in the
+// coming week.
+void ShowExpiryMark(int player) {
+  const PlayerRecord& p = game.players[player];
+  for (const Position& pos : p.positions) {
+    if ((pos.kind == kCall || pos.kind == kPut) && pos.expiryWeek == game.gameState.week + 1) {
+      if (player == 0) prtat(2, 19, "\x11", game.textColour);
+      else prtat(2, 62, "\x10", game.textColour);
+    }
+  }
+}
+
+// The course ends however it ends with the message files closed once.
+void EndTheCourse() { CloseCourseFiles(); }
+
+}  // namespace
+
+int WeekMenu(const RedrawFlags& redraw) {
+  MenuEntry items[kItems + 1] = {};
+  char hotkeys[kItems + 1] = {};
+  for (int i = 0; i < kItems; ++i) {
+    items[i] = MenuEntry{static_cast<int16_t>(i + 7), 33, 1};
+    hotkeys[i] = kItemNames[i][0];
+  }
+
+  if (redraw.middle) zclr(1, 18, 24, 63, Bg());
+  if (redraw.column[0]) zclr(1, 1, 24, 17, Bg());
+  if (redraw.column[1]) zclr(1, 64, 24, 80, Bg());
+  if (redraw.middle) DrawMenuBox();
+  for (int p = 0; p < 2; ++p) {
+    if (!game.active[p]) continue;
+    if (redraw.column[p]) {
+      DrawPlayerPanel(p);
+      ShowPlayerFigures(p);
+    }
+    ShowExpiryMark(p);
+  }
+  if (game.menuItem < 0 || game.menuItem >= kItems) game.menuItem = 0;
+  ShowItemLine(game.menuItem);
+
+  const int text = game.textColour, barText = RoleColour(kRoleMenuBarText);
+  const int barBack = RoleColour(kRoleMenuBarBack);
+  for (;;) {
+    menuSideExit = 1;
+    const MenuChoice m = DecodeMenu(menu(kMenuWidth, items, game.menuItem, 2, text,
+                                         RoleColour(kRoleMenuDisabled), barText, barBack, hotkeys));
+    int side = menuSideExit;
+    menuSideExit = 0;
+    if (side == kMenuLeft || side == kMenuRight) {
+      int chosen = side == kMenuLeft ? 0 : 1;
+      if (game.bothPlaying != 0 && chosen != game.currentPlayer) {
+        PaintName(game.currentPlayer, text, -1);
+        PaintName(chosen, barText, barBack);
+        game.currentPlayer = static_cast<int16_t>(chosen);
+      }
+      continue;
+    }
+    if (m.item < 0 || m.item >= kItems) continue;
+    switch (m.end) {
+      case MenuEnd::kDebugKey:
+        return kMenuDebug;
+      case MenuEnd::kEsc:
+        // Esc means leaving: the bar goes to "Выход", which is taken as chosen.
+        menuitem(items, m.item, kMenuWidth, text, -1);
+        menuitem(items, kQuitItem, kMenuWidth, barText, barBack);
+        game.menuItem = kQuitItem;
+        ShowItemLine(kQuitItem);
+        return kQuitItem;
+      case MenuEnd::kEnter:
+        game.menuItem = static_cast<int16_t>(m.item);
+        ShowItemLine(m.item);
+        return m.item;
+      case MenuEnd::kMove:
+        game.menuItem = static_cast<int16_t>(m.item);
+        ShowItemLine(m.item);
+        break;
+    }
+  }
+}
+
+int ConfirmWeekChange() {
+  if (game.bothPlaying == 0) return 1;
+  if (game.actedThisWeek[0] == game.actedThisWeek[1]) return 1;
+  const int idle = game.actedThisWeek[0] ? 1 : 0;
+  uint8_t saved[RectBytes(8, 31, 17, 49)];
+  const int window = RoleColour(kRoleWindow);
+  popwin(0, 8, 31, 17, 49, saved, window);
+  PlayerRecord& p = game.players[idle];
+  p.name[sizeof p.name - 1] = 0;
+  prtctr(9, 1, 80, p.name, game.textColour);
+  prtat(10, 35, " эту неделю   "_cp, game.emphasisColour);
+  prtat(11, 36, " не играл."_cp, game.emphasisColour);
+  prtat(13, 33, "Переход к новой"_cp, game.emphasisColour);
+  prtat(14, 37, "неделе?"_cp, game.emphasisColour);
+  prtat(16, 38, "Да  Нет"_cp, game.textColour);
+  int answer = TwoItemMenu(16, 37, 42, kYesNoKeys, BarColours());
+  popwin(1, 8, 31, 17, 49, saved, window);
+  return answer == 0 ? 1 : 0;
+}
+
+void FullWeekChange(int& industry) {
+  UpdatePrices();
+  if (SwitchOn(game.params.showMarketChart)) ShowChart(0, 0);
+  if (SwitchOn(game.params.showIndustryChart)) {
+    if (industry < 1 || industry > kIndustries) industry = 1;
+    ShowChart(industry, industry);
+    industry = industry % kIndustries + 1;
+  }
+  if (SwitchOn(game.params.showJournal)) ShowJournal();
+  if (SwitchOn(game.params.showPriceSummary)) ShowPriceSummary();
+  ProcessWeek(1);
+}
+
+void PlayCourse() {
+  game.saveCounter = 0;
+  game.helpContext = 0;
+  game.menuItem = 0;
+  game.courseOver = 0;
+  game.playerCount = game.bothPlaying != 0 ? 2 : 1;
+  game.active[0] = game.active[1] = 0;
+  for (int p = 0; p < game.playerCount; ++p) game.active[p] = 1;
+  OpenCourseFiles();
+  game.currentPlayer = 0;
+  int industry = 1;
+
+  // Every course, new or restored, opens by moving one week on.
+  FullWeekChange(industry);
+  if (game.courseOver) return EndTheCourse();
+
+  RedrawFlags redraw;
+  for (;;) {
+    int item = WeekMenu(redraw);
+    redraw = RedrawFlags{};
+    const int current = game.currentPlayer == 1 ? 1 : 0;
+    switch (item) {
+      case 0:
+        if (ConfirmWeekChange()) {
+          FullWeekChange(industry);
+          if (game.courseOver) return EndTheCourse();
+        } else {
+          ClearAll(redraw);
+        }
+        break;
+      case 1:
+        if (!ConfirmWeekChange()) {
+          ClearAll(redraw);
+          break;
+        }
+        game.reportShown = 0;
+        UpdatePrices();
+        ProcessWeek(0);
+        if (game.courseOver) return EndTheCourse();
+        if (game.reportShown == 0) {
+          // Nothing covered the menu: only the week and the figures change.
+          ClearAll(redraw);
+          curset(2, 44);
+          picfmt("##", game.gameState.week, nullptr, game.textColour);
+          for (int p = 0; p < game.playerCount && p < 2; ++p)
+            if (game.active[p]) ShowPlayerFigures(p);
+        }
+        break;
+      case 2: case 3: case 4: case 5: case 9:
+        game.actedThisWeek[current] = 1;
+        break;
+      case 6: case 7: case 8:
+        redraw.column[current] = false;
+        game.actedThisWeek[current] = 1;
+        break;
+      case kQuitItem:
+        switch (QuitCourse()) {
+          case QuitOutcome::kDeclined:
+            ClearAll(redraw);
+            break;
+          case QuitOutcome::kSaveFailed:
+            break;
+          case QuitOutcome::kLeft:
+            if (game.courseOver) return EndTheCourse();
+            break;
+        }
+        break;
+      case kMenuDebug:
+        CheatScreen();
+        break;
+      default:
+        break;
+    }
+  }
+}

@@ -211,6 +211,12 @@ void RunCourse() {
   ResetRememberedPositions();
 }
 
+bool RestoreGame() {
+  RestoreOutcome outcome = ReadBackSavedCourse();
+  if (outcome == RestoreOutcome::kLoaded) RunCourse();
+  return outcome == RestoreOutcome::kCancelled;
+}
+
 void MainMenu() {
   game.savedDrive = game.gameState.dataDrive;
   ShowTitle();
@@ -233,7 +239,7 @@ void MainMenu() {
         redraw = !NewCourse();
         break;
       case 1:
-        // Restoring a saved course is not built yet: the choice only redraws the menu.
+        if (RestoreGame()) redraw = false;  // cancelled at the partner question
         break;
       case 2:
         if (AddPlayer()) {

@@ -17,3 +17,6 @@ void ShowItemDescription(const char* text);
 bool AskPlayerCount();
 // Runs the course set up in game and puts the main-menu state back afterwards.
 void RunCourse();
+// Reads a saved course back and plays it. True when it was cancelled at the partner
+// question (the menu comes back without a redraw).
+bool RestoreGame();

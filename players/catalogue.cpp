@@ -86,6 +86,17 @@ void WriteCatalogueRecord(int slot, const CatalogueEntry& e) {
   rfile('p', kCatalogueFile, slot);
 }
 
+bool ReadCatalogueRecordInCourse(int slot, CatalogueEntry& e) {
+  rfile('o', kHistoryFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+  bool read = slot >= 1 && slot <= kSlots && rfile('g', kHistoryFile, slot) == 0;
+  rfile('c', kHistoryFile);
+  if (read) {
+    Decode(game.catalogueImage, e);
+    e.name[sizeof e.name - 1] = 0;
+  }
+  return read;
+}
+
 void ClearHistory(CatalogueEntry& e) {
   for (int k = 0; k < 8; ++k) {
     e.initial[k] = 0;

@@ -35,3 +35,6 @@ void ClearHistory(CatalogueEntry& e);
 // gives a free record and returns false.
 bool ReadCatalogueRecord(int slot, CatalogueEntry& e);
 void WriteCatalogueRecord(int slot, const CatalogueEntry& e);
+// During a course, when record file 1 holds the messages: reads record `slot` through
+// record file 3, opened and closed for it. False when the record is not in the file.
+bool ReadCatalogueRecordInCourse(int slot, CatalogueEntry& e);

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "core/cp866.h"
 #include "tests/vterm_screen.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +108,51 @@ void WriteFixtureConfig(const std::string& dir) {
   uint8_t session[kSessionParamsBytes];
   Encode(p, session);
   WriteFile(dir + "/SESSION.VAR", std::string(reinterpret_cast<char*>(session), sizeof session));
+}
+
+CatalogueEntry CataloguePlayer(const std::string& utf8Name, char flag) {
+  CatalogueEntry e;
+  std::string cp;
+  EXPECT_TRUE(cp866::ToCp866(utf8Name, cp));
+  std::memcpy(e.name, cp.data(), std::min(cp.size(), sizeof e.name - 1));
+  e.savedFlag = static_cast<uint8_t>(flag);
+  return e;
+}
+
+std::string CatalogueImage(const std::vector<std::pair<int, CatalogueEntry>>& used) {
+  std::string out;
+  for (int slot = 1; slot <= 9; ++slot) {
+    CatalogueEntry e;
+    for (const auto& [s, entry] : used)
+      if (s == slot) e = entry;
+    uint8_t image[kCatalogueEntryBytes];
+    Encode(e, image);
+    out.append(reinterpret_cast<char*>(image), sizeof image);
+  }
+  return out;
+}
+
+CatalogueEntry CatalogueRecordOf(const std::string& playerDat, int slot) {
+  CatalogueEntry e;
+  EXPECT_GE(playerDat.size(), static_cast<size_t>(slot) * kCatalogueEntryBytes);
+  if (playerDat.size() >= static_cast<size_t>(slot) * kCatalogueEntryBytes)
+    Decode(reinterpret_cast<const uint8_t*>(playerDat.data()) + (slot - 1) * kCatalogueEntryBytes, e);
+  return e;
+}
+
+std::string CatalogueName(const CatalogueEntry& e) {
+  return cp866::ToUtf8(std::string(e.name, strnlen(e.name, sizeof e.name)));
+}
+
+std::string MakeCourseDir(const std::string& name) {
+  if (!fs::exists(std::string(ZV_COURSE_DIR) + "/STOCKS")) return "";
+  std::string dir = MakeScratchDir(name);
+  for (const auto& e : fs::directory_iterator(ZV_COURSE_DIR))
+    if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(dir) / e.path().filename());
+  uint8_t setup[kSetupRecordBytes];
+  Encode(FixtureSetup(), setup);
+  WriteFile(dir + "/SETUP.DAT", std::string(reinterpret_cast<char*>(setup), sizeof setup));
+  return dir;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -1,6 +1,7 @@
 // Runs zlatovrat-replay in a scratch game directory and parses what it printed.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/records.h"
@@ -41,6 +42,19 @@ void WriteFixtureConfig(const std::string& dir);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// Catalogue records for tests: a named player with a saved flag, PLAYER.DAT as the
+// game leaves it (nine records, unlisted slots free), a record of such an image and
+// the name it holds.
+CatalogueEntry CataloguePlayer(const std::string& utf8Name, char flag = 'N');
+std::string CatalogueImage(const std::vector<std::pair<int, CatalogueEntry>>& used);
+CatalogueEntry CatalogueRecordOf(const std::string& playerDat, int slot);
+std::string CatalogueName(const CatalogueEntry& e);
+
+// A scratch directory holding the course test data set (every price flat all course)
+// with the fixture colours and its parameters (no weekly displays); empty when the
+// data set has not been built.
+std::string MakeCourseDir(const std::string& name);
 
 // Runs a shell command; its standard output goes to output. Returns its exit status
 // (-1 when it could not run or did not exit).

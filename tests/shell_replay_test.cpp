@@ -28,41 +28,6 @@ std::string Rep(const std::string& s, int n) {
   return out;
 }
 
-CatalogueEntry Player(const std::string& utf8Name, char flag = 'N') {
-  CatalogueEntry e;
-  std::string cp;
-  EXPECT_TRUE(cp866::ToCp866(utf8Name, cp));
-  std::memcpy(e.name, cp.data(), std::min(cp.size(), sizeof e.name - 1));
-  e.savedFlag = static_cast<uint8_t>(flag);
-  return e;
-}
-
-// PLAYER.DAT as the game leaves it: nine records; unlisted slots are free.
-std::string CatalogueImage(const std::vector<std::pair<int, CatalogueEntry>>& used) {
-  std::string out;
-  for (int slot = 1; slot <= 9; ++slot) {
-    CatalogueEntry e;
-    for (const auto& [s, entry] : used)
-      if (s == slot) e = entry;
-    uint8_t image[kCatalogueEntryBytes];
-    Encode(e, image);
-    out.append(reinterpret_cast<char*>(image), sizeof image);
-  }
-  return out;
-}
-
-CatalogueEntry RecordOf(const std::string& playerDat, int slot) {
-  CatalogueEntry e;
-  EXPECT_GE(playerDat.size(), static_cast<size_t>(slot) * kCatalogueEntryBytes);
-  if (playerDat.size() >= static_cast<size_t>(slot) * kCatalogueEntryBytes)
-    Decode(reinterpret_cast<const uint8_t*>(playerDat.data()) + (slot - 1) * kCatalogueEntryBytes, e);
-  return e;
-}
-
-std::string NameOf(const CatalogueEntry& e) {
-  return cp866::ToUtf8(std::string(e.name, strnlen(e.name, sizeof e.name)));
-}
-
 SessionParams ReadParams(const std::string& dir) {
   std::string bytes = ReadFile(dir + "/SESSION.VAR");
   SessionParams p;
@@ -142,13 +107,13 @@ TEST(ShellReplay, FirstRunCreatesEmptyCatalogueAndDisablesPlayerItems) {
 
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
   ASSERT_EQ(cat.size(), 882u);
-  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(RecordOf(cat, slot).savedFlag, ' ');
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(CatalogueRecordOf(cat, slot).savedFlag, ' ');
 }
 
 TEST(ShellReplay, FullCatalogueDisablesAddingAndShowsSavedPairs) {
   std::vector<std::pair<int, CatalogueEntry>> players;
   const char* names[9] = {"Анна", "Борис", "Вера", "Глеб", "Дина", "Егор", "Жанна", "Зоя", "Игорь"};
-  for (int slot = 1; slot <= 9; ++slot) players.push_back({slot, Player(names[slot - 1])});
+  for (int slot = 1; slot <= 9; ++slot) players.push_back({slot, CataloguePlayer(names[slot - 1])});
   players[2].second.savedFlag = 'Y';  // slots 3 and 6: one course saved by both
   players[2].second.pairNumber = 3;
   players[5].second.savedFlag = 'Y';
@@ -189,16 +154,16 @@ TEST(ShellReplay, AddPlayerTakesFourteenCharactersAndIgnoresEmptyNames) {
 
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
   ASSERT_EQ(cat.size(), 882u);
-  CatalogueEntry e = RecordOf(cat, 1);
-  EXPECT_EQ(NameOf(e), "АБВГДЕЖЗИКЛМНО");
+  CatalogueEntry e = CatalogueRecordOf(cat, 1);
+  EXPECT_EQ(CatalogueName(e), "АБВГДЕЖЗИКЛМНО");
   EXPECT_EQ(e.name[14], 0);
   EXPECT_EQ(e.savedFlag, 'N');
-  for (int slot = 2; slot <= 9; ++slot) EXPECT_EQ(RecordOf(cat, slot).savedFlag, ' ');
+  for (int slot = 2; slot <= 9; ++slot) EXPECT_EQ(CatalogueRecordOf(cat, slot).savedFlag, ' ');
 }
 
 TEST(ShellReplay, DeleteAsksFirstAndFreedSlotIsReusedFirst) {
   std::vector<std::pair<int, CatalogueEntry>> players = {
-      {1, Player("Анна")}, {2, Player("Борис", 'Y')}, {3, Player("Вера")}};
+      {1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис", 'Y')}, {3, CataloguePlayer("Вера")}};
   std::string dir = ShellDir("shell_delete", &players);
   WriteFile(dir + "/ZLAT2.SAV", std::string(6995, 'x'));
   std::string before = ReadFile(dir + "/PLAYER.DAT");
@@ -224,12 +189,12 @@ TEST(ShellReplay, DeleteAsksFirstAndFreedSlotIsReusedFirst) {
   ASSERT_EQ(cat.size(), 882u);
   EXPECT_EQ(cat.substr(0, 98), before.substr(0, 98));
   EXPECT_EQ(cat.substr(196), before.substr(196));
-  EXPECT_EQ(NameOf(RecordOf(cat, 2)), "Глеб");
-  EXPECT_EQ(RecordOf(cat, 2).savedFlag, 'N');
+  EXPECT_EQ(CatalogueName(CatalogueRecordOf(cat, 2)), "Глеб");
+  EXPECT_EQ(CatalogueRecordOf(cat, 2).savedFlag, 'N');
 }
 
 TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
-  CatalogueEntry veteran = Player("Ветеран", 'Y');
+  CatalogueEntry veteran = CataloguePlayer("Ветеран", 'Y');
   veteran.week[0] = 40;  // the saved course
   veteran.initial[0] = 12000;
   veteran.final[0] = 15500;
@@ -242,7 +207,7 @@ TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
   veteran.initial[2] = 40000;
   veteran.final[2] = 1000000;
   veteran.status[2] = 5;
-  std::vector<std::pair<int, CatalogueEntry>> players = {{2, Player("Новичок")}, {5, veteran}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{2, CataloguePlayer("Новичок")}, {5, veteran}};
   std::string dir = ShellDir("shell_history", &players);
   // History of the first player (never played), then of the second.
   std::string script = "{Down}{Down}{Down}{Down}{Enter}{Enter}{screen}x{screen}{Enter}{Down}{Enter}{screen}x";
@@ -283,9 +248,9 @@ TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
 }
 
 TEST(ShellReplay, TwoPlayerSetUpAbandonedAtSecondPlayerWritesNothing) {
-  CatalogueEntry saved = Player("Анна", 'Y');
+  CatalogueEntry saved = CataloguePlayer("Анна", 'Y');
   saved.week[0] = 30;
-  std::vector<std::pair<int, CatalogueEntry>> players = {{1, saved}, {2, Player("Борис")}, {4, Player("Вера")}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{1, saved}, {2, CataloguePlayer("Борис")}, {4, CataloguePlayer("Вера")}};
   std::string dir = ShellDir("shell_two", &players);
   WriteFile(dir + "/ZLAT1.SAV", std::string(6995, 's'));
   std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
@@ -332,7 +297,7 @@ TEST(ShellReplay, TwoPlayerSetUpAbandonedAtSecondPlayerWritesNothing) {
 }
 
 TEST(ShellReplay, SinglePlayerGoesStraightToStartingStatus) {
-  std::vector<std::pair<int, CatalogueEntry>> players = {{3, Player("Один")}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{3, CataloguePlayer("Один")}};
   std::string dir = ShellDir("shell_one", &players);
   ReplayResult r = RunReplay(dir, "{Enter}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -418,7 +383,7 @@ TEST(ShellReplay, MissingHelpFileEndsTheProgram) {
 }
 
 TEST(ShellReplay, EscLeadsToLeaveQuestionAndDaEndsTheProgram) {
-  std::vector<std::pair<int, CatalogueEntry>> players = {{1, Player("Анна")}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{1, CataloguePlayer("Анна")}};
   std::string dir = ShellDir("shell_leave", &players);
   std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
   // Esc on item 2, "Нет"; Esc in the menu again and Esc at the question; then "Да".
@@ -465,7 +430,7 @@ TEST(ShellReplay, EscLeadsToLeaveQuestionAndDaEndsTheProgram) {
 TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   std::string dir = MarketDir("shell_course");
   if (dir.empty()) GTEST_SKIP() << "scenario files not built";
-  CatalogueEntry anna = Player("Анна", 'Y');
+  CatalogueEntry anna = CataloguePlayer("Анна", 'Y');
   anna.week[0] = 33;
   anna.initial[0] = 10000;
   anna.final[0] = 9000;
@@ -481,7 +446,8 @@ TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   std::string sessionBefore = ReadFile(dir + "/SESSION.VAR");
   // An unsaved edit of the margin rate, then a course, then a look at the editor: the
   // course brings back the file's parameters.
-  std::string script = "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N" "{Home}{Enter}{Down}{Enter}{screen}{Up}{Enter}{screen}";
+  // The course is left at once, unsaved, past its statistics.
+  std::string script = "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N" "{Home}{Enter}{Down}{Enter}{Esc}YN{Enter}{screen}{Up}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_GE(r.screens.size(), 2u);
@@ -496,11 +462,18 @@ TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   EXPECT_FALSE(FileExists(dir + "/ZLAT4.SAV"));
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
   ASSERT_EQ(cat.size(), 882u);
-  CatalogueEntry e = RecordOf(cat, 4);
+  CatalogueEntry e = CatalogueRecordOf(cat, 4);
   EXPECT_EQ(e.savedFlag, 'N');
-  std::string expected = catBefore;
-  expected[3 * 98 + 16] = 'N';
-  EXPECT_EQ(cat, expected);  // only the flag changed
+  // The saved course is gone and the course just played heads the history.
+  EXPECT_EQ(e.week[0], 0);
+  EXPECT_EQ(e.week[1], 14);
+  EXPECT_EQ(e.initial[1], 12000);
+  EXPECT_EQ(e.final[1], 12000);
+  EXPECT_EQ(e.status[1], 1);
+  EXPECT_EQ(e.week[2], 91);
+  EXPECT_EQ(e.final[2], 20000);
+  EXPECT_EQ(cat.substr(0, 3 * 98), catBefore.substr(0, 3 * 98));
+  EXPECT_EQ(cat.substr(4 * 98), catBefore.substr(4 * 98));
   EXPECT_EQ(ReadFile(dir + "/SESSION.VAR"), sessionBefore);
   EXPECT_EQ(ReadFile(dir + "/rnd.rnd"), std::string("\x06\x00\x08\x00", 4));
 }
@@ -508,7 +481,7 @@ TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
 TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
   std::string dir = MarketDir("shell_debug");
   if (dir.empty()) GTEST_SKIP() << "scenario files not built";
-  CatalogueEntry anna = Player("Анна", 'Y');
+  CatalogueEntry anna = CataloguePlayer("Анна", 'Y');
   anna.week[0] = 33;
   std::vector<std::pair<int, CatalogueEntry>> players = {{1, anna}};
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
@@ -521,7 +494,8 @@ TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
   const ReplayScreen& s = r.screens[0];
   EXPECT_FALSE(s.RowHas(10, "x")) << s.Dump();
   EXPECT_FALSE(s.RowHas(24, "DEBUG"));  // the redraw has cleared the notice again
-  EXPECT_EQ(r.Final().Attr(ItemRow(6), 11), kBarItem) << r.Final().Dump();
+  // While the course runs the saved course and its flag are untouched.
+  EXPECT_TRUE(r.Final().RowHas(4, "Главное меню")) << r.Final().Dump();
   EXPECT_TRUE(FileExists(dir + "/ZLAT1.SAV"));
   EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catBefore);
 }
@@ -530,7 +504,7 @@ TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
   std::string dir = MarketDir("shell_two_course");
   if (dir.empty()) GTEST_SKIP() << "scenario files not built";
   std::vector<std::pair<int, CatalogueEntry>> players = {
-      {2, Player("Анна", 'Y')}, {3, Player("Борис")}, {7, Player("Вера", 'Y')}};
+      {2, CataloguePlayer("Анна", 'Y')}, {3, CataloguePlayer("Борис")}, {7, CataloguePlayer("Вера", 'Y')}};
   players[0].second.week[0] = 20;
   players[2].second.week[0] = 50;
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
@@ -539,13 +513,12 @@ TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
   // Анна and Вера, both at the first status.
   ReplayResult r = RunReplay(dir, "{Enter}2{Enter}{Enter}{Down}{Enter}{Enter}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
-  EXPECT_EQ(r.Final().Attr(ItemRow(6), 11), kBarItem) << r.Final().Dump();
-  EXPECT_EQ(r.Final().Attr(ItemRow(1), 11), kDisabledItem);
+  EXPECT_TRUE(r.Final().RowHas(4, "Главное меню")) << r.Final().Dump();  // in the course
   EXPECT_FALSE(FileExists(dir + "/ZLAT2.SAV"));
   EXPECT_FALSE(FileExists(dir + "/ZLAT7.SAV"));
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
-  EXPECT_EQ(RecordOf(cat, 2).savedFlag, 'N');
-  EXPECT_EQ(RecordOf(cat, 3).savedFlag, 'N');
-  EXPECT_EQ(RecordOf(cat, 7).savedFlag, 'N');
-  EXPECT_EQ(RecordOf(cat, 7).week[0], 50);  // the history itself is left to the course's end
+  EXPECT_EQ(CatalogueRecordOf(cat, 2).savedFlag, 'N');
+  EXPECT_EQ(CatalogueRecordOf(cat, 3).savedFlag, 'N');
+  EXPECT_EQ(CatalogueRecordOf(cat, 7).savedFlag, 'N');
+  EXPECT_EQ(CatalogueRecordOf(cat, 7).week[0], 50);  // the history itself is left to the course's end
 }

@@ -21,6 +21,9 @@ enum MenuKeyCode : int {
 // The reserved debug key: a printable character that is no letter, digit or blank.
 // Not shown in any menu or help text.
 inline constexpr char kDebugKey = '`';
+// Second hidden key: after the debug key in the week menu it opens the adjustment
+// screen. Chosen like the debug key and likewise documented nowhere.
+inline constexpr char kCheatKey = '~';
 
 // While non-zero, Left and Right end a menu, leaving their code (2 or 3) here.
 extern int16_t& menuSideExit;

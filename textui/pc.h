@@ -42,6 +42,9 @@ struct Backend {
   void (*showCga)(const uint8_t* image) = nullptr;  // 16384 bytes of mode-4 memory
   void (*exit)(int code) = nullptr;                 // the program ends; must not return
   bool monochrome = false;                          // adapter reports video mode 7
+  // Free bytes on the current drive, in place of the file system's figure (tests of
+  // a nearly full disk).
+  uint32_t (*diskFree)() = nullptr;
 };
 
 TextScreen& Screen();

@@ -141,6 +141,7 @@ uint32_t FreeBytes32(uint64_t blocks, uint64_t blockSize) {
 }
 
 uint32_t dfree() {
+  if (PcBackend().diskFree) return PcBackend().diskFree();
   struct statvfs v;
   if (::statvfs(".", &v) != 0) return 0xFFFFFFFFu;
   return FreeBytes32(v.f_bavail, v.f_frsize);

@@ -1,0 +1,4 @@
+// The statement of the four-week month that has just closed.
+#pragma once
+
+void ShowMonthlyReport(int player);

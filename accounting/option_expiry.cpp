@@ -1,0 +1,4 @@
+#include "accounting/option_expiry.h"
+
+// No option can be bought yet, so none expires.
+void ExpireOptions() {}

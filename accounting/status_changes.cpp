@@ -1,0 +1,134 @@
+#include "accounting/status_changes.h"
+
+#include <cstring>
+
+#include "core/cp866.h"
+#include "core/game.h"
+#include "core/data_files.h"
+#include "core/tables.h"
+#include "players/help_screens.h"
+#include "players/saved_games.h"
+#include "players/starting_status.h"
+#include "textui/menus.h"
+#include "textui/pc.h"
+#include "textui/picfmt.h"
+#include "textui/pictures.h"
+#include "textui/screen.h"
+
+namespace {
+
+constexpr int kTopStatus = 5;
+
+int Bg() { return RoleColour(kRoleBackground); }
+int Frame() { return RoleColour(kRoleFrame); }
+
+// Name of a player slot as a string, whatever its record holds.
+const char* NameOf(int player) {
+  PlayerRecord& p = game.players[player];
+  p.name[sizeof p.name - 1] = 0;
+  return p.name;
+}
+
+void AnyKey() {
+  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  WaitKey();
+}
+
+// The pictures need a colour adapter.
+void ShowPictureUnlessMono(const char* bareName) {
+  if (BiosGetVideoMode() != 7) showpic(DataFileName(bareName), game.emphasisColour);
+}
+
+// Remarks under a promotion, by the new status: one short line each, in our words.
+constexpr const char* kRemarks[5] = {
+    "",
+    "Теперь Вам доступна покупка на маржу"_cp,
+    "Теперь Вам доступны опционы \"Колл\""_cp,
+    "Теперь Вам доступны опционы \"Пут\""_cp,
+    "Теперь Вам доступна продажа \"Шорт\""_cp,
+};
+
+}  // namespace
+
+void CheckStatus(int player) {
+  if (player < 0 || player > 1) return;
+  PlayerRecord& p = game.players[player];
+  // The top threshold wins over the one-step rule, so that a million makes anybody
+  // "Златоврат" at once, whatever his status.
+  int reached = 0;
+  if (p.capital >= kStatusThresholds[kTopStatus]) {
+    reached = kTopStatus;
+  } else if (p.status < kTopStatus && p.capital >= kStatusThresholds[p.status + 1]) {
+    reached = p.status + 1;
+  }
+  if (reached == 0) return;
+  p.status = static_cast<uint8_t>(reached);
+  if (reached == kTopStatus) {
+    ShowTopStatus(player);
+    game.currentPlayer = static_cast<int16_t>(player);
+    LeaveCourse(false);
+    return;
+  }
+  ShowStatusChanged(player, reached);
+  game.reportShown = 1;
+}
+
+void ShowStatusChanged(int player, int status) {
+  const int text = game.textColour;
+  clrscr(Bg());
+  box(kBoxDouble, Frame(), 6, 24, 18, 56);
+  hsep(kLineDouble, 9, 24, 56, Frame());
+  prtat(7, 33, " ПОЗДРАВЛЯЕМ !!   "_cp, text);
+  prtctr(8, 1, 80, NameOf(player), text);
+  prtat(11, 27, "    Ваш статус изменился.  "_cp, text);
+  char line[40];
+  std::strcpy(line, "Вы - "_cp);
+  if (status == 1) std::strcat(line, " ");
+  std::strcat(line, StatusName(status));
+  prtctr(12, 1, 80, line, text);
+  prtat(15, 35, " Успехов ! "_cp, text);
+  if (status >= 1 && status <= 4) prtctr(16, 1, 80, kRemarks[status], text);
+  AnyKey();
+}
+
+void ShowTopStatus(int player) {
+  const int text = game.textColour;
+  game.reportShown = 1;
+  ShowPictureUnlessMono("ZRICH.PIC");
+  clrscr(Bg());
+  box(kBoxDouble, Frame(), 4, 20, 17, 59);
+  hsep(kLineSingleOnDouble, 7, 20, 59, Frame());
+  prtctr(5, 1, 80, "  ПОЗДРАВЛЯЕМ !!!  "_cp, text);
+  prtctr(6, 1, 80, NameOf(player), text);
+  prtat(9, 27, "  Вы стали Златовратом ! "_cp, text);
+  prtat(12, 29, "  Текущая неделя -  "_cp, text);
+  picfmt("##", game.gameState.week, nullptr, text);
+  prtat(14, 26, "  Сейчас Вы увидите, как   "_cp, text);
+  prtat(15, 24, " вновь быстро стать Златовратом "_cp, text);
+  AnyKey();
+}
+
+void DeclareBankruptcy(int player) {
+  if (player < 0 || player > 1) return;
+  const int text = game.textColour;
+  ShowPictureUnlessMono("ZPOOR.PIC");
+  clrscr(Bg());
+  box(kBoxDouble, Frame(), 6, 21, 18, 59);
+  hsep(kLineSingleOnDouble, 11, 21, 59, Frame());
+  prtctr(8, 1, 80, NameOf(player), text);
+  prtat(9, 24, "      ВЫ -- Б А Н К Р О Т  !!!   "_cp, text);
+  prtat(13, 26, "  Для расчетов с кредиторами "_cp, text);
+  prtat(14, 24, "  проданы все Ваши активы. Вам   "_cp, text);
+  prtat(15, 24, "  присваивается статус Новичка и "_cp, text);
+  prtat(16, 24, "выдаются $7,500. Играйте СНОВА !! "_cp, text);
+  AnyKey();
+
+  PlayerRecord& p = game.players[player];
+  p.status = 0;
+  p.capital = p.cash = p.monthStartCash = kRestartCapital;
+  p.weekInterestEarned = p.weekInterestPaid = 0.0;
+  p.monthInterestEarned = p.monthInterestPaid = 0.0;
+  game.marginCall[player] = 0;
+  ClearPortfolio(player);
+  game.reportShown = 1;
+}

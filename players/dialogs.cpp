@@ -1,0 +1,31 @@
+#include "players/dialogs.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/game.h"
+#include "textui/keys.h"
+#include "textui/menus.h"
+#include "textui/pc.h"
+#include "textui/screen.h"
+
+MenuColours BarColours() {
+  return {game.textColour, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+          RoleColour(kRoleMenuBarBack)};
+}
+
+void ShowMessageBox(int row, int col, const char* text) {
+  const int n = static_cast<int>(std::strlen(text));
+  const int bottom = row + 4, right = col + n + 4;
+  std::vector<uint8_t> saved(static_cast<size_t>(RectBytes(row, col, bottom, right)));
+  const int window = RoleColour(kRoleWindow);
+  popwin(0, row, col, bottom, right, saved.data(), window);
+  prtctr(row + 1, col + 2, n + 2, text, game.emphasisColour);
+  prtctr(row + 3, col + 2, n + 2, "          ", RoleColour(kRoleMenuBarText));
+  modscreen(0, row + 3, col + 2, row + 3, col + n + 2, RoleColour(kRoleMenuBarBack));
+  ParkCursor();
+  DosPutChar(kCharBell);
+  kbflush();
+  getkey();
+  popwin(1, row, col, bottom, right, saved.data(), window);
+}

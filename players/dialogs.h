@@ -1,0 +1,11 @@
+// Pop-ups of the game in its own colours: the one-line message window of the trading
+// screens and of saving (a text, an empty highlighted bar, the bell and one key), and
+// the colours every bar menu of the game uses.
+#pragma once
+#include "textui/menus.h"
+
+// Items in the text colour, the bar in the menu bar's colours.
+MenuColours BarColours();
+
+// The window stands at (row, col) and is as wide as the text plus five columns.
+void ShowMessageBox(int row, int col, const char* text);

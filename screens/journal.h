@@ -1,0 +1,4 @@
+// The financial journal: the news of a week.
+#pragma once
+
+void ShowJournal();

@@ -1,0 +1,4 @@
+// The summary of the week's price changes.
+#pragma once
+
+void ShowPriceSummary();
