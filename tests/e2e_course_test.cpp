@@ -1,0 +1,74 @@
+// A course in a real terminal: a few weeks, a save, leaving, restoring and ending.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/replay_util.h"
+#include "tests/tmux_util.h"
+
+TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  std::string dir = MakeCourseDir("e2e_course");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  TmuxPane pane = TmuxStartGame("course", dir);
+  struct Kill {
+    TmuxPane& p;
+    ~Kill() { TmuxKill(p); }
+  } kill{pane};
+
+  // Keys end the opening picture and the title; a spare x only rings in the menu.
+  bool menuShown = false;
+  for (int i = 0; i < 40 && !menuShown; ++i) {
+    TmuxKeys(pane, "x");
+    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
+  }
+  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
+
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Down Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  15")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  16")) << TmuxCapture(pane);
+  EXPECT_NE(TmuxCapture(pane).find("$10,019"), std::string::npos) << TmuxCapture(pane);
+
+  // Leave with saving: the history shows the saved course.
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы хотите закончить")) << TmuxCapture(pane);
+  TmuxKeys(pane, "y");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы хотите сохранить")) << TmuxCapture(pane);
+  TmuxKeys(pane, "y");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Сохраненный курс")) << TmuxCapture(pane);
+  EXPECT_EQ(ReadFile(dir + "/ZLAT1.SAV").size(), 6995u);
+  TmuxKeys(pane, "x");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Меню игрока")) << TmuxCapture(pane);
+
+  // Restore: the course goes on one week later.
+  TmuxKeys(pane, "Home Down Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  17")) << TmuxCapture(pane);
+  EXPECT_FALSE(FileExists(dir + "/ZLAT1.SAV"));
+
+  // Leave without saving: the statistics, then the main menu and the end.
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы хотите закончить")) << TmuxCapture(pane);
+  TmuxKeys(pane, "y");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы хотите сохранить")) << TmuxCapture(pane);
+  TmuxKeys(pane, "n");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Анна Статистика курса")) << TmuxCapture(pane);
+  EXPECT_NE(TmuxCapture(pane).find("Капитал увеличился"), std::string::npos);
+  TmuxKeys(pane, "x");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Меню игрока")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
+  TmuxKeys(pane, "y");
+  ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=0")) << TmuxCapture(pane);
+
+  CatalogueEntry e = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1);
+  EXPECT_EQ(e.savedFlag, 'N');
+  EXPECT_EQ(e.week[1], 17);
+  EXPECT_EQ(e.initial[1], 10000);
+  EXPECT_EQ(ReadFile(dir + "/stderr.txt"), "");
+}

@@ -1,0 +1,117 @@
+// The course loop called directly: the week menu's marks and special keys, the
+// industry chart cursor of the full week change, and the course files closed once.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/game.h"
+#include "game/game_loop.h"
+#include "tests/dialog_fixture.h"
+#include "tests/replay_util.h"
+#include "textui/menus.h"
+#include "textui/pc.h"
+
+namespace {
+
+constexpr int kBar = 0x30;
+
+class GameLoopTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    game.playerCount = 2;
+    game.bothPlaying = 1;
+    game.active[0] = game.active[1] = 1;
+    game.gameState.week = 30;
+    for (PlayerRecord& p : game.players) {
+      p.status = 4;  // far from any status change
+      p.cash = 50000;
+    }
+    std::strcpy(game.players[0].name, "Anna");
+    std::strcpy(game.players[1].name, "Boris");
+  }
+  static Position Option(int kind, int expiry) {
+    Position p;
+    p.kind = static_cast<uint8_t>(kind);
+    p.stock = 3;
+    p.quantity = 1;
+    p.expiryWeek = static_cast<uint8_t>(expiry);
+    return p;
+  }
+};
+
+TEST_F(GameLoopTest, ExpiryMarkStandsBesideTheMenuOnTheOwnersSide) {
+  struct Case {
+    int kind, expiry;
+    bool marked;
+  };
+  const Case cases[] = {{kCall, 31, true}, {kPut, 31, true}, {kCall, 32, false}, {kLong, 31, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.expiry));
+    game.players[0].positions[4] = Option(c.kind, c.expiry);
+    game.players[1].positions[0] = Option(c.kind, c.expiry);
+    ASSERT_TRUE(Run("{Enter}", [] { WeekMenu(RedrawFlags{}); }));
+    EXPECT_EQ(atWait.cells[1][18].ch, c.marked ? 17 : ' ');
+    EXPECT_EQ(atWait.cells[1][61].ch, c.marked ? 16 : ' ');
+  }
+}
+
+TEST_F(GameLoopTest, EscGoesToLeavingAndTheHiddenKeyKeepsTheItem) {
+  game.menuItem = 3;
+  int item = -1;
+  ASSERT_TRUE(Run("{Esc}", [&] { item = WeekMenu(RedrawFlags{}); }));
+  EXPECT_EQ(item, 10);
+  EXPECT_EQ(game.menuItem, 10);
+  EXPECT_EQ(ScreenAttr(17, 34), kBar);
+  EXPECT_NE(ScreenAttr(10, 34), kBar);
+  EXPECT_EQ(ScreenText(20, 26, 28), "Выход из текущего курса игры");
+
+  game.menuItem = 5;
+  ASSERT_TRUE(Run("{Down}`", [&] { item = WeekMenu(RedrawFlags{}); }));
+  EXPECT_EQ(item, kMenuDebug);
+  EXPECT_EQ(game.menuItem, 6);  // the move before the key was remembered
+  EXPECT_EQ(bells, 1);
+}
+
+TEST_F(GameLoopTest, OnePlayerIsNeverAskedToChangeTheWeek) {
+  game.bothPlaying = 0;
+  game.actedThisWeek[0] = 1;
+  int answer = 0;
+  ASSERT_TRUE(Run("", [&] { answer = ConfirmWeekChange(); }));
+  EXPECT_EQ(answer, 1);
+}
+
+TEST_F(GameLoopTest, IndustryChartCursorTurnsOnlyWhenItsChartIsOn) {
+  int industry = 1;
+  std::string seen;
+  for (int i = 0; i < 6; ++i) {
+    seen += std::to_string(industry);
+    game.params.showIndustryChart = (i == 2) ? 0.5f : 1.0f;  // 0.5 counts as off
+    ASSERT_TRUE(Run("", [&] { FullWeekChange(industry); }));
+  }
+  EXPECT_EQ(seen, "123345");
+  EXPECT_EQ(game.gameState.week, 36);
+}
+
+TEST_F(GameLoopTest, CourseFilesAreClosedOnceWhicheverWayTheCourseEnds) {
+  WriteFile("PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Anna")}}));
+  game.players[0].catalogueSlot = 1;
+  game.bothPlaying = 0;
+  struct Case {
+    const char* how;
+    std::string keys;
+  };
+  // Left unsaved at once; or the week set to 90 and one quick change to the end.
+  const Case cases[] = {{"leaving", "{Esc}YNx"}, {"last week", "`~90{Enter}{Enter}{Enter}{Down}{Enter}xx"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    game.gameState.week = 20;
+    ASSERT_TRUE(Run(c.keys, [] { PlayCourse(); }));
+    EXPECT_EQ(game.courseOver, 1);
+    EXPECT_FALSE(game.courseFilesOpen);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row, 1, 80).find("RFILE"), std::string::npos) << row;
+  }
+}
+
+}  // namespace
