@@ -8,3 +8,9 @@ if(ZV_UTIL_LIB)
 endif()
 find_package(Threads REQUIRED)
 target_link_libraries(zvbench Threads::Threads)
+
+# zvcoursebench: whole courses of quick week changes played in memory.
+add_executable(zvcoursebench bench/course_bench.cpp)
+target_link_libraries(zvcoursebench zvgame)
+target_compile_definitions(zvcoursebench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data")
+add_dependencies(zvcoursebench compileddata)
