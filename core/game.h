@@ -40,6 +40,8 @@ struct World {
   int16_t saveCounter = 0;          // players of a two-player course who have saved
   uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // record file 1's buffer while it holds PLAYER.DAT
   bool courseFilesOpen = false;     // the course's message and description files are open
+  uint8_t messageRecord[62] = {};       // record file 1's buffer during a course (MESDATA.RND)
+  uint8_t descriptionRecord[750] = {};  // record file 2's buffer during a course (DESCRIP.RND)
 
   uint32_t randomSeed = kInitialSeed;  // state of the random source; below 2^31 after a draw
 };

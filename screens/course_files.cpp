@@ -1,15 +1,13 @@
 #include "screens/course_files.h"
 
-#include "core/game.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "textui/rfile.h"
 
-uint8_t messageRecord[kMessageBytes];
-uint8_t descriptionRecord[kDescriptionBytes];
-
 void OpenCourseFiles() {
-  rfile('o', kMessageFile, messageRecord, kMessageBytes, DataFileName("MESDATA.RND"));
-  rfile('o', kDescriptionFile, descriptionRecord, kDescriptionBytes, DataFileName("DESCRIP.RND"));
+  rfile('o', kMessageFile, game.messageRecord, sizeof game.messageRecord, DataFileName("MESDATA.RND"));
+  rfile('o', kDescriptionFile, game.descriptionRecord, sizeof game.descriptionRecord,
+        DataFileName("DESCRIP.RND"));
   game.courseFilesOpen = true;
 }
 
