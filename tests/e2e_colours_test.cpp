@@ -78,6 +78,11 @@ std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, cons
   return "";
 }
 
+// The keys that pass the opening picture and the title may reach the main menu too,
+// more of them on a loaded machine; after one, the menu looks the same however many
+// follow. So the screens compared start with one key in the menu.
+constexpr const char* kMenuAfterAKey = "x{screen}";
+
 // Starts the game and passes the opening picture and the title.
 bool ToMainMenu(const TmuxPane& p) {
   for (int i = 0; i < 40; ++i) {
@@ -121,7 +126,7 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   // The main menu, F1, the catalogue with a player, the status table and the editor
   // with the bar on a switch.
   const Step steps[] = {
-      {"", "", ""},
+      {"x", "x", ""},  // see kMenuAfterAKey
       {"{F1}", "F1", ""},
       {"x{Enter}Анна{Enter}", "x Enter", "Анна"},
       {"{Home}{Enter}", "Home Enter", ""},
@@ -158,9 +163,7 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
 }
 
 TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
-  // Without a picture more of the keys that pass the title reach the menu; after
-  // one, the menu looks the same however many follow.
-  ReplayResult replay = RunReplay(MakeGameDir("e2e_mono_replay"), "x{screen}", true, true);
+  ReplayResult replay = RunReplay(MakeGameDir("e2e_mono_replay"), kMenuAfterAKey, true, true);
   ASSERT_GE(replay.screens.size(), 1u) << replay.output;
   const ReplayScreen& want = replay.screens[0];
   for (const char* env : {"TERM=vt100", "NO_COLOR=1"}) {
@@ -189,11 +192,12 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
 }
 
 TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
-  ReplayResult replay = RunReplay(MakeGameDir("e2e_centred_replay"), "{screen}", true, false);
+  ReplayResult replay = RunReplay(MakeGameDir("e2e_centred_replay"), kMenuAfterAKey, true, false);
   ASSERT_GE(replay.screens.size(), 1u) << replay.output;
   Game game("centred", "");
   const TmuxPane& pane = game.pane;
   ASSERT_TRUE(ToMainMenu(pane)) << TmuxCapture(pane);
+  TmuxKeys(pane, "x");
   TmuxResize(pane, 100, 40);
   std::vector<std::vector<PaneCell>> cells;
   ASSERT_TRUE(WaitForScreen(pane, replay.screens[0], cells, 7, 10)) << TmuxCapture(pane);
