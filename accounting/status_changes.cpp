@@ -39,13 +39,14 @@ void ShowPictureUnlessMono(const char* bareName) {
   if (BiosGetVideoMode() != 7) showpic(DataFileName(bareName), game.emphasisColour);
 }
 
-// Remarks under a promotion, by the new status: one short line each, in our words.
+// Remarks under a promotion, by the new status: what it opens, in our words, short
+// enough for the 31 columns inside the frame.
 constexpr const char* kRemarks[5] = {
     "",
-    "Теперь Вам доступна покупка на маржу"_cp,
-    "Теперь Вам доступны опционы \"Колл\""_cp,
-    "Теперь Вам доступны опционы \"Пут\""_cp,
-    "Теперь Вам доступна продажа \"Шорт\""_cp,
+    "Доступна покупка на маржу"_cp,
+    "Доступны опционы \"Колл\""_cp,
+    "Доступны опционы \"Пут\""_cp,
+    "Доступна продажа \"Шорт\""_cp,
 };
 
 }  // namespace

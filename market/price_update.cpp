@@ -46,8 +46,9 @@ void UpdatePrices() {
   }
 
   // A week beyond the course (a damaged saved game, or one saved in its last week)
-  // moves to the last week, which ends the course.
-  gs.week = (gs.week >= 1 && gs.week < kWeeks) ? gs.week + 1 : kWeeks;
+  // moves to the last week, which ends the course; one before it (a damaged game
+  // only) to the first.
+  gs.week = gs.week < 1 ? 1 : gs.week < kWeeks ? gs.week + 1 : kWeeks;
   SetWeekPrices(gs.week);
   for (int s = 1; s <= kStocks; ++s) game.optionPremium[s] = gs.quotes[s].price * kPremiumRate;
 

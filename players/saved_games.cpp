@@ -65,8 +65,15 @@ bool WriteSaveFile(const char* name) {
   return ok;
 }
 
-// A saved course counts only when it is whole: a shorter file is as good as none.
-bool SaveFileUsable(int slot) { return DosFileSize(SaveFileName(slot)) >= kSaveFileBytes; }
+// A saved course counts only when it can be opened and is whole: a file that cannot
+// be read, or a shorter one, is as good as none.
+bool SaveFileUsable(int slot) {
+  FileName name(SaveFileName(slot));
+  int h = DosOpenRead(name.text);
+  if (h < 0) return false;
+  DosClose(h);
+  return DosFileSize(name.text) >= kSaveFileBytes;
+}
 
 void ForgetSavedCourse(int slot) {
   CatalogueEntry e;

@@ -92,6 +92,20 @@ TEST_F(PriceUpdate, FirstUpdateOfACourse) {
   }
 }
 
+// A damaged saved game's week: before the course to the first week, beyond it to the
+// last (which ends the course); the warning week is not passed on the way.
+TEST_F(PriceUpdate, WeeksOutsideTheCourseMoveToItsEnds) {
+  const struct {
+    uint8_t saved, next;
+  } cases[] = {{0, 1}, {90, 91}, {91, 91}, {92, 91}, {255, 91}};
+  for (const auto& c : cases) {
+    game.gameState.week = c.saved;
+    UpdatePrices();
+    EXPECT_EQ(game.gameState.week, c.next) << int{c.saved};
+    EXPECT_EQ(game.gameState.quotes[1].price, Price(c.next, 1)) << int{c.saved};
+  }
+}
+
 TEST_F(PriceUpdate, NegativeCapitalTruncatesTowardZero) {
   game.players[0].capital = -10.5;
   UpdatePrices();

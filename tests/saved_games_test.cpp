@@ -2,6 +2,8 @@
 // the blocks read back byte for byte, the partner question, missing and short files,
 // debug mode.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -278,10 +280,17 @@ TEST_F(SavedGamesTest, PartnerQuestionNamesThePartnerInItsWindow) {
   EXPECT_EQ(ScreenText(23, 50, 1, atWait), "╝");
 }
 
-TEST_F(SavedGamesTest, MissingOrShortSavedCourseOnlyClearsTheFlag) {
-  for (long size : {-1L, static_cast<long>(kSaveFileBytes) - 1}) {
+// Missing (-1), short, and whole but unreadable (-2; only where permissions bind:
+// the superuser reads anything).
+TEST_F(SavedGamesTest, MissingShortOrUnreadableSavedCourseOnlyClearsTheFlag) {
+  for (long size : {-1L, static_cast<long>(kSaveFileBytes) - 1, -2L}) {
     SCOPED_TRACE(size);
+    if (size == -2 && geteuid() == 0) continue;
     if (size >= 0) WriteFile("ZLAT3.SAV", std::string(static_cast<size_t>(size), 's'));
+    if (size == -2) {
+      WriteFile("ZLAT3.SAV", std::string(kSaveFileBytes, 's'));
+      chmod("ZLAT3.SAV", 0);
+    }
     Catalogue({{3, Saved("Vera")}});
     game.gameState.week = 42;
     RestoreOutcome outcome = RestoreOutcome::kLoaded;
@@ -290,7 +299,8 @@ TEST_F(SavedGamesTest, MissingOrShortSavedCourseOnlyClearsTheFlag) {
     EXPECT_EQ(game.gameState.week, 42);  // nothing loaded
     EXPECT_EQ(Flag(3), 'N');
     EXPECT_EQ(game.slotSaved[3], 'N');
-    EXPECT_EQ(FileExists("ZLAT3.SAV"), size >= 0);  // nor deleted
+    EXPECT_EQ(FileExists("ZLAT3.SAV"), size != -1);  // nor deleted
+    if (size == -2) std::remove("ZLAT3.SAV");
     rfile('c', 1);  // the catalogue, opened again by the next case
   }
 }

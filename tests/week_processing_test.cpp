@@ -161,6 +161,14 @@ TEST_F(WeekProcessingTest, PromotionIsOneStepAWeekAndAMillionGoesToTheTop) {
   EXPECT_EQ(game.reportShown, 1);
   EXPECT_EQ(ScreenText(12, 34, 14, atWait), "Вы -  Инвестор");
 
+  // Each status's remark stays inside the frame.
+  for (int status = 1; status <= 4; ++status) {
+    ASSERT_TRUE(Run("x", [status] { ShowStatusChanged(0, status); }));
+    EXPECT_EQ(ScreenText(16, 24, 1, atWait), "║") << status;
+    EXPECT_EQ(ScreenText(16, 56, 1, atWait), "║") << status;
+    EXPECT_NE(ScreenText(16, 25, 31, atWait), std::string(31, ' ')) << status;
+  }
+
   // A "Новичок" with a million is at the top at once and leaves the course.
   P().status = 0;
   P().capital = 1000000;
