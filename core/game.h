@@ -37,6 +37,7 @@ struct World {
   int16_t rememberedItem[7] = {};   // remembered chooser positions of a course
   int16_t savedDrive = 0;           // dataDrive as the running configuration set it
   int16_t descriptionItem = 0;      // description menu item highlighted last
+  int16_t chartItem = 0;            // chart chooser item highlighted last
   int16_t saveCounter = 0;          // players of a two-player course who have saved
   uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // record file 1's buffer while it holds PLAYER.DAT
   bool courseFilesOpen = false;     // the course's message and description files are open

@@ -6,11 +6,14 @@
 #include "market/price_update.h"
 #include "players/cheat_screen.h"
 #include "players/saved_games.h"
+#include "screens/charts_menu.h"
 #include "screens/course_files.h"
+#include "screens/descriptions.h"
 #include "screens/graph.h"
 #include "screens/journal.h"
 #include "screens/player_panel.h"
 #include "screens/price_summary.h"
+#include "screens/prices.h"
 #include "textui/menus.h"
 #include "players/dialogs.h"
 #include "textui/picfmt.h"
@@ -74,6 +77,18 @@ void ShowExpiryMark(int player) {
       if (player == 0) prtat(2, 19, "\x11", game.textColour);
       else prtat(2, 62, "\x10", game.textColour);
     }
+  }
+}
+
+// The information screens of the week menu.
+void ShowInformation(int item) {
+  switch (item) {
+    case 2: DescriptionMenu(); break;
+    case 3: ChartsMenu(); break;
+    case 4: ShowJournal(); ShowPriceSummary(); break;
+    case 5: ShowPrices(); break;
+    case 9: ShowCapitalChart(); break;
+    default: break;
   }
 }
 
@@ -227,6 +242,7 @@ void PlayCourse() {
         }
         break;
       case 2: case 3: case 4: case 5: case 9:
+        ShowInformation(item);
         game.actedThisWeek[current] = 1;
         break;
       case 6: case 7: case 8:

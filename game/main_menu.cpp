@@ -45,6 +45,8 @@ MenuColours BarColours() {
 
 void ResetRememberedPositions() {
   for (int16_t& p : game.rememberedItem) p = 0;
+  game.descriptionItem = 0;
+  game.chartItem = 0;
 }
 
 // A player who starts a new course gives up his saved course: its file goes and his

@@ -1,4 +1,5 @@
-// The summary of the week's price changes.
+// The summary of the week's price changes: highs, lows, prices, the change in dollars
+// and percent, and the totals.
 #pragma once
 
 void ShowPriceSummary();

@@ -216,7 +216,11 @@ TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
   std::string dir = CourseDir("course_full", {{1, CataloguePlayer("Анна")}});
   if (dir.empty()) GTEST_SKIP() << "course data not built";
   SetSwitches(dir, 1.0f);
-  std::string script = kStartOne + Times("{Enter}", 73) + "x" + Times("{Enter}", 4) + "{screen}x{screen}x{screen}";
+  // Each full change waits for a key on each of its four displays; the change to
+  // week 87 first on the warning.
+  const std::string displays = "xxxx";
+  std::string script = kStartOne + displays + Times("{Enter}" + displays, 72) + "{Enter}x" + displays +
+                       Times("{Enter}" + displays, 4) + "{screen}x{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);
@@ -229,11 +233,12 @@ TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
 TEST(CourseReplay, TwoPlayersAreAskedOnlyWhenExactlyOneHasActed) {
   std::string dir = CourseDir("course_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
   if (dir.empty()) GTEST_SKIP() << "course data not built";
+  // Acting is a look at the descriptions, left again with Esc.
   std::string script = kStartTwo + "{screen}" +
-                       "{Down}{Down}{Enter}{Home}{Enter}{screen}N{screen}"  // Анна acts; "Нет"
-                       "{Right}{screen}{Down}{Down}{Enter}{Home}{Enter}{screen}"  // both acted
-                       "{Enter}{screen}"                                        // neither acted
-                       "{Down}{Down}{Enter}{Home}{Enter}{screen}Y{screen}";     // only Борис
+                       "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}N{screen}"  // Анна acts; "Нет"
+                       "{Right}{screen}{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}"  // both acted
+                       "{Enter}{screen}"                                             // neither acted
+                       "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}Y{screen}";     // only Борис
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 9u);
@@ -349,7 +354,7 @@ TEST(CourseReplay, TopStatusOfOneOfTwoLetsTheOtherPlayOnAlone) {
   // Борис acts before the change, so that a question would follow if both still
   // played; after it he acts again and changes the week without one.
   std::string script = kStartTwo + "{Right}" + Cheat({{"", "1000000"}, {"", ""}}) + "{Down}{Enter}x{screen}x{screen}" +
-                       "{Left}{Down}{Enter}{Home}{Enter}{screen}";
+                       "{Left}{Down}{Enter}{Esc}{Home}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);

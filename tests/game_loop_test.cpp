@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/cp866.h"
 #include "core/game.h"
+#include "core/tables.h"
 #include "game/game_loop.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
@@ -84,13 +86,19 @@ TEST_F(GameLoopTest, OnePlayerIsNeverAskedToChangeTheWeek) {
 
 TEST_F(GameLoopTest, IndustryChartCursorTurnsOnlyWhenItsChartIsOn) {
   int industry = 1;
-  std::string seen;
+  std::string cursor, shown;
   for (int i = 0; i < 6; ++i) {
-    seen += std::to_string(industry);
-    game.params.showIndustryChart = (i == 2) ? 0.5f : 1.0f;  // 0.5 counts as off
-    ASSERT_TRUE(Run("", [&] { FullWeekChange(industry); }));
+    cursor += std::to_string(industry);
+    const bool on = i != 2;
+    game.params.showIndustryChart = on ? 1.0f : 0.5f;  // 0.5 counts as off
+    ASSERT_TRUE(Run(on ? "x" : "", [&] { FullWeekChange(industry); }));
+    // The chart waiting for its key is titled with the industry's name.
+    for (int k = 1; k <= 5 && on; ++k)
+      if (ScreenText(2, 1, 80, atWait).find(cp866::ToUtf8(kIndustryNames[k])) != std::string::npos)
+        shown += std::to_string(k);
   }
-  EXPECT_EQ(seen, "123345");
+  EXPECT_EQ(cursor, "123345");
+  EXPECT_EQ(shown, "12345");
   EXPECT_EQ(game.gameState.week, 36);
 }
 

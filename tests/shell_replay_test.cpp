@@ -447,7 +447,8 @@ TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   // An unsaved edit of the margin rate, then a course, then a look at the editor: the
   // course brings back the file's parameters.
   // The course is left at once, unsaved, past its statistics.
-  std::string script = "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N" "{Home}{Enter}{Down}{Enter}{Esc}YN{Enter}{screen}{Up}{Enter}{screen}";
+  // The data's parameters show the journal and the summary of the opening week.
+  std::string script = "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N" "{Home}{Enter}{Down}{Enter}xx{Esc}YN{Enter}{screen}{Up}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_GE(r.screens.size(), 2u);
@@ -488,7 +489,8 @@ TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
   WriteFile(dir + "/ZLAT1.SAV", std::string(6995, 's'));
   std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
   // A name beginning with the debug key; then a new course for the only player.
-  ReplayResult r = RunReplay(dir, "{Down}{Down}{Enter}`x{Enter}{screen}{Home}{Enter}{Enter}");
+  // The course opens on the journal and the summary of its first week.
+  ReplayResult r = RunReplay(dir, "{Down}{Down}{Enter}`x{Enter}{screen}{Home}{Enter}{Enter}xx");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 2u);
   const ReplayScreen& s = r.screens[0];
@@ -510,8 +512,8 @@ TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
   WriteFile(dir + "/ZLAT2.SAV", std::string(6995, 'a'));
   WriteFile(dir + "/ZLAT7.SAV", std::string(6995, 'v'));
-  // Анна and Вера, both at the first status.
-  ReplayResult r = RunReplay(dir, "{Enter}2{Enter}{Enter}{Down}{Enter}{Enter}");
+  // Анна and Вера, both at the first status; past the opening journal and summary.
+  ReplayResult r = RunReplay(dir, "{Enter}2{Enter}{Enter}{Down}{Enter}{Enter}xx");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   EXPECT_TRUE(r.Final().RowHas(4, "Главное меню")) << r.Final().Dump();  // in the course
   EXPECT_FALSE(FileExists(dir + "/ZLAT2.SAV"));
