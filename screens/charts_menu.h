@@ -1,5 +1,5 @@
-// The chart chooser: a first and a second series among the market, the industries
-// and the companies, drawn one above the other.
+// The chart chooser: the player picks two series (the same one twice for a single
+// tall chart) and sees them charted, the first on top.
 #pragma once
 
 // Returns when Esc is pressed on the first choice; the item stays remembered.

@@ -6,8 +6,8 @@
 
 #include "core/records.h"
 
-// Column of the price table that a chart series shows: series 0 is the market, 1..5
-// the industries, 6..20 the companies of stocks 1..15.
+// Price-table column of a chart series. Series count as the chooser lists them: the
+// whole market first, then each industry, then each firm in stock order.
 int SeriesColumn(int series);
 // Chart title of a price-table column: the market, a company or an industry.
 const char* ColumnTitle(int column);
