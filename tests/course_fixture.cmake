@@ -1,17 +1,28 @@
-# The data set of the course tests: the data compiler's test sources with flat
-# scenarios (every price stays at its base all course), compiled to course_game/.
-set(ZV_COURSE_SRC ${CMAKE_BINARY_DIR}/course_src)
-set(ZV_COURSE_GAME ${CMAKE_BINARY_DIR}/course_game)
-file(GLOB_RECURSE ZV_COURSE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tests/datac_fixtures/*.txt ${CMAKE_SOURCE_DIR}/tests/course_fixture/*.txt)
-add_custom_command(
-  OUTPUT ${ZV_COURSE_GAME}/STOCKS
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZV_COURSE_SRC}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/tests/datac_fixtures ${ZV_COURSE_SRC}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/tests/course_fixture ${ZV_COURSE_SRC}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZV_COURSE_GAME}
-  COMMAND zvdata ${ZV_COURSE_SRC} ${ZV_COURSE_GAME}
-  DEPENDS zvdata ${ZV_COURSE_SOURCES}
-  COMMENT "Compiling the course test data into ${ZV_COURSE_GAME}"
-  VERBATIM)
-add_custom_target(coursedata ALL DEPENDS ${ZV_COURSE_GAME}/STOCKS)
+# The data sets of the course tests, each the data compiler's test sources with a
+# folder of its own laid over them:
+# - course_game/: flat scenarios (every price stays at its base all course);
+# - info_game/: prices that move week by week, news in chosen weeks and every weekly
+#   display on, for the information screens.
+function(zv_course_data name overlay)
+  set(src ${CMAKE_BINARY_DIR}/${name}_src)
+  set(out ${CMAKE_BINARY_DIR}/${name}_game)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/datac_fixtures/*.txt ${CMAKE_SOURCE_DIR}/tests/${overlay}/*.txt)
+  add_custom_command(
+    OUTPUT ${out}/STOCKS
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${src}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/tests/datac_fixtures ${src}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/tests/${overlay} ${src}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND zvdata ${src} ${out}
+    DEPENDS zvdata ${sources}
+    COMMENT "Compiling the ${name} test data into ${out}"
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY ZV_COURSE_DATA ${out}/STOCKS)
+endfunction()
+
+zv_course_data(course course_fixture)
+zv_course_data(info info_fixture)
+get_property(zv_course_outputs GLOBAL PROPERTY ZV_COURSE_DATA)
+add_custom_target(coursedata ALL DEPENDS ${zv_course_outputs})
+target_compile_definitions(zvtests PRIVATE ZV_INFO_DIR="${CMAKE_BINARY_DIR}/info_game")

@@ -144,16 +144,24 @@ std::string CatalogueName(const CatalogueEntry& e) {
   return cp866::ToUtf8(std::string(e.name, strnlen(e.name, sizeof e.name)));
 }
 
-std::string MakeCourseDir(const std::string& name) {
-  if (!fs::exists(std::string(ZV_COURSE_DIR) + "/STOCKS")) return "";
+namespace {
+
+std::string CourseDirFrom(const std::string& name, const std::string& data) {
+  if (!fs::exists(data + "/STOCKS")) return "";
   std::string dir = MakeScratchDir(name);
-  for (const auto& e : fs::directory_iterator(ZV_COURSE_DIR))
+  for (const auto& e : fs::directory_iterator(data))
     if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(dir) / e.path().filename());
   uint8_t setup[kSetupRecordBytes];
   Encode(FixtureSetup(), setup);
   WriteFile(dir + "/SETUP.DAT", std::string(reinterpret_cast<char*>(setup), sizeof setup));
   return dir;
 }
+
+}  // namespace
+
+std::string MakeCourseDir(const std::string& name) { return CourseDirFrom(name, ZV_COURSE_DIR); }
+
+std::string MakeInfoCourseDir(const std::string& name) { return CourseDirFrom(name, ZV_INFO_DIR); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -55,6 +55,10 @@ std::string CatalogueName(const CatalogueEntry& e);
 // with the fixture colours and its parameters (no weekly displays); empty when the
 // data set has not been built.
 std::string MakeCourseDir(const std::string& name);
+// The same with the data set whose prices move: every stock alike through weeks
+// 14..19 (up, down, unchanged, apart, back), five scenarios below $5, news in weeks
+// 15, 16 and 18, and every weekly display on.
+std::string MakeInfoCourseDir(const std::string& name);
 
 // Runs a shell command; its standard output goes to output. Returns its exit status
 // (-1 when it could not run or did not exit).
