@@ -268,14 +268,18 @@ TEST_F(InfoScreensTest, JournalLinesOfEveryKindAndAnUnreadableMessage) {
     EXPECT_EQ(Utf8(NewsLine(n, text).c_str()), c.line);
   }
 
-  // Message 2 is read first; message 301 is beyond the file and shows blank.
-  WriteFile("MESDATA.RND", Records(300, 62, {{2, "Прежний текст"}}));
+  // Message 2 is read first; message 301 is beyond the file and shows blank. A
+  // firm's name without a blank and a message joined to it without one make a line
+  // that cannot wrap at a blank: it is cut at the page's width.
+  const std::string unbroken = "'" + std::string(61, 'x');
+  WriteFile("MESDATA.RND", Records(300, 62, {{2, "Прежний текст"}, {3, unbroken}}));
   WriteFile("DESCRIP.RND", Records(15, 750, {}));
   OpenCourseFiles();
   GameState& g = game.gameState;
-  g.newsCount = 2;
+  g.newsCount = 3;
   g.news[1] = NewsItem{0, 14, 0, 2};
   g.news[2] = NewsItem{0, 14, 5, 301};
+  g.news[3] = NewsItem{0, 14, 5, 3};
   g.week = 14;
   ASSERT_TRUE(Run("x", [] { ShowJournal(); }));
   std::string screen;
@@ -283,6 +287,10 @@ TEST_F(InfoScreensTest, JournalLinesOfEveryKindAndAnUnreadableMessage) {
   EXPECT_NE(screen.find("RFILE: get bad record num #1"), std::string::npos);
   EXPECT_EQ(screen.find("Прежний текст"), screen.rfind("Прежний текст"));  // shown once only
   EXPECT_EQ(atWait.cells[3][78].ch, 0xFE);  // one week of play: the mark at the top
+  const std::string line = "Hewlett-Packard" + unbroken;
+  EXPECT_EQ(ScreenText(9, 5, 73, atWait), line.substr(0, 73)) << Row(9, atWait);
+  EXPECT_EQ(Trim(ScreenText(10, 5, 73, atWait)), line.substr(73));
+  EXPECT_EQ(ScreenText(9, 78, 1, atWait), "║");
   CloseCourseFiles();
 }
 
