@@ -1,7 +1,6 @@
 #include "screens/graph.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/cp866.h"
 #include "core/game.h"
