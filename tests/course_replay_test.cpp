@@ -21,28 +21,11 @@ constexpr int kBar = 0x30;
 // The two keys that open the adjustment screen from the week menu.
 const std::string kCheat = "`~";
 
-std::string Times(const std::string& keys, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += keys;
-  return s;
-}
-
 // A course directory with the players of the given slots; empty when not built.
 std::string CourseDir(const std::string& name, const std::vector<std::pair<int, CatalogueEntry>>& players) {
   std::string dir = MakeCourseDir(name);
   if (!dir.empty()) WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
   return dir;
-}
-
-void SetSwitches(const std::string& dir, float on) {
-  std::string bytes = ReadFile(dir + "/SESSION.VAR");
-  ASSERT_EQ(bytes.size(), kSessionParamsBytes);
-  SessionParams p;
-  Decode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
-  p.showMarketChart = p.showIndustryChart = p.showJournal = p.showPriceSummary = on;
-  uint8_t image[kSessionParamsBytes];
-  Encode(p, image);
-  WriteFile(dir + "/SESSION.VAR", std::string(reinterpret_cast<char*>(image), sizeof image));
 }
 
 // One player in slot 1 starts a course at the first status; two players (slots 1 and
@@ -215,7 +198,7 @@ TEST(CourseReplay, QuickChangeRewritesOnlyTheWeekAndTheFigures) {
 TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
   std::string dir = CourseDir("course_full", {{1, CataloguePlayer("Анна")}});
   if (dir.empty()) GTEST_SKIP() << "course data not built";
-  SetSwitches(dir, 1.0f);
+  SetWeeklyDisplays(dir, 1.0f);
   // Each full change waits for a key on each of its four displays; the change to
   // week 87 first on the warning.
   const std::string displays = "xxxx";

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string Times(const std::string& keys, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += keys;
-  return s;
-}
-
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
@@ -38,17 +32,6 @@ std::string Kind(const ReplayScreen& s) {
   if (s.RowHas(2, "Высшая")) return "summary";
   if (s.RowHas(4, "Главное меню")) return "menu " + s.Text(2, 44, 2);
   return "?";
-}
-
-void SetSwitches(const std::string& dir, float on) {
-  std::string bytes = ReadFile(dir + "/SESSION.VAR");
-  ASSERT_EQ(bytes.size(), kSessionParamsBytes);
-  SessionParams p;
-  Decode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
-  p.showMarketChart = p.showIndustryChart = p.showJournal = p.showPriceSummary = on;
-  uint8_t image[kSessionParamsBytes];
-  Encode(p, image);
-  WriteFile(dir + "/SESSION.VAR", std::string(reinterpret_cast<char*>(image), sizeof image));
 }
 
 std::string CourseDir(const std::string& name) {
@@ -150,7 +133,7 @@ TEST(InfoReplay, FullWeekChangesShowTheDisplaysInOrderAndTurnTheIndustries) {
 TEST(InfoReplay, WeekMenuOpensEveryInformationScreen) {
   std::string dir = CourseDir("info_menu");
   if (dir.empty()) GTEST_SKIP() << "course data not built";
-  SetSwitches(dir, 0.0f);
+  SetWeeklyDisplays(dir, 0.0f);
   // Quick changes to week 18; the bar then stands on "Быстро".
   std::string script = kStartOne + "{Down}{Enter}" + Times("{Enter}", 3) +
                        "{Down}{Down}{Down}{Down}{Enter}{screen}x"                        // 5 prices
@@ -237,7 +220,7 @@ TEST(InfoReplay, WeekMenuOpensEveryInformationScreen) {
 TEST(InfoReplay, ChartsAtWeekEightyScrollAndAFullChangeWithNoDisplayShowsNone) {
   std::string dir = CourseDir("info_week80");
   if (dir.empty()) GTEST_SKIP() << "course data not built";
-  SetSwitches(dir, 0.0f);
+  SetWeeklyDisplays(dir, 0.0f);
   // A quick change, the adjustment screen to week 80, then the first industry's
   // chart and the capital chart scrolled; a full change to end.
   const std::string scroll = "{screen}{Home}{screen}{End}{screen}{Left}{screen}{Right}{screen}x";

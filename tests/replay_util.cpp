@@ -163,6 +163,23 @@ std::string MakeCourseDir(const std::string& name) { return CourseDirFrom(name, 
 
 std::string MakeInfoCourseDir(const std::string& name) { return CourseDirFrom(name, ZV_INFO_DIR); }
 
+void SetWeeklyDisplays(const std::string& dir, float on) {
+  std::string bytes = ReadFile(dir + "/SESSION.VAR");
+  ASSERT_EQ(bytes.size(), kSessionParamsBytes);
+  SessionParams p;
+  Decode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+  p.showMarketChart = p.showIndustryChart = p.showJournal = p.showPriceSummary = on;
+  uint8_t image[kSessionParamsBytes];
+  Encode(p, image);
+  WriteFile(dir + "/SESSION.VAR", std::string(reinterpret_cast<char*>(image), sizeof image));
+}
+
+std::string Times(const std::string& keys, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += keys;
+  return s;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

@@ -60,6 +60,11 @@ std::string MakeCourseDir(const std::string& name);
 // 15, 16 and 18, and every weekly display on.
 std::string MakeInfoCourseDir(const std::string& name);
 
+// Switches every weekly display in the directory's SESSION.VAR on (1) or off (0).
+void SetWeeklyDisplays(const std::string& dir, float on);
+// Keys of a replay script repeated n times.
+std::string Times(const std::string& keys, int n);
+
 // Runs a shell command; its standard output goes to output. Returns its exit status
 // (-1 when it could not run or did not exit).
 int RunCommand(const std::string& command, std::string& output);
