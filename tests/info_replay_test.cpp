@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
 #include "tests/replay_util.h"
 
 namespace {
