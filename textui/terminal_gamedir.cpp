@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -170,7 +171,8 @@ GameDirPlan PlanGameDir(const char* given) {
   plan.dir = PerUserGameDir();
   for (const std::string& c : DataSourceCandidates()) {
     if (IsFile(c + "/SETUP.DAT")) {
-      plan.dataSource = c;
+      char real[PATH_MAX];
+      plan.dataSource = ::realpath(c.c_str(), real) ? real : c;
       break;
     }
   }

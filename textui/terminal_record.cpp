@@ -35,11 +35,13 @@ void Write(const std::string& s) {
   }
 }
 
-// A line per key the game read after a key wait keeps the file readable; keys that
-// ended a timed wait carry their mark.
+// Typed text stays together on a line; a named key or a key that ended a timed wait
+// (which carries its mark) ends the line, which keeps the file readable.
 void KeyTaken(uint16_t key, KeyTaking how) {
   if (how == KeyTaking::kDiscarded) return;
-  Write(ReplayNotation(key, how == KeyTaking::kEndedTimedWait) + "\n");
+  std::string text = ReplayNotation(key, how == KeyTaking::kEndedTimedWait);
+  if (text[0] == '{') text += '\n';
+  Write(text);
 }
 
 // Said once the terminal is back, so that the player knows what to send.
