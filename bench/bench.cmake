@@ -30,3 +30,15 @@ add_dependencies(zvgamebench compileddata)
 add_test(NAME GameBench.SessionWithinTheByteGoalAndShownExactly COMMAND zvgamebench)
 set_tests_properties(GameBench.SessionWithinTheByteGoalAndShownExactly PROPERTIES
   FAIL_REGULAR_EXPRESSION "ABOVE|MISMATCH" TIMEOUT 120)
+
+# zvspeedbench: CPU time and peak memory of the whole programs, run as child processes.
+add_executable(zvspeedbench bench/speed_bench.cpp)
+target_include_directories(zvspeedbench PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(zvspeedbench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
+                                                ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(zvspeedbench compileddata zlatovrat-replay)
+foreach(t zlatovrat-market zvbalance)
+  if(TARGET ${t})
+    add_dependencies(zvspeedbench ${t})
+  endif()
+endforeach()
