@@ -14,3 +14,31 @@ add_executable(zvcoursebench bench/course_bench.cpp)
 target_link_libraries(zvcoursebench zvgame)
 target_compile_definitions(zvcoursebench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data")
 add_dependencies(zvcoursebench compileddata)
+
+# zvgamebench: the finished game played through the terminal front end into a
+# pseudo-terminal, every frame checked on the emulator, bytes against the lower bound.
+add_executable(zvgamebench bench/game_bench.cpp tests/vterm_screen.cpp)
+target_include_directories(zvgamebench PRIVATE ${VTERM_INCLUDE})
+target_link_libraries(zvgamebench zvterminal ${VTERM_LIB} Threads::Threads)
+if(ZV_UTIL_LIB)
+  target_link_libraries(zvgamebench ${ZV_UTIL_LIB})
+endif()
+target_compile_definitions(zvgamebench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data")
+add_dependencies(zvgamebench compileddata)
+# The session's bytes are the same on every run: their ratio to the bound is checked,
+# with every frame on the emulator (the times it prints are not).
+add_test(NAME GameBench.SessionWithinTheByteGoalAndShownExactly COMMAND zvgamebench)
+set_tests_properties(GameBench.SessionWithinTheByteGoalAndShownExactly PROPERTIES
+  FAIL_REGULAR_EXPRESSION "ABOVE|MISMATCH" TIMEOUT 120)
+
+# zvspeedbench: CPU time and peak memory of the whole programs, run as child processes.
+add_executable(zvspeedbench bench/speed_bench.cpp)
+target_include_directories(zvspeedbench PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(zvspeedbench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
+                                                ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(zvspeedbench compileddata zlatovrat-replay)
+foreach(t zlatovrat-market zvbalance)
+  if(TARGET ${t})
+    add_dependencies(zvspeedbench ${t})
+  endif()
+endforeach()

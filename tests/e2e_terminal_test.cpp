@@ -100,7 +100,7 @@ TEST_F(E2eTerminal, PictureInHalfBlocksEndsOnAKeyThatGoesNoFurther) {
 
 TEST_F(E2eTerminal, MissingSetupEndsWithOneAndTheMessageOnStandardError) {
   std::string dir = Scratch("e2e_nosetup");
-  pane = TmuxStartGame("nosetup", dir);
+  pane = TmuxStartGame("nosetup", dir, "", {std::string(ZV_BINARY_DIR) + "/zlatovrat", "--dir", dir});
   TmuxKeys(pane, "Enter");
   ExpectShellBack("1");
   EXPECT_EQ(ReadFile(dir + "/stderr.txt"),

@@ -14,6 +14,7 @@ TEST(ReplayScript, KeysBracesAndScreens) {
       {"{Esc}{Up}{F1}{F2}", {0x011B, 0x4800, 0x3B00, 0x3C00}},
       {"{{}x\n{screen}{Space}", {'{', 'x', 0, 0x3920}},
       {"{Bksp}{Del}{Tab}{PgDn}", {0x0E08, 0x0E7F, 0x0F09, 0x5100}},
+      {"{#3D00}{#1e61}{#7}", {0x3D00, 0x1E61, 7}},
   };
   for (const Case& c : cases) {
     std::vector<ReplayStep> steps;
@@ -30,6 +31,12 @@ TEST(ReplayScript, BadScriptsAreRefusedWithTheLine) {
       {"ok\n{Nope}", "line 2: unknown key {Nope}"},
       {"{Enter", "line 1: unclosed {"},
       {"€", "line 1: character not in code page 866: €"},
+      {"{timed}", "line 1: {timed} at the end, without its key"},
+      {"{timed}{screen}x", "line 1: {timed} stands before {screen}, not a key"},
+      {"{timed}{timed}x", "line 1: {timed} stands before {timed}, not a key"},
+      {"{#}", "line 1: unknown key {#}"},
+      {"{#12345}", "line 1: unknown key {#12345}"},
+      {"{#12g4}", "line 1: unknown key {#12g4}"},
   };
   for (const auto& b : bad) {
     std::vector<ReplayStep> steps;
@@ -37,4 +44,38 @@ TEST(ReplayScript, BadScriptsAreRefusedWithTheLine) {
     EXPECT_FALSE(ParseReplayScript(b[0], steps, error)) << b[0];
     EXPECT_EQ(error, b[1]);
   }
+}
+
+TEST(ReplayScript, TimedMarksTheKeyAfterIt) {
+  std::vector<ReplayStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseReplayScript("{timed}{Enter}{screen}a{timed}b", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_TRUE(steps[0].timed);
+  EXPECT_EQ(steps[0].key, 0x1C0Du);
+  EXPECT_FALSE(steps[1].timed);
+  EXPECT_FALSE(steps[2].timed);
+  EXPECT_TRUE(steps[3].timed);
+  EXPECT_EQ(steps[3].key, unsigned('b'));
+}
+
+// Whatever a recording writes for a key reads back as that key: names, characters
+// (Cyrillic, '{', the PC glyphs of control codes) and codes for the rest.
+TEST(ReplayScript, NotationReadsBackAsTheSameKey) {
+  const unsigned keys[] = {0x1C0D, 0x011B, 0x4800, 0x3B00, 0x3920, '{', '}', 'a', 'Z', '5', 0x9F, 0xE0,
+                           1, 10, 13, 0x1E61, 0x3D00, 0x5200, 0xFFFF, 0};
+  for (unsigned k : keys) {
+    for (bool timed : {false, true}) {
+      std::string text = ReplayNotation(k, timed);
+      std::vector<ReplayStep> steps;
+      std::string error;
+      ASSERT_TRUE(ParseReplayScript(text, steps, error)) << text << ": " << error;
+      ASSERT_EQ(steps.size(), 1u) << text;
+      EXPECT_EQ(steps[0].key, k) << text;
+      EXPECT_EQ(steps[0].timed, timed) << text;
+    }
+  }
+  EXPECT_EQ(ReplayNotation(0x1C0D), "{Enter}");
+  EXPECT_EQ(ReplayNotation(0x9F, true), "{timed}Я");
+  EXPECT_EQ(ReplayNotation(0x1E61), "{#1E61}");
 }

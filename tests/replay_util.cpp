@@ -59,10 +59,6 @@ std::string MakeScratchDir(const std::string& name) {
   return p.string();
 }
 
-const char* const kDataFiles[12] = {"SETUP.DAT",   "SESSION.VAR", "COMMON",     "INDUST",
-                                     "STOCKS",      "MESDATA.RND", "DESCRIP.RND", "PLAYER.HLP",
-                                     "MAIN.HLP",    "ZOP_DEM.PIC", "ZPOOR.PIC",  "ZRICH.PIC"};
-
 bool HaveGameData() {
   for (const char* f : kDataFiles)
     if (!fs::exists(fs::path(ZV_DATA_DIR) / f)) return false;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/records.h"
 
 struct ReplayScreen {
@@ -28,9 +29,8 @@ struct ReplayResult {
 
 // A fresh empty directory under the test temp dir.
 std::string MakeScratchDir(const std::string& name);
-// The twelve data files the compiler makes, which the tests take from its output
-// directory alone: never from the play directory, whose files a player may have changed.
-extern const char* const kDataFiles[12];
+// The tests take the data files (kDataFiles) from the compiler's output directory
+// alone: never from a play directory, whose files a player may have changed.
 bool HaveGameData();
 // Copies the compiled data files into dir.
 void CopyGameData(const std::string& dir);

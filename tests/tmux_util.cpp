@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -71,23 +72,29 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
                          "set -g escape-time 0\n";
   Tmux(p.socket, {"kill-server"});
   int status = -1;
+  // A game started where there is no SETUP.DAT plays in the player's own directory:
+  // never in the real one of whoever runs the tests.
+  const std::string own = testing::TempDir() + "/" + p.socket + "_xdg";
   Tmux(p.socket,
        {"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-c", dir, "-e", "LANG=C.UTF-8", "-e",
-        "LC_ALL=C.UTF-8", "sh", "-c", command},
+        "LC_ALL=C.UTF-8", "-e", "XDG_DATA_HOME=" + own, "sh", "-c", command},
        &status);
   if (status != 0) ADD_FAILURE() << "tmux could not start a session on " << p.socket;
   return p;
 }
 
-TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env) {
-  std::string game = std::string(ZV_BINARY_DIR) + "/zlatovrat";
+TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env,
+                       const std::vector<std::string>& game) {
+  std::string argv;
+  for (const std::string& a : game.empty() ? std::vector<std::string>{std::string(ZV_BINARY_DIR) + "/zlatovrat"} : game)
+    argv += " " + Quote(a);
   // The shell waits for one key before it starts the game, so that the caller sees
   // the shell's screen first, whatever the timing. The game's process id goes to
   // game.pid; afterwards the shell compares the terminal's modes with its own.
   std::string command = "echo SHELL-BEFORE; s=$(stty -g); stty -icanon -echo min 1 time 0; "
                         "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; ";
   if (!env.empty()) command += "env " + env + " ";
-  command += "sh -c 'echo $$ >game.pid; exec \"$0\"' " + Quote(game) +
+  command += "sh -c 'echo $$ >game.pid; exec \"$@\"' sh" + argv +
              " 2>stderr.txt; r=$?; if [ \"$(stty -g)\" = \"$s\" ]; then t=same; else t=changed; fi; "
              "echo \"EXIT=$r TTY=$t\"; exec sleep 600";
   TmuxPane p = TmuxStart(name, dir, command);
@@ -220,4 +227,6 @@ void TmuxKill(const TmuxPane& p) {
   std::string path = TmuxFormat(p, "#{socket_path}");
   Tmux(p.socket, {"kill-server"});
   if (!path.empty() && path.find(p.socket) != std::string::npos) unlink(path.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(testing::TempDir() + "/" + p.socket + "_xdg", ignored);
 }

@@ -23,7 +23,9 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
 // dir/stderr.txt; when it has ended, the pane shows "EXIT=<status> TTY=same" under
 // what the shell showed, or TTY=changed when the terminal's modes were not put back.
 // `env` (e.g. "TERM=linux NO_COLOR=1") sets variables for the game alone.
-TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env = "");
+// `game` is the program and its arguments (the built zlatovrat when empty).
+TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env = "",
+                       const std::vector<std::string>& game = {});
 
 // Keys by tmux name, separated by blanks: "Down Down Enter", "Escape", "F1", "y".
 void TmuxKeys(const TmuxPane& p, const std::string& keyNames);

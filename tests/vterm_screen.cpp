@@ -155,9 +155,11 @@ std::vector<NamedCaps> WriterCapabilitySets() {
       caps.lateWrap = variant & 2;
       if (!caps.lateWrap) caps.marginsOff = "\x1b[?7l", caps.marginsOn = "\x1b[?7h";
       caps.ech = variant & 4;
+      caps.repeat = colours >= 16 && (variant & 4);
       caps.dim = colours == 0 && (variant & 4);
       std::string name = std::to_string(colours) + " colours" + (caps.bce ? ", bce" : "") +
-                         (caps.lateWrap ? ", xenl" : "") + (caps.ech ? ", ech" : "");
+                         (caps.lateWrap ? ", xenl" : "") + (caps.ech ? ", ech" : "") +
+                         (caps.repeat ? ", rep" : "");
       sets.push_back({name, caps});
     }
   // Centred in a larger terminal, and a one-column margin on one side only.

@@ -98,7 +98,9 @@ int getkeyup() { return Upper(getkey()); }
 // Reads every waiting byte, the scan code behind an extended key's 0 included, so that
 // no half key is left for the next reader.
 void kbflush() {
+  KeyTaking was = PcSetKeyTaking(KeyTaking::kDiscarded);
   while (DosKeyWaiting()) DosReadByte();
+  PcSetKeyTaking(was);
 }
 
 int menukey() {
@@ -384,7 +386,9 @@ void waitsecs(int n) {
     // never be reached and ends only on a key.
     if (secondsTimer(0) >= n) return;
     if (DosKeyWaiting()) {
+      KeyTaking was = PcSetKeyTaking(KeyTaking::kEndedTimedWait);
       if (keypoll() == 0 && DosKeyWaiting()) keypoll();  // an extended key is two bytes
+      PcSetKeyTaking(was);
       return;
     }
     PcWait(true);

@@ -24,6 +24,7 @@ uint16_t PopKey() {
   uint16_t k = keys[keyHead];
   keyHead = (keyHead + 1) % kKeyBuffer;
   --keyCount;
+  if (backend.keyTaken) backend.keyTaken(k, textMachine.keyTaking);
   return k;
 }
 
@@ -42,6 +43,7 @@ void PcInstall(const Backend& b) {
   keyHead = keyCount = 0;
   pendingScan = -1;
   virtualSeconds = 0;
+  textMachine.keyTaking = KeyTaking::kRead;
 }
 
 const Backend& PcBackend() { return backend; }
@@ -103,6 +105,12 @@ void PcWait(bool timed) {
     DosExit(3);  // nobody can type: end rather than wait for ever
   }
   if (timed && !backend.seconds) virtualSeconds = (virtualSeconds + 1) % 60;
+}
+
+KeyTaking PcSetKeyTaking(KeyTaking how) {
+  KeyTaking old = textMachine.keyTaking;
+  textMachine.keyTaking = how;
+  return old;
 }
 
 uint16_t BiosReadKey() {

@@ -27,6 +27,11 @@ struct TextScreen {
   int videoMode = 3;
 };
 
+// How the game took a key out of the keyboard buffer: read by a key wait or menu,
+// taken by a timed wait that it ended (the title, a picture), or thrown away when the
+// buffer was emptied.
+enum class KeyTaking { kRead, kEndedTimedWait, kDiscarded };
+
 // What a front end provides. Every hook may be null.
 struct Backend {
   // The program waits for a key (timed = false) or for the clock (timed = true, inside
@@ -45,6 +50,8 @@ struct Backend {
   // Free bytes on the current drive, in place of the file system's figure (tests of
   // a nearly full disk).
   uint32_t (*diskFree)() = nullptr;
+  // A key left the keyboard buffer (recordings keep what the game did with each key).
+  void (*keyTaken)(uint16_t key, KeyTaking how) = nullptr;
 };
 
 TextScreen& Screen();
@@ -68,6 +75,9 @@ bool DosKeyWaiting();             // a byte is waiting in the console input
 int DosReadByte();                // next console byte; an extended key is 0, then its scan code
 // Waits once (Backend::wait); used by every key and timer wait of the game.
 void PcWait(bool timed);
+// What the keys taken from now on are taken for (kRead unless a timed wait or the
+// emptying of the buffer says otherwise); returns the previous setting.
+KeyTaking PcSetKeyTaking(KeyTaking how);
 
 // DOS console output at the cursor, keeping the cell's background: "\n" starts the
 // next row at column 1, "\r" goes to column 1, 8 moves left, 7 sounds the bell, the

@@ -57,8 +57,20 @@ void PrintScreen() {
   std::_Exit(code);
 }
 
+// The first step from here on that is a key, or the end of the script.
+size_t NextKeyStep() {
+  size_t i = nextStep;
+  while (i < script->size() && (*script)[i].printScreen) ++i;
+  return i;
+}
+
 void Wait(bool timed) {
-  if (timed) return;  // timed waits end at once, as if their time had passed
+  // A timed wait ends at once, as if its time had passed, unless the next key was
+  // typed during it; that key ends it. A key wait takes a {timed} key all the same.
+  if (timed) {
+    size_t k = NextKeyStep();
+    if (k == script->size() || !(*script)[k].timed) return;
+  }
   while (nextStep < script->size()) {
     const ReplayStep& s = (*script)[nextStep++];
     if (s.printScreen) {
@@ -73,9 +85,27 @@ void Wait(bool timed) {
 
 }  // namespace
 
+// {#hhhh}: a key by its code, one to four hexadecimal digits.
+bool KeyCode(const std::string& name, unsigned& key) {
+  if (name.size() < 2 || name.size() > 5 || name[0] != '#') return false;
+  key = 0;
+  for (size_t i = 1; i < name.size(); ++i) {
+    char c = name[i];
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    key = key * 16 + static_cast<unsigned>(d);
+  }
+  return true;
+}
+
 bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, std::string& error) {
   size_t i = 0;
   int line = 1;
+  bool timed = false;  // a {timed} waits for its key
+  auto addKey = [&](unsigned key) {
+    steps.push_back({false, key, timed});
+    timed = false;
+  };
   while (i < text.size()) {
     if (text[i] == '\n') {
       ++line;
@@ -94,16 +124,26 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, 
       }
       std::string name = text.substr(i + 1, close - i - 1);
       i = close + 1;
-      if (name == "screen") {
-        steps.push_back({true, 0});
+      if (name == "screen" || name == "timed") {
+        if (timed) {
+          error = "line " + std::to_string(line) + ": {timed} stands before {" + name + "}, not a key";
+          return false;
+        }
+        if (name == "screen") steps.push_back({true, 0});
+        else timed = true;
         continue;
       }
       bool known = false;
       for (const NamedKey& k : kNamedKeys) {
         if (name == k.name) {
-          steps.push_back({false, k.key});
+          addKey(k.key);
           known = true;
         }
+      }
+      unsigned code = 0;
+      if (!known && KeyCode(name, code)) {
+        addKey(code);
+        known = true;
       }
       if (!known) {
         error = "line " + std::to_string(line) + ": unknown key {" + name + "}";
@@ -118,9 +158,30 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, 
       error = "line " + std::to_string(line) + ": character not in code page 866: " + text.substr(start, i - start);
       return false;
     }
-    steps.push_back({false, static_cast<unsigned>(b)});
+    addKey(static_cast<unsigned>(b));
+  }
+  if (timed) {
+    error = "line " + std::to_string(line) + ": {timed} at the end, without its key";
+    return false;
   }
   return true;
+}
+
+std::string ReplayNotation(unsigned key, bool timed) {
+  const std::string mark = timed ? "{timed}" : "";
+  for (const NamedKey& k : kNamedKeys)
+    if (k.key == key) return mark + "{" + k.name + "}";
+  // A character stands for itself where it reads back as the same key (not so for
+  // line ends, which scripts skip, nor for characters that carry a scan code).
+  if (key > 0 && key < 256) {
+    std::string glyph = cp866::GlyphUtf8(static_cast<unsigned char>(key));
+    std::vector<ReplayStep> back;
+    std::string ignored;
+    if (ParseReplayScript(glyph, back, ignored) && back.size() == 1 && back[0].key == key) return mark + glyph;
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "{#%04X}", key & 0xFFFF);
+  return mark + code;
 }
 
 void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono) {

@@ -27,7 +27,7 @@ struct Description {
   bool found = false;
   int colours = 16;
   bool bce = true;
-  bool ech = false, dim = false;
+  bool ech = false, repeat = false, dim = false;
   bool autoMargin = true, lateWrap = true;
   std::string marginsOff, marginsOn, insertChar, insertOn, insertOff;
   std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
@@ -258,6 +258,7 @@ void TerminalInstall(int in, int out) {
   caps.colours = ColoursRefused() ? 0 : d.colours;
   caps.bce = d.bce;
   caps.ech = d.ech;
+  caps.repeat = d.repeat;
   caps.dim = d.dim;
   caps.autoMargin = d.autoMargin;
   caps.lateWrap = d.lateWrap;
@@ -388,10 +389,11 @@ Description ReadDescription(int fd) {
   int colours = tigetnum("colors");
   d.colours = colours < 0 ? 0 : colours;
   d.bce = tigetflag("bce") > 0;
-  // Erasing characters only in its standard form. The repeat code is not used at
-  // all: terminals that go by a description offering it often lack it (tmux 3.3
-  // under TERM=xterm-256color prints the screen in fragments).
+  // Erasing and repeating characters only in their standard forms. The repeat code
+  // not inside a terminal multiplexer, which may pass on a description it does not
+  // live up to (tmux 3.3 under TERM=xterm-256color prints repeats in fragments).
   d.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
+  d.repeat = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db" && !std::getenv("TMUX") && !std::getenv("STY");
   d.dim = !StringCap("dim", "", true).empty();
   d.autoMargin = tigetflag("am") > 0;
   d.lateWrap = tigetflag("xenl") > 0;

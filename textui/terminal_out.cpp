@@ -245,6 +245,36 @@ void WriteCell(TermState& st, const TermCell* row, int r, int c, const TermCaps&
   Put(st, r, c, row[c], caps, out);
 }
 
+// After the cell at (r, c) has been written: the cells after it that are the same and
+// changed too, with the repeat code where that is shorter than writing them. Stops
+// two columns short of the edge: the last column's wrap is handled cell by cell, and
+// some emulators take a repeat that leaves the cursor on the last column as one that
+// filled it (the next glyph then lands on the following row). Returns how many cells
+// it wrote.
+int RepeatCell(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps, std::string& out) {
+  if (!caps.repeat || st.row != r || st.col != c + 1) return 0;
+  const TermCell& cell = row[c];
+  const int last = std::min(end, kScreenCols - 2);
+  int n = 0;
+  while (c + 1 + n < last) {
+    const TermCell& next = row[c + 1 + n];
+    if (next.glyph != cell.glyph || next.fg != cell.fg || next.bg != cell.bg) break;
+    if (!Differs(st.shown[r][c + 1 + n], next)) break;
+    ++n;
+  }
+  if (n == 0) return 0;
+  std::string code = "\x1b[";
+  if (n > 1) AppendNumber(n, code);
+  code += 'b';
+  std::string glyph;
+  cp866::AppendUtf8(cell.glyph, glyph);
+  if (code.size() >= glyph.size() * static_cast<std::size_t>(n)) return 0;
+  out += code;
+  for (int x = c + 1; x <= c + n; ++x) st.shown[r][x] = row[x];
+  st.col += n;
+  return n;
+}
+
 // Erasing paints the current background only with bce; a monochrome terminal does
 // not erase in reverse video.
 bool Erasable(const TermCell& cell, const TermCaps& caps) {
@@ -453,6 +483,7 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
         continue;
       }
       WriteCell(st, row, r, c, caps, out, true);
+      c += RepeatCell(st, row, r, c, end, caps, out);
     }
     if (eraseTail) {
       if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, out);

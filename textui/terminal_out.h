@@ -16,6 +16,7 @@ struct TermCaps {
   bool trueColour = false;  // 24-bit SGR colours (used for pictures only)
   bool bce = true;          // erasing fills with the current background
   bool ech = false;         // CSI n X erases n cells (used only with bce)
+  bool repeat = false;      // CSI n b writes the glyph just written n times more
   bool dim = false;         // SGR 2 shows dim text (monochrome only)
   // The terminal's size; the 80x25 screen stands centred in it, the rest of the
   // terminal in its default colours.

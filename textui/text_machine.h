@@ -29,6 +29,7 @@ struct TextMachine {
   int keyHead = 0;
   int keyCount = 0;
   int pendingScan = -1;             // scan code of an extended key whose 0 DOS has given
+  KeyTaking keyTaking = KeyTaking::kRead;  // what the keys being taken are for
   int virtualSeconds = 0;           // clock of front ends without one: a second per timed wait
   RfileSlot files[kRfileSlots + 1]; // slots 1..6; 0 unused
   std::vector<std::string> found;   // the names the last ffind search matched, sorted

@@ -9,9 +9,11 @@
 // Trades follow the game's rules: commission both ways, tax on gains, the 50 % loan for
 // status 1 and above, option premium 0.0299 x price, strike +-5, expiry after 26 weeks,
 // weekly interest, margin calls below 30 % equity, promotion one status a week.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -304,11 +306,180 @@ Outcome Passive(const Course& k, const Rates& r, int startStatus) {
   return out;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1));
-  return v[i];
+// A distribution in fixed memory: counts and sums in bins of equal width, on a
+// logarithmic scale where `logScale` is set (values at or below the lowest fall in the
+// first bin, above the highest in the last). A percentile is the mean of the values
+// in its bin: exact where they are all one value, as a capped capital is.
+template <int Bins>
+struct Histogram {
+  double lo, hi;
+  bool logScale;
+  long count[Bins] = {};
+  double sum[Bins] = {};
+  long total = 0;
+
+  double Scale(double v) const { return logScale ? std::log(std::max(v, 1e-9)) : v; }
+  void Add(double v) {
+    double a = Scale(lo), b = Scale(hi), x = Scale(v);
+    int i = static_cast<int>((x - a) / (b - a) * Bins);
+    i = std::clamp(i, 0, Bins - 1);
+    ++count[i];
+    sum[i] += v;
+    ++total;
+  }
+  void Merge(const Histogram& o) {
+    for (int i = 0; i < Bins; ++i) count[i] += o.count[i], sum[i] += o.sum[i];
+    total += o.total;
+  }
+  double Percentile(double p) const {
+    if (total == 0) return 0;
+    long want = static_cast<long>(p * static_cast<double>(total - 1)), seen = 0;
+    int i = 0;
+    for (; i < Bins - 1; ++i) {
+      seen += count[i];
+      if (seen > want) break;
+    }
+    return count[i] ? sum[i] / static_cast<double>(count[i]) : 0;
+  }
+};
+
+constexpr int kStrategies = 5;
+
+// Everything the report needs from any number of courses, of a fixed size, so that
+// workers can each fill one and hand it over whole.
+struct Tally {
+  Histogram<12000> moves{-100, 500, false};       // weekly moves in %, 0.05 a bin
+  Histogram<6000> absMoves{0, 600, false};
+  Histogram<6000> ranges{1, 1000, true};           // high/low of a stock in a course
+  long bigMoves = 0;
+  double lowest = 1e9, highest = 0;
+  int newsMax = 0;
+  long newsSum = 0;
+  int reached[kStrategies][5] = {};
+  int bankrupt[kStrategies][5] = {};
+  Histogram<92> weeks[kStrategies][5];
+  Histogram<4000> finals[kStrategies][5];
+
+  Tally() {
+    for (auto& row : weeks)
+      for (auto& h : row) h.lo = 0, h.hi = 92, h.logScale = false;
+    for (auto& row : finals)
+      for (auto& h : row) h.lo = 1, h.hi = 1e10, h.logScale = true;
+  }
+  void Merge(const Tally& o) {
+    moves.Merge(o.moves), absMoves.Merge(o.absMoves), ranges.Merge(o.ranges);
+    bigMoves += o.bigMoves;
+    lowest = std::min(lowest, o.lowest), highest = std::max(highest, o.highest);
+    newsMax = std::max(newsMax, o.newsMax);
+    newsSum += o.newsSum;
+    for (int m = 0; m < kStrategies; ++m)
+      for (int st = 0; st < 5; ++st) {
+        reached[m][st] += o.reached[m][st];
+        bankrupt[m][st] += o.bankrupt[m][st];
+        weeks[m][st].Merge(o.weeks[m][st]);
+        finals[m][st].Merge(o.finals[m][st]);
+      }
+  }
+};
+
+// Builds and plays the courses first, first + step, ... up to last into the tally.
+void PlayCourses(int first, int last, int step, const Rates& r, Tally& t) {
+  static Course course;
+  for (int run = first; run <= last; run += step) {
+    ResetProcessState();
+    int16_t runCounter = static_cast<int16_t>(run - 1), skip = static_cast<int16_t>((run - 1) % 200);
+    AdvanceSeedCounters(runCounter, skip);
+    InitMarket();
+    const GameState& gs = game.gameState;
+    for (int w = 1; w <= 91; ++w)
+      for (int s = 1; s <= 15; ++s)
+        course.price[w][s] = static_cast<int16_t>(gs.priceTable[w][s]) / 25.0;
+    course.newsCount = gs.newsCount;
+    for (int n = 0; n <= 200; ++n) course.news[n] = gs.news[n];
+    t.newsMax = std::max(t.newsMax, static_cast<int>(gs.newsCount));
+    t.newsSum += gs.newsCount;
+    for (int s = 1; s <= 15; ++s) {
+      double lo = 1e9, hi = 0;
+      for (int w = 13; w <= 91; ++w) {
+        double p = course.price[w][s];
+        lo = std::min(lo, p), hi = std::max(hi, p);
+        if (w >= 14) {
+          double m = (p / course.price[w - 1][s] - 1) * 100;
+          t.moves.Add(m);
+          t.absMoves.Add(std::fabs(m));
+          t.bigMoves += std::fabs(m) >= 10;
+        }
+      }
+      t.lowest = std::min(t.lowest, lo), t.highest = std::max(t.highest, hi);
+      t.ranges.Add(hi / lo);
+    }
+    for (int st = 0; st < 5; ++st) {
+      Outcome o[kStrategies] = {PerfectForesight(course, r, st, true), PerfectForesight(course, r, st, false),
+                                NewsReader(course, r, st, false, &t.bankrupt[2][st]),
+                                NewsReader(course, r, st, true, &t.bankrupt[3][st]), Passive(course, r, st)};
+      for (int m = 0; m < kStrategies; ++m) {
+        if (o[m].reached) ++t.reached[m][st], t.weeks[m][st].Add(o[m].week);
+        t.finals[m][st].Add(o[m].finalCapital);
+      }
+    }
+  }
+}
+
+bool ReadAll(int fd, char* p, size_t n) {
+  while (n > 0) {
+    ssize_t r = read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// The game keeps one state per process, so the courses are shared out among child
+// processes, one per core, each handing back its tally through a pipe.
+bool PlayOnAllCores(int courses, const Rates& r, Tally& total) {
+  long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  int workers = static_cast<int>(std::clamp<long>(cores, 1, 64));
+  workers = std::min(workers, courses);
+  std::vector<std::pair<pid_t, int>> children;
+  std::fflush(stdout);
+  for (int w = 0; w < workers; ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      close(fds[0]);
+      static Tally mine;
+      PlayCourses(w + 1, courses, workers, r, mine);
+      _exit(WriteAll(fds[1], reinterpret_cast<const char*>(&mine), sizeof mine) ? 0 : 1);
+    }
+    close(fds[1]);
+    children.push_back({pid, fds[0]});
+  }
+  bool ok = true;
+  static Tally part;
+  for (auto [pid, fd] : children) {
+    if (ReadAll(fd, reinterpret_cast<char*>(&part), sizeof part)) total.Merge(part);
+    else ok = false;
+    close(fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -335,75 +506,30 @@ int main(int argc, char** argv) {
   std::printf("rates: commission %.3f, tax %.3f, margin %.3f, deposit %.3f; %d courses\n", r.c,
               r.t, r.margin, r.deposit, courses);
 
-  std::vector<double> moves, ranges;
-  double lowest = 1e9, highest = 0;
-  int newsMax = 0;
-  long newsSum = 0;
-  constexpr int kStrategies = 5;
   const char* names[kStrategies] = {"perfect foresight, all kinds", "perfect foresight, shares only",
                                     "news reader", "careless speculator", "passive buy-and-hold"};
-  int reached[kStrategies][5] = {};
-  int bankrupt[kStrategies][5] = {};
-  std::vector<double> finals[kStrategies][5];
-  std::vector<double> weeks[kStrategies][5];
-
-  static Course course;
-  for (int run = 1; run <= courses; ++run) {
-    ResetProcessState();
-    int16_t runCounter = static_cast<int16_t>(run - 1), skip = static_cast<int16_t>((run - 1) % 200);
-    AdvanceSeedCounters(runCounter, skip);
-    InitMarket();
-    const GameState& gs = game.gameState;
-    for (int w = 1; w <= 91; ++w)
-      for (int s = 1; s <= 15; ++s)
-        course.price[w][s] = static_cast<int16_t>(gs.priceTable[w][s]) / 25.0;
-    course.newsCount = gs.newsCount;
-    for (int n = 0; n <= 200; ++n) course.news[n] = gs.news[n];
-    newsMax = std::max(newsMax, static_cast<int>(gs.newsCount));
-    newsSum += gs.newsCount;
-    for (int s = 1; s <= 15; ++s) {
-      double lo = 1e9, hi = 0;
-      for (int w = 13; w <= 91; ++w) {
-        double p = course.price[w][s];
-        lo = std::min(lo, p), hi = std::max(hi, p);
-        if (w >= 14) moves.push_back((p / course.price[w - 1][s] - 1) * 100);
-      }
-      lowest = std::min(lowest, lo), highest = std::max(highest, hi);
-      ranges.push_back(hi / lo);
-    }
-    for (int st = 0; st < 5; ++st) {
-      Outcome o[kStrategies] = {PerfectForesight(course, r, st, true),
-                                PerfectForesight(course, r, st, false),
-                                NewsReader(course, r, st, false, &bankrupt[2][st]),
-                                NewsReader(course, r, st, true, &bankrupt[3][st]),
-                                Passive(course, r, st)};
-      for (int m = 0; m < kStrategies; ++m) {
-        if (o[m].reached) ++reached[m][st], weeks[m][st].push_back(o[m].week);
-        finals[m][st].push_back(o[m].finalCapital);
-      }
-    }
+  static Tally t;
+  if (!PlayOnAllCores(courses, r, t)) {
+    std::fprintf(stderr, "zvbalance: a worker failed\n");
+    return 1;
   }
-  std::vector<double> absMoves;
-  int big = 0;
-  for (double m : moves) absMoves.push_back(std::fabs(m)), big += std::fabs(m) >= 10;
   std::printf("weekly moves (%%): 5th %.1f, 25th %.1f, median %.1f, 75th %.1f, 95th %.1f; "
               "median |move| %.1f; moves of 10%% or more %.1f%%\n",
-              Percentile(moves, 0.05), Percentile(moves, 0.25), Percentile(moves, 0.5),
-              Percentile(moves, 0.75), Percentile(moves, 0.95), Percentile(absMoves, 0.5),
-              100.0 * big / static_cast<double>(moves.size()));
+              t.moves.Percentile(0.05), t.moves.Percentile(0.25), t.moves.Percentile(0.5),
+              t.moves.Percentile(0.75), t.moves.Percentile(0.95), t.absMoves.Percentile(0.5),
+              100.0 * static_cast<double>(t.bigMoves) / static_cast<double>(t.moves.total));
   std::printf("prices weeks 13..91: lowest $%.2f, highest $%.2f; high/low of a stock in a "
               "course: median %.2f, 90th %.2f\n",
-              lowest, highest, Percentile(ranges, 0.5), Percentile(ranges, 0.9));
+              t.lowest, t.highest, t.ranges.Percentile(0.5), t.ranges.Percentile(0.9));
   std::printf("news items per course: mean %.1f, at most %d\n",
-              static_cast<double>(newsSum) / courses, newsMax);
+              static_cast<double>(t.newsSum) / courses, t.newsMax);
   for (int m = 0; m < kStrategies; ++m) {
     std::printf("%s:\n", names[m]);
     for (int st = 0; st < 5; ++st)
       std::printf("  from status %d ($%6.0f): reaches $1,000,000 in %5.1f%% of courses "
                   "(median week %2.0f); final capital median $%.0f; bankruptcies %d\n",
-                  st, kStatusThresholds[st], 100.0 * reached[m][st] / courses,
-                  Percentile(weeks[m][st], 0.5), Percentile(finals[m][st], 0.5),
-                  bankrupt[m][st]);
+                  st, kStatusThresholds[st], 100.0 * t.reached[m][st] / courses,
+                  t.weeks[m][st].Percentile(0.5), t.finals[m][st].Percentile(0.5), t.bankrupt[m][st]);
   }
   return 0;
 }

@@ -1,0 +1,235 @@
+#include "textui/terminal_gamedir.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef ZV_INSTALL_DATADIR
+#define ZV_INSTALL_DATADIR "/usr/local/share/zlatovrat"
+#endif
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDir(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return path;
+  return path.empty() || path == "." ? std::string(cwd) : std::string(cwd) + "/" + path;
+}
+
+namespace {
+
+std::string Reason(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// mkdir -p, with the player's own directories private to him.
+bool MakeDirs(const std::string& dir, std::string& error) {
+  for (size_t at = 1; at <= dir.size(); ++at) {
+    if (at < dir.size() && dir[at] != '/') continue;
+    std::string part = dir.substr(0, at);
+    if (IsDir(part)) continue;
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = Reason("cannot create " + part);
+      return false;
+    }
+  }
+  if (!IsDir(dir)) {
+    error = "cannot create " + dir + ": a file of that name is in the way";
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Copies from to to through to.part, renamed only when complete and on the disk.
+bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = Reason("cannot read " + from);
+    return false;
+  }
+  const std::string part = to + ".part";
+  int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = Reason("cannot create " + part);
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(in, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      error = Reason("cannot read " + from);
+      ok = false;
+      break;
+    }
+    if (r == 0) break;
+    if (!WriteAll(out, buf, static_cast<size_t>(r))) {
+      error = Reason("cannot write " + part);
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  if (ok && ::fsync(out) != 0) {
+    error = Reason("cannot write " + part);
+    ok = false;
+  }
+  if (::close(out) != 0 && ok) {
+    error = Reason("cannot write " + part);
+    ok = false;
+  }
+  if (ok && ::rename(part.c_str(), to.c_str()) != 0) {
+    error = Reason("cannot rename " + part);
+    ok = false;
+  }
+  if (!ok) ::unlink(part.c_str());
+  return ok;
+}
+
+std::string ExecutableDir() {
+  char path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  path[n] = 0;
+  char* slash = std::strrchr(path, '/');
+  if (!slash) return "";
+  *slash = 0;
+  return path;
+}
+
+}  // namespace
+
+std::string PerUserGameDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Only an absolute path counts: a relative one would move with the current directory.
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zlatovrat";
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
+    home = h;
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+    home = pw->pw_dir;
+  }
+  if (home.empty()) return "";
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? std::string() : home) + "/.local/share/zlatovrat";
+}
+
+std::vector<std::string> DataSourceCandidates() {
+  std::vector<std::string> c;
+  std::string exe = ExecutableDir();
+  if (!exe.empty()) {
+    c.push_back(exe + "/../share/zlatovrat");
+    c.push_back(exe + "/data");
+  }
+  c.push_back(ZV_INSTALL_DATADIR);
+  return c;
+}
+
+GameDirPlan PlanGameDir(const char* given) {
+  GameDirPlan plan;
+  if (given) {
+    plan.kind = GameDirKind::kGiven;
+    plan.dir = AbsolutePath(given);
+    return plan;
+  }
+  if (IsFile("SETUP.DAT")) {
+    plan.kind = GameDirKind::kCurrent;
+    plan.dir = AbsolutePath(".");
+    return plan;
+  }
+  plan.kind = GameDirKind::kPerUser;
+  plan.dir = PerUserGameDir();
+  for (const std::string& c : DataSourceCandidates()) {
+    if (IsFile(c + "/SETUP.DAT")) {
+      char real[PATH_MAX];
+      plan.dataSource = ::realpath(c.c_str(), real) ? real : c;
+      break;
+    }
+  }
+  return plan;
+}
+
+bool FillGameDir(const std::string& dir, const std::string& source, const std::vector<std::string>& files,
+                 std::string& error) {
+  if (!MakeDirs(dir, error)) return false;
+  for (const std::string& f : files) {
+    const std::string to = dir + "/" + f;
+    struct stat st;
+    // A file with something in it is the player's; anything but a file is left for the
+    // game to complain about.
+    if (::stat(to.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0)) continue;
+    const std::string from = source + "/" + f;
+    if (!IsFile(from)) continue;  // nothing to bring; the game reports what it misses
+    if (!CopyFile(from, to, error)) return false;
+  }
+  return true;
+}
+
+bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles, std::string& error) {
+  if (plan.kind == GameDirKind::kPerUser) {
+    if (plan.dir.empty()) {
+      error = "no home directory to play in (set HOME, or give --dir DIR)";
+      return false;
+    }
+    if (plan.dataSource.empty()) {
+      if (!IsFile(plan.dir + "/SETUP.DAT")) {
+        error = "the game's data files were not found (looked in";
+        for (const std::string& c : DataSourceCandidates()) error += " " + c;
+        error += ")";
+        return false;
+      }
+    } else if (!FillGameDir(plan.dir, plan.dataSource, dataFiles, error)) {
+      return false;
+    }
+  }
+  if (::chdir(plan.dir.c_str()) != 0) {
+    error = Reason("cannot play in " + plan.dir);
+    return false;
+  }
+  return true;
+}
+
+std::string DescribeGameDir(const GameDirPlan& plan) {
+  switch (plan.kind) {
+    case GameDirKind::kGiven:
+      return "game directory: " + plan.dir + " (given with --dir)";
+    case GameDirKind::kCurrent:
+      return "game directory: " + plan.dir + " (the current directory, which holds SETUP.DAT)";
+    case GameDirKind::kPerUser:
+      break;
+  }
+  if (plan.dir.empty()) return "game directory: none (no home directory; give --dir DIR)";
+  std::string s = "game directory: " + plan.dir + " (the player's own)";
+  s += "\ndata files from: " + (plan.dataSource.empty() ? std::string("not found") : plan.dataSource);
+  return s;
+}

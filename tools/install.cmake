@@ -1,0 +1,30 @@
+# cmake --install: the programs in bin/, the compiled data files in share/zlatovrat/
+# (from where the game fills a player's own game directory), the manual page; and a
+# Debian package of the same with cpack -G DEB.
+install(TARGETS zlatovrat zlatovrat-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET zlatovrat-market)
+  install(TARGETS zlatovrat-market RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(DEFINED ZV_DATA_OUTPUTS)
+  install(FILES ${ZV_DATA_OUTPUTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/zlatovrat)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/doc/zlatovrat.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME zlatovrat)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "ЗЛАТОВРАТ developers <zlatovrat@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text-mode stock-market game for one or two players")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A stock-market game in a UTF-8 terminal: 91 weeks, fifteen stocks in five industries,\n options, short sales, margin, news and charts.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+find_program(ZV_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(ZV_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libtinfo6")
+endif()
+set(CPACK_GENERATOR DEB)
+include(CPack)
