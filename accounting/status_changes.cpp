@@ -8,7 +8,6 @@
 #include "core/tables.h"
 #include "players/help_screens.h"
 #include "players/saved_games.h"
-#include "players/starting_status.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/picfmt.h"
@@ -107,29 +106,4 @@ void ShowTopStatus(int player) {
   prtat(14, 26, "  Сейчас Вы увидите, как   "_cp, text);
   prtat(15, 24, " вновь быстро стать Златовратом "_cp, text);
   AnyKey();
-}
-
-void DeclareBankruptcy(int player) {
-  if (player < 0 || player > 1) return;
-  const int text = game.textColour;
-  ShowPictureUnlessMono("ZPOOR.PIC");
-  clrscr(Bg());
-  box(kBoxDouble, Frame(), 6, 21, 18, 59);
-  hsep(kLineSingleOnDouble, 11, 21, 59, Frame());
-  prtctr(8, 1, 80, NameOf(player), text);
-  prtat(9, 24, "      ВЫ -- Б А Н К Р О Т  !!!   "_cp, text);
-  prtat(13, 26, "  Для расчетов с кредиторами "_cp, text);
-  prtat(14, 24, "  проданы все Ваши активы. Вам   "_cp, text);
-  prtat(15, 24, "  присваивается статус Новичка и "_cp, text);
-  prtat(16, 24, "выдаются $7,500. Играйте СНОВА !! "_cp, text);
-  AnyKey();
-
-  PlayerRecord& p = game.players[player];
-  p.status = 0;
-  p.capital = p.cash = p.monthStartCash = kRestartCapital;
-  p.weekInterestEarned = p.weekInterestPaid = 0.0;
-  p.monthInterestEarned = p.monthInterestPaid = 0.0;
-  game.marginCall[player] = 0;
-  ClearPortfolio(player);
-  game.reportShown = 1;
 }

@@ -44,6 +44,13 @@ struct World {
   uint8_t messageRecord[62] = {};       // record file 1's buffer during a course (MESDATA.RND)
   uint8_t descriptionRecord[750] = {};  // record file 2's buffer during a course (DESCRIP.RND)
 
+  // Trading screens.
+  int16_t boardItem = 0;    // buying board: the item the cursor returns to after a refusal
+  int listOffset = 0;       // portfolio list: column offset of the player it was drawn for
+  int listTop = 0;          // portfolio list: top visible slot
+  int listCurrent = 0;      // portfolio list: highlighted slot
+  int listBottom = 0;       // portfolio list: bottom visible slot
+
   uint32_t randomSeed = kInitialSeed;  // state of the random source; below 2^31 after a draw
 };
 

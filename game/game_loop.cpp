@@ -18,6 +18,8 @@
 #include "players/dialogs.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
+#include "trading/buying.h"
+#include "trading/portfolio.h"
 
 namespace {
 
@@ -245,8 +247,20 @@ void PlayCourse() {
         ShowInformation(item);
         game.actedThisWeek[current] = 1;
         break;
-      case 6: case 7: case 8:
+      case 6:
+        // The trading screens keep the current player's panel up to date themselves.
         redraw.column[current] = false;
+        if (PortfolioList(0, 0) == -2) ClearAll(redraw);  // only a message box was shown
+        game.actedThisWeek[current] = 1;
+        break;
+      case 7:
+        BuyAction();
+        redraw.column[current] = false;
+        game.actedThisWeek[current] = 1;
+        break;
+      case 8:
+        redraw.column[current] = false;
+        if (SellAction() == 1) ClearAll(redraw);
         game.actedThisWeek[current] = 1;
         break;
       case kQuitItem:

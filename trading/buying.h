@@ -1,0 +1,18 @@
+// The week menu's "Покупка": the price board of sixty securities, the quantity dialog,
+// the purchase and its report.
+#pragma once
+
+// For the current player.
+void BuyAction();
+// keep 0 draws the board afresh with the cursor on item 0; otherwise the board on
+// screen is reused with the cursor on the item tried last. Returns the item 0..59
+// chosen, or -1 for Esc.
+int ChooseSecurity(int keep);
+// 1 when a purchase was made (also one that ended in bankruptcy), 0 when it was
+// cancelled or refused.
+int BuyTransaction(int item);
+void ShowBuyReport(int slot, int stock, int quantity, double loan);
+// Column offset of the board and the dialog, and of the purchase report, for the
+// current player.
+int BoardOffset();
+int ReportOffset();

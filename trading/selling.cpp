@@ -1,0 +1,97 @@
+#include "trading/selling.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/cp866.h"
+#include "core/game.h"
+#include "core/tables.h"
+#include "market/valuation.h"
+#include "players/help_screens.h"
+#include "screens/player_panel.h"
+#include "textui/menus.h"
+#include "textui/picfmt.h"
+#include "textui/screen.h"
+#include "trading/portfolio.h"
+#include "trading/trade_money.h"
+
+namespace {
+
+constexpr const char* kMoney = "$#,###,###.##";
+constexpr const char* kRule38 = "──────────────────────────────────────"_cp;
+
+// An amount that lines up at the right of a 14-column field: a blank before it, or
+// for a negative one parentheses around it, the ")" one column further right.
+void PutSigned(double magnitude, bool negative, int colour) {
+  char figure[16], text[24];
+  picfmt(kMoney, std::fabs(magnitude), figure, colour);
+  text[0] = negative ? '(' : ' ';
+  std::strcpy(text + 1, figure);
+  for (int pad = 14 - static_cast<int>(std::strlen(text)); pad > 0; --pad) putca(' ', colour);
+  putsa(text, colour);
+  if (negative) putca(')', colour);
+}
+
+void Label(int row, int col, const char* text) { prtat(row, col, text, game.textColour); }
+void Money(double value) { picfmt(kMoney, value, nullptr, game.emphasisColour); }
+
+}  // namespace
+
+void SellTransaction(int slot, int q) {
+  if (slot < 0 || slot >= kPositions) return;
+  const int player = game.currentPlayer == 1 ? 1 : 0;
+  const int d = player == 0 ? 17 : 0;
+  PlayerRecord& p = game.players[player];
+  Position& pos = p.positions[slot];
+  const int kind = pos.kind <= kPut ? pos.kind : 0;
+  const int s = pos.stock >= 1 && pos.stock <= kStocks ? pos.stock : 0;
+  const int emphasis = game.emphasisColour;
+
+  clrscr(RoleColour(kRoleBackground));
+  box(kBoxDouble, RoleColour(kRoleFrame), 1, d + 9, 23, d + 58);
+  hsep(kLineSingleOnDouble, 4, d + 9, d + 58, RoleColour(kRoleFrame));
+
+  const double price = s != 0 ? game.gameState.quotes[s].price : 0.0;
+  const double value = IsOption(kind) ? OptionValue(player, slot) : 0.0;
+  const SaleFigures f = SettleSale(p, slot, q, price, value, game.params.commissionRate,
+                                   game.params.taxRate);
+
+  prtat(2, d + 28, "Отчет о продаже"_cp, game.textColour);
+  prtat(3, d + 31, "Неделя "_cp, emphasis);
+  picfmt("##", game.gameState.week, nullptr, emphasis);
+  Label(6, d + 27, "Фирма: "_cp);
+  putsa(kCompanyNames[s], emphasis);
+  Label(7, d + 22, " Тип бумаг: "_cp);
+  putsa(kKindNames[kind], emphasis);
+  Label(9, d + 22, "Количество:    "_cp);
+  picfmt("#,###,###", q, nullptr, emphasis);
+  if (IsOption(kind)) putsa(" лотов"_cp, emphasis);
+  Label(10, d + 28, "Цена: "_cp);
+  Money(IsOption(kind) ? f.u * 100 : f.u);
+  if (IsOption(kind)) putsa(" за лот"_cp, emphasis);
+  Label(11, d + 23, "Стоимость: "_cp);
+  Money(f.V);
+  Label(14, d + 20, "Комиссионные: "_cp);
+  Money(f.K);
+  Label(13, d + 25, " Кредит: "_cp);
+  Money(f.L);
+  Label(15, d + 25, "Выручка: "_cp);
+  Money(f.R);
+  Label(17, d + 27, "Налог: "_cp);
+  PutSigned(f.T, f.T < 0, emphasis);
+  prtat(18, d + 14, kRule38, emphasis);
+  // Closing a short is a purchase: what it cost replaces what it brought.
+  if (kind == kShort) Label(15, d + 23, "Затрачено: "_cp);
+  Label(19, d + 24, "Получено: "_cp);
+  Money(f.A);
+  prtat(20, d + 14, kRule38, emphasis);
+  Label(21, d + 18, "Чистая прибыль: "_cp);
+  PutSigned(f.G - f.T, f.G < 0, emphasis);
+
+  if (pos.quantity <= 0) RemoveSlot(slot, player);
+  ValuePlayer(player);
+  DrawPlayerPanel(player);
+  ShowPlayerFigures(player);
+  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  WaitKey();
+}
