@@ -13,28 +13,10 @@ namespace {
 
 constexpr double kWeeksPerYear = 52.0;
 
-// Interest on the cash held, then on the loans, then the month's close: the cash that
-// earns interest does not yet show this week's charge.
 void SettleInterest(int i, int show) {
   PlayerRecord& p = game.players[i];
   const int week = game.gameState.week;
-
-  double earned = (p.cash > 0 && week > kFirstInterestWeek)
-                      ? p.cash * game.params.depositRate / kWeeksPerYear
-                      : 0.0;
-  p.weekInterestEarned = earned;
-  p.monthInterestEarned += earned;
-  p.cash += earned;
-
-  game.marginCall[i] = 0;
-  double loans = 0;
-  for (const Position& pos : p.positions)
-    if (pos.kind < kCall) loans += pos.marginLoan;  // empty slots carry no loan
-  double paid = game.params.marginRate * loans / kWeeksPerYear;
-  p.weekInterestPaid = paid;
-  p.monthInterestPaid += paid;
-  if (paid > p.cash) game.marginCall[i] = 1;  // the forced sale will have to cover it
-  p.cash -= paid;
+  game.marginCall[i] = ChargeWeekInterest(p, week, game.params) ? 1 : 0;
 
   if (week % 4 == 0) {
     if (show == 1) ShowMonthlyReport(i);
@@ -45,6 +27,27 @@ void SettleInterest(int i, int show) {
 }
 
 }  // namespace
+
+// Interest on the cash held, then on the loans: the cash that earns interest does not
+// yet show this week's charge.
+bool ChargeWeekInterest(PlayerRecord& p, int week, const SessionParams& params) {
+  double earned = (p.cash > 0 && week > kFirstInterestWeek)
+                      ? p.cash * params.depositRate / kWeeksPerYear
+                      : 0.0;
+  p.weekInterestEarned = earned;
+  p.monthInterestEarned += earned;
+  p.cash += earned;
+
+  double loans = 0;
+  for (const Position& pos : p.positions)
+    if (pos.kind < kCall) loans += pos.marginLoan;  // empty slots carry no loan
+  double paid = params.marginRate * loans / kWeeksPerYear;
+  p.weekInterestPaid = paid;
+  p.monthInterestPaid += paid;
+  const bool unpaid = paid > p.cash;  // the forced sale will have to cover it
+  p.cash -= paid;
+  return unpaid;
+}
 
 void ProcessWeek(int show) {
   ExpireOptions();

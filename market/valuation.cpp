@@ -47,8 +47,10 @@ float OptionValue(int player, int position) {
 
 float MarginEquity(int position, int stock) {
   if (!ValidPosition(game.currentPlayer, position)) return 0;
-  const Position& pos = game.players[game.currentPlayer].positions[position];
-  double price = StockPrice(stock);
+  return MarginEquityOf(game.players[game.currentPlayer].positions[position], StockPrice(stock));
+}
+
+float MarginEquityOf(const Position& pos, double price) {
   float u = static_cast<float>(pos.kind == kLong ? price : pos.unitCost * 2.0 - price);
   u = static_cast<float>(pos.quantity * static_cast<double>(u));
   // A position worth nothing would divide by zero; it has no equity to speak of.

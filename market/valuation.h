@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/records.h"
+
 // Time value of an option per week to expiry: 0.00115 as the game holds it, a little
 // below the double nearest to 0.00115.
 inline constexpr double kOptionTimeFactor = 0.0011499999999999913;
@@ -14,6 +16,8 @@ float OptionValueOf(int kind, float strike, int expiryWeek, int week, double S);
 // The current player's own share, in percent, of what a Long or Short position is
 // worth now, capped at 100; a worthless position has none (0).
 float MarginEquity(int position, int stock);
+// ...of a position at the stock's price.
+float MarginEquityOf(const Position& pos, double price);
 // Sets the player's capital and the current week's capital history of every player in
 // the course.
 void ValuePlayer(int player);

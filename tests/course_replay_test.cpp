@@ -199,11 +199,14 @@ TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
   std::string dir = CourseDir("course_full", {{1, CataloguePlayer("Анна")}});
   if (dir.empty()) GTEST_SKIP() << "course data not built";
   SetWeeklyDisplays(dir, 1.0f);
-  // Each full change waits for a key on each of its four displays; the change to
-  // week 87 first on the warning.
+  // Each full change waits for a key on each of its four displays, the change to week
+  // 87 first on the warning, and one that closes a month on the monthly report after.
   const std::string displays = "xxxx";
-  std::string script = kStartOne + displays + Times("{Enter}" + displays, 72) + "{Enter}x" + displays +
-                       Times("{Enter}" + displays, 4) + "{screen}x{screen}x{screen}";
+  std::string script = kStartOne;
+  for (int week = 14; week <= 91; ++week)
+    script += std::string(week == 14 ? "" : "{Enter}") + (week == 87 ? "x" : "") + displays +
+              (week % 4 == 0 ? "x" : "");
+  script += "{screen}x{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);
@@ -220,7 +223,7 @@ TEST(CourseReplay, TwoPlayersAreAskedOnlyWhenExactlyOneHasActed) {
   std::string script = kStartTwo + "{screen}" +
                        "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}N{screen}"  // Анна acts; "Нет"
                        "{Right}{screen}{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}"  // both acted
-                       "{Enter}{screen}"                                             // neither acted
+                       "{Enter}xx{screen}"  // neither acted; the month's two reports
                        "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}Y{screen}";     // only Борис
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -337,7 +340,7 @@ TEST(CourseReplay, TopStatusOfOneOfTwoLetsTheOtherPlayOnAlone) {
   // Борис acts before the change, so that a question would follow if both still
   // played; after it he acts again and changes the week without one.
   std::string script = kStartTwo + "{Right}" + Cheat({{"", "1000000"}, {"", ""}}) + "{Down}{Enter}x{screen}x{screen}" +
-                       "{Left}{Down}{Enter}{Esc}{Home}{Enter}{screen}";
+                       "{Left}{Down}{Enter}{Esc}{Home}{Enter}x{screen}";  // x: the monthly report
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);

@@ -91,10 +91,13 @@ TEST_F(GameLoopTest, IndustryChartCursorTurnsOnlyWhenItsChartIsOn) {
     cursor += std::to_string(industry);
     const bool on = i != 2;
     game.params.showIndustryChart = on ? 1.0f : 0.5f;  // 0.5 counts as off
-    ASSERT_TRUE(Run(on ? "x" : "", [&] { FullWeekChange(industry); }));
+    // A week that closes a month brings both players' monthly reports after the chart.
+    const bool monthEnd = (game.gameState.week + 1) % 4 == 0;
+    const size_t first = seen.size();
+    ASSERT_TRUE(Run(std::string(on ? "x" : "") + (monthEnd ? "xx" : ""), [&] { FullWeekChange(industry); }));
     // The chart waiting for its key is titled with the industry's name.
     for (int k = 1; k <= 5 && on; ++k)
-      if (ScreenText(2, 1, 80, atWait).find(cp866::ToUtf8(kIndustryNames[k])) != std::string::npos)
+      if (ScreenText(2, 1, 80, seen.at(first)).find(cp866::ToUtf8(kIndustryNames[k])) != std::string::npos)
         shown += std::to_string(k);
   }
   EXPECT_EQ(cursor, "123345");

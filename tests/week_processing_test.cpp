@@ -68,12 +68,10 @@ TEST_F(WeekProcessingTest, InterestOnCashAndLoansAndTheMarginFlag) {
     game.gameState.week = static_cast<uint8_t>(c.week);
     P().cash = c.cash;
     WithLoan(c.loan);
-    game.marginCall[0] = 1;  // cleared by every processing
-    ASSERT_TRUE(Run("", [] { ProcessWeek(0); }));
+    EXPECT_EQ(ChargeWeekInterest(P(), c.week, game.params), c.flagged != 0);
     EXPECT_NEAR(P().weekInterestEarned, c.earned, 1e-6);
     EXPECT_NEAR(P().weekInterestPaid, c.paid, 1e-6);
     EXPECT_NEAR(P().cash, c.cashAfter, 1e-6);
-    EXPECT_EQ(game.marginCall[0], c.flagged);
     EXPECT_NEAR(P().monthInterestEarned, c.earned, 1e-6);
     EXPECT_NEAR(P().monthInterestPaid, c.paid, 1e-6);
   }
@@ -115,7 +113,7 @@ TEST_F(WeekProcessingTest, MonthClosesEveryFourthWeekAndReportsOnlyOnTheFullChan
       game.gameState.week = static_cast<uint8_t>(week);
       game.reportShown = 0;
       P().monthStartCash = -1;
-      ASSERT_TRUE(Run("", [show] { ProcessWeek(show); }));
+      ASSERT_TRUE(Run(show == 1 && week % 4 == 0 ? "x" : "", [show] { ProcessWeek(show); }));
       const bool monthEnd = week % 4 == 0;
       EXPECT_EQ(game.reportShown, show == 1 && monthEnd ? 1 : 0);
       if (monthEnd) {
