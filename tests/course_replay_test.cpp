@@ -63,11 +63,7 @@ std::string Trimmed(const ReplayScreen& s, int row) {
 }
 
 // Whether the text stands at (row, col).
-bool At(const ReplayScreen& s, int row, int col, const std::string& text) {
-  int chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-  return s.Text(row, col, chars) == text;
-}
+bool At(const ReplayScreen& s, int row, int col, const std::string& text) { return s.At(row, col, text); }
 
 // The panel of slot 0: name, status and the five figures as shown.
 struct Panel {

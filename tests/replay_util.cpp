@@ -41,6 +41,18 @@ int ReplayScreen::Attr(int r, int c) const {
   return std::stoi(attrs.at(static_cast<size_t>(r - 1)).substr(static_cast<size_t>(2 * (c - 1)), 2), nullptr, 16);
 }
 
+bool ReplayScreen::At(int r, int c, const std::string& text) const {
+  int chars = 0;
+  for (unsigned char ch : text) chars += (ch & 0xC0) != 0x80;
+  return Text(r, c, chars) == text;
+}
+
+std::string Times(const std::string& keys, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += keys;
+  return s;
+}
+
 bool ReplayScreen::RowHas(int r, const std::string& text) const {
   return rows.at(static_cast<size_t>(r - 1)).find(text) != std::string::npos;
 }

@@ -15,6 +15,8 @@ struct ReplayScreen {
   std::string Text(int r, int c, int n) const;
   // Attribute byte of row r, column c (1-based); needs --attrs.
   int Attr(int r, int c) const;
+  // Whether the text stands at row r, column c (1-based).
+  bool At(int r, int c, const std::string& text) const;
   // Whether row r (1-based) contains the text.
   bool RowHas(int r, const std::string& text) const;
   std::string Dump() const;
@@ -26,6 +28,9 @@ struct ReplayResult {
   std::vector<ReplayScreen> screens;  // every print; the last is the final screen
   const ReplayScreen& Final() const { return screens.back(); }
 };
+
+// The keys n times over.
+std::string Times(const std::string& keys, int n);
 
 // A fresh empty directory under the test temp dir.
 std::string MakeScratchDir(const std::string& name);
