@@ -124,3 +124,163 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   EXPECT_TRUE(r.screens[10].RowHas(11, "Увы! Вам нечего продавать")) << r.screens[10].Dump();
   EXPECT_EQ(r.screens[10].bells, 1);
 }
+
+TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
+  std::string dir = CourseDir("trade_professional");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  std::string script = StartAt(3) + kToBuying + "{Right}{screen}{Right}{screen}{Right}{screen}" +
+                       "{Enter}2{Enter}{screen}x{Up}{Enter}{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 6u);
+  EXPECT_EQ(r.screens[0].Attr(8, 55), kBar) << r.screens[0].Dump();  // over Short to Call
+  EXPECT_EQ(r.screens[0].Attr(8, 44), kDisabled);
+  EXPECT_EQ(r.screens[0].Attr(9, 57), kPrice);
+  EXPECT_EQ(r.screens[1].Attr(8, 68), kBar);
+  EXPECT_EQ(r.screens[2].Attr(8, 68), kBar);  // nothing right of Put
+
+  const ReplayScreen& report = r.screens[3];
+  EXPECT_TRUE(report.At(10, 36, " Тип бумаг: Опцион \"Пут\"")) << report.Dump();
+  EXPECT_TRUE(report.At(12, 36, "Количество:            2 лотов"));
+  EXPECT_TRUE(report.At(13, 42, "Цена:      $113.62 за лот"));
+  EXPECT_TRUE(report.At(14, 37, "Стоимость:      $227.24"));
+  EXPECT_TRUE(report.At(16, 40, "Кредит:        $0.00"));
+  EXPECT_TRUE(report.At(17, 34, "Комиссионные:        $4.54"));
+  EXPECT_TRUE(report.At(19, 37, "Затрачено:       $231.78"));
+
+  const ReplayScreen& list = r.screens[4];
+  EXPECT_TRUE(list.At(7, 26, "    Пут   ")) << list.Dump();
+  EXPECT_TRUE(list.At(7, 37, "        2"));
+  EXPECT_TRUE(list.At(7, 57, " $33.00"));
+  EXPECT_TRUE(list.RowHas(21, "Текущая цена опциона: $1.14  Последняя неделя: 40"));
+}
+
+TEST(TradingReplay, BrokerShortsAndBuysItBackAndBuysAPut) {
+  std::string dir = CourseDir("trade_broker");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  std::string script = StartAt(4) + kToBuying + "{Right}{screen}{Enter}100{Enter}{screen}x" +
+                       "{Down}{Enter}{Enter}100{Enter}{screen}x" +
+                       "{Up}{Enter}{Right}{Right}{Right}{Enter}1{Enter}x{Up}{Enter}{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 5u);
+  EXPECT_EQ(r.screens[0].Attr(8, 42), kBar) << r.screens[0].Dump();
+
+  const ReplayScreen& opened = r.screens[1];
+  EXPECT_TRUE(opened.At(10, 36, " Тип бумаг: Акция \"Шорт\"")) << opened.Dump();
+  EXPECT_TRUE(opened.At(14, 37, "Стоимость:    $3,800.00"));
+  EXPECT_TRUE(opened.At(16, 40, "Кредит:    $1,900.00"));
+  EXPECT_TRUE(opened.At(17, 34, "Комиссионные:       $76.00"));
+  EXPECT_TRUE(opened.At(19, 37, "Затрачено:     $1,976.00"));
+
+  // Bought back at the same price: the commission both ways is the loss.
+  const ReplayScreen& closed = r.screens[2];
+  EXPECT_TRUE(closed.At(13, 42, " Кредит:     $1,900.00")) << closed.Dump();
+  EXPECT_TRUE(closed.At(15, 40, "Затрачено:     $1,976.00"));
+  EXPECT_TRUE(closed.At(17, 44, "Налог:        ($45.60)"));
+  EXPECT_TRUE(closed.At(19, 41, "Получено:     $1,869.60"));
+  EXPECT_TRUE(closed.At(21, 35, "Чистая прибыль:       ($106.40)"));
+
+  const ReplayScreen& list = r.screens[3];
+  EXPECT_TRUE(list.At(7, 26, "    Пут   ")) << list.Dump();
+  EXPECT_TRUE(list.At(8, 21, "   "));  // the short is gone
+}
+
+TEST(TradingReplay, CashBeyondTheShownMaximumBuysWhatItCovers) {
+  std::string dir = CourseDir("trade_past_maximum");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  // The adjustment screen gives the beginner nine million in cash.
+  std::string script = StartAt(0) + "`~{Enter}{Enter}9000000{Enter}" + kToBuying +
+                       "{Enter}{screen}150000{Enter}{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 3u);
+  EXPECT_TRUE(r.screens[0].At(20, 52, "(Максимальное:  99,999)")) << r.screens[0].Dump();
+  const ReplayScreen& report = r.screens[1];
+  EXPECT_TRUE(report.At(12, 36, "Количество:      150,000")) << report.Dump();
+  EXPECT_TRUE(report.At(14, 37, "Стоимость:$5,700,000.00"));
+  EXPECT_TRUE(report.At(17, 34, "Комиссионные:  $114,000.00"));
+  EXPECT_TRUE(report.At(19, 37, "Затрачено: $5,814,000.00"));
+  EXPECT_EQ(PanelField(report, 11), "$3,186,000");
+}
+
+TEST(TradingReplay, PurchasesMergeAndAnOptionOfALaterWeekTakesASlotOfItsOwn) {
+  std::string dir = CourseDir("trade_merge");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  // Two longs and two calls of FRD in week 14, a third call in week 15.
+  std::string script = StartAt(2) + kToBuying + "{Enter}10{Enter}x" + "{Enter}{Enter}20{Enter}x" +
+                       "{Enter}{Right}{Enter}1{Enter}x" + "{Enter}{Right}{Enter}1{Enter}x" +
+                       "{Home}{Down}{Enter}" + Times("{Down}", 6) + "{Enter}{Right}{Enter}1{Enter}x" +
+                       "{Up}{Enter}{screen}{Down}{screen}{Down}{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);
+  const ReplayScreen& list = r.screens[0];
+  EXPECT_TRUE(list.At(2, 21, "Неделя 15")) << list.Dump();
+  EXPECT_TRUE(list.At(7, 37, "       30"));
+  EXPECT_TRUE(list.At(8, 37, "        2"));
+  EXPECT_TRUE(list.At(8, 57, " $43.00"));
+  EXPECT_TRUE(list.At(9, 37, "        1"));
+  EXPECT_TRUE(list.At(10, 21, "   "));
+  // Thirty shares with the two loans of 190 and 380: half of 1,140 is borrowed.
+  EXPECT_TRUE(list.RowHas(21, " Цена покупки : $38.00      Активы: 50%"));
+  EXPECT_TRUE(r.screens[1].RowHas(21, "Последняя неделя: 40")) << r.screens[1].Dump();
+  EXPECT_TRUE(r.screens[2].RowHas(21, "Последняя неделя: 41")) << r.screens[2].Dump();
+  EXPECT_EQ(r.screens[2].Attr(9, 21), kBar);
+}
+
+namespace {
+
+// From the week menu with the bar on "Покупка": one unit of the board item that lies
+// `rights` columns right and `downs` rows down of FRD "Лонг".
+std::string BuyOne(int downs, int rights = 0) {
+  return "{Enter}" + Times("{Right}", rights) + Times("{Down}", downs) + "{Enter}1{Enter}x";
+}
+
+}  // namespace
+
+TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
+  std::string dir = CourseDir("trade_twenty");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  std::string script = StartAt(2) + Times("{Down}", 7);
+  for (int k = 0; k < 14; ++k) script += BuyOne(k);
+  script += "{Up}{Enter}{screen}" + Times("{Down}", 12) + "{screen}{Down}{screen}" +
+            Times("{Up}", 13) + "{screen}{PgDn}{screen}{PgUp}{screen}{Esc}{Down}";
+  script += BuyOne(14);
+  for (int k = 0; k < 5; ++k) script += BuyOne(k, 1);
+  script += "{Enter}{screen}x{Up}{Enter}" + Times("{Down}", 9) + "{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 9u);
+
+  struct View {
+    const char* what;
+    int screen;
+    const char* top;     // ticker on row 7
+    const char* bottom;  // ticker on row 19
+    int current;         // highlighted row
+    int mark;            // row of the scroll mark
+  };
+  const View views[] = {
+      {"first", 0, "FRD", "GML", 7, 4},        {"thirteenth", 1, "FRD", "GML", 19, 18},
+      {"scrolled by one", 2, "CYR", "BF ", 19, 19}, {"back up", 3, "FRD", "GML", 7, 4},
+      {"next page", 4, "BF ", "   ", 7, 19},   {"page back", 5, "FRD", "GML", 7, 4},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.what);
+    const ReplayScreen& s = r.screens[static_cast<size_t>(v.screen)];
+    EXPECT_EQ(s.Text(7, 21, 3), v.top) << s.Dump();
+    EXPECT_EQ(s.Text(19, 21, 3), v.bottom);
+    EXPECT_EQ(s.Attr(v.current, 21), kBar);
+    for (int row = 4; row <= 19; ++row) EXPECT_EQ(s.Text(row, 79, 1), row == v.mark ? "■" : " ") << row;
+  }
+
+  const ReplayScreen& full = r.screens[6];
+  EXPECT_TRUE(full.RowHas(12, "Нет места в Портфеле")) << full.Dump();
+  EXPECT_TRUE(full.At(11, 29, "╔"));
+  EXPECT_EQ(full.bells, 1);
+  EXPECT_TRUE(full.RowHas(4, "Главное меню"));  // no board behind it
+  // The tenth of twenty positions is marked on row 11.
+  EXPECT_EQ(r.screens[7].Text(11, 79, 1), "■") << r.screens[7].Dump();
+  EXPECT_EQ(r.screens[7].Attr(16, 21), kBar);
+}
