@@ -284,3 +284,117 @@ TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
   EXPECT_EQ(r.screens[7].Text(11, 79, 1), "■") << r.screens[7].Dump();
   EXPECT_EQ(r.screens[7].Attr(16, 21), kBar);
 }
+
+TEST(TradingReplay, CallExpiresInItsWeekAfterTheMarkBesideTheMenu) {
+  std::string dir = CourseDir("trade_expiry");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  // Three lots of the FRD call in week 14, then quick changes to week 39 and 40.
+  std::string script = StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x" + "{Home}{Down}{Enter}" +
+                       Times("{Enter}", 24) + "{screen}{Enter}{screen}x{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);
+  const ReplayScreen& before = r.screens[0];
+  EXPECT_EQ(before.Text(2, 44, 2), "39") << before.Dump();
+  EXPECT_EQ(before.Text(2, 19, 1), "◄");
+
+  const ReplayScreen& lapse = r.screens[1];
+  EXPECT_TRUE(lapse.RowHas(4, "Окончание опциона")) << lapse.Dump();
+  EXPECT_TRUE(lapse.RowHas(5, "Анна"));
+  EXPECT_TRUE(lapse.At(11, 16, "FRD"));
+  EXPECT_TRUE(lapse.At(11, 23, "    3 лотов   "));
+  EXPECT_TRUE(lapse.At(11, 42, " $43.00"));
+  EXPECT_TRUE(lapse.At(11, 55, "Опцион \"Колл\""));
+  EXPECT_TRUE(lapse.RowHas(25, "Выход - любая клавиша"));
+
+  const ReplayScreen& after = r.screens[2];
+  EXPECT_EQ(after.Text(2, 44, 2), "40") << after.Dump();
+  EXPECT_EQ(after.Text(2, 19, 1), " ");
+  EXPECT_TRUE(after.RowHas(4, "Главное меню"));
+}
+
+TEST(TradingReplay, MonthlyReportOfWeekSixteenOnTheFullWeekChange) {
+  std::string dir = CourseDir("trade_month");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  std::string script = StartAt(0) + kToBuying + "{Enter}10{Enter}x" + "{Home}{Enter}{Enter}{screen}x{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 3u);
+  const ReplayScreen& s = r.screens[0];
+  EXPECT_TRUE(s.At(6, 34, "Краткий отчет")) << s.Dump();
+  EXPECT_TRUE(s.At(8, 37, "Месяц 5"));
+  EXPECT_TRUE(s.At(11, 23, "Начальный баланс"));
+  EXPECT_TRUE(s.At(11, 46, "   $10,000.00"));
+  EXPECT_TRUE(s.At(13, 23, "Процент получ.  (5.0%)"));
+  EXPECT_TRUE(s.At(14, 23, "Процент уплач. (10.0%)"));
+  EXPECT_TRUE(s.At(14, 46, "        $0.00"));
+  EXPECT_TRUE(s.At(15, 46, "     -$387.60"));  // ten FRD with commission
+  EXPECT_TRUE(s.At(17, 23, "Конечный баланс"));
+  EXPECT_TRUE(r.screens[1].RowHas(4, "Главное меню"));
+  EXPECT_EQ(r.screens[1].Text(2, 44, 2), "16");
+}
+
+namespace {
+
+// A saved course of Анна (catalogue slot 1) in `week`, every price flat at $40 except
+// FRD, which falls to $20 in the week after: the restored course opens with that week.
+std::string SavedCourseDir(const std::string& name, const PlayerRecord& player, int week) {
+  std::string dir = MakeCourseDir(name);
+  if (dir.empty()) return dir;
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна", 'Y')}}));
+  PlayerRecord p = player;
+  const std::string anna = "\x80\xad\xad\xa0";
+  std::copy(anna.begin(), anna.end(), p.name);
+  p.catalogueSlot = 1;
+  p.startCapital = p.bestCapital = 10000;
+  p.monthStartCash = p.cash;
+  GameState g;
+  for (int w = 1; w <= 91; ++w)
+    for (int s = 1; s <= 15; ++s) g.priceTable[w][s] = w > week && s == 1 ? 500 : 1000;
+  g.week = static_cast<uint8_t>(week);
+  SessionParams params{0.10f, 0.05f, 0.02f, 0.30f, 0, 0, 0, 0};
+  uint8_t image[kPlayerRecordBytes + kGameStateBytes + kSessionParamsBytes];
+  Encode(p, image);
+  Encode(g, image + kPlayerRecordBytes);
+  Encode(params, image + kPlayerRecordBytes + kGameStateBytes);
+  WriteFile(dir + "/ZLAT1.SAV", std::string(reinterpret_cast<char*>(image), sizeof image));
+  return dir;
+}
+
+}  // namespace
+
+TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
+  // 100 FRD bought at $40 with a loan of 1,500: at $20 the equity is 25 %.
+  for (double cash : {5000.0, 400.0}) {
+    SCOPED_TRACE(cash);
+    PlayerRecord p;
+    p.status = 1;
+    p.cash = cash;
+    p.positions[0] = Position{kLong, 1, 0, 100, 40, 0, 1500};
+    std::string dir = SavedCourseDir(cash > 1000 ? "trade_call_paid" : "trade_call_sold", p, 29);
+    if (dir.empty()) GTEST_SKIP() << "course data not built";
+    const bool pays = cash > 500;
+    ReplayResult r = RunReplay(dir, std::string("{Down}{Enter}{screen}x{screen}") + (pays ? "" : "x{screen}"));
+    ASSERT_EQ(r.exitCode, 3) << r.output;
+    ASSERT_EQ(r.screens.size(), pays ? 3u : 4u);
+    const ReplayScreen& notice = r.screens[0];
+    EXPECT_TRUE(notice.RowHas(8, "Отзыв кредита")) << notice.Dump();
+    EXPECT_TRUE(notice.RowHas(9, "Анна"));
+    EXPECT_EQ(notice.bells, 1);
+    if (pays) {
+      EXPECT_TRUE(notice.RowHas(12, "$500"));
+      EXPECT_TRUE(notice.RowHas(18, "Ваши активы составили 50%"));
+      const ReplayScreen& menu = r.screens[1];
+      EXPECT_EQ(menu.Text(2, 44, 2), "30") << menu.Dump();
+      // 5,000 with a week's interest both ways, less the 500.
+      EXPECT_EQ(PanelField(menu, 11), "$4,502");
+    } else {
+      EXPECT_TRUE(notice.RowHas(12, "Вам надо продать акции"));
+      const ReplayScreen& sale = r.screens[1];
+      EXPECT_TRUE(sale.At(9, 39, "Количество:          100")) << sale.Dump();
+      EXPECT_TRUE(sale.At(10, 45, "Цена:        $20.00"));
+      EXPECT_TRUE(sale.At(13, 42, " Кредит:     $1,500.00"));
+      EXPECT_TRUE(r.screens[2].RowHas(4, "Главное меню")) << r.screens[2].Dump();
+    }
+  }
+}
