@@ -1,4 +1,5 @@
-// A course in a real terminal: a few weeks, a save, leaving, restoring and ending.
+// A course in a real terminal: a few weeks, a save, leaving, restoring and ending;
+// buying and selling.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,5 +71,56 @@ TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
   EXPECT_EQ(e.savedFlag, 'N');
   EXPECT_EQ(e.week[1], 17);
   EXPECT_EQ(e.initial[1], 10000);
+  EXPECT_EQ(ReadFile(dir + "/stderr.txt"), "");
+}
+
+TEST(E2eCourse, SharesAreBoughtAndSoldInTheTerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  std::string dir = MakeCourseDir("e2e_trading");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  TmuxPane pane = TmuxStartGame("trading", dir);
+  struct Kill {
+    TmuxPane& p;
+    ~Kill() { TmuxKill(p); }
+  } kill{pane};
+
+  bool menuShown = false;
+  for (int i = 0; i < 40 && !menuShown; ++i) {
+    TmuxKeys(pane, "x");
+    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
+  }
+  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+
+  // Ten FRD from the board.
+  TmuxKeys(pane, "Down Down Down Down Down Down Down Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Цены акций и опционов")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "(Максимальное:  257)")) << TmuxCapture(pane);
+  TmuxText(pane, "10");
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Отчет о покупке")) << TmuxCapture(pane);
+  EXPECT_NE(TmuxCapture(pane).find("Затрачено:       $387.60"), std::string::npos) << TmuxCapture(pane);
+  TmuxKeys(pane, "x");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
+
+  // All ten sold again.
+  TmuxKeys(pane, "Down Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Выберите вид продаж")) << TmuxCapture(pane);
+  EXPECT_NE(TmuxCapture(pane).find("FRD"), std::string::npos);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "(Максимальное:  10)")) << TmuxCapture(pane);
+  TmuxText(pane, "10");
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Отчет о продаже")) << TmuxCapture(pane);
+  EXPECT_NE(TmuxCapture(pane).find("Получено:       $376.96"), std::string::npos) << TmuxCapture(pane);
+  TmuxKeys(pane, "x");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Up Up Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Ваш портфель пуст")) << TmuxCapture(pane);
   EXPECT_EQ(ReadFile(dir + "/stderr.txt"), "");
 }

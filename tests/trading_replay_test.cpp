@@ -398,3 +398,31 @@ TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
     }
   }
 }
+
+TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
+  // A loan of 2,000 on 100 CYR costs 3.85 a week, more than the dollar in cash.
+  PlayerRecord p;
+  p.status = 1;
+  p.cash = 1;
+  p.positions[0] = Position{kLong, 2, 0, 100, 40, 0, 2000};
+  std::string dir = SavedCourseDir("trade_forced", p, 29);
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ReplayResult r = RunReplay(dir, "{Down}{Enter}{screen}x{screen}{Esc}{screen}x{Enter}1{Enter}{screen}x{screen}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 6u);
+  const ReplayScreen& ask = r.screens[0];
+  EXPECT_TRUE(ask.RowHas(8, "Вынужденная продажа")) << ask.Dump();
+  EXPECT_TRUE(ask.RowHas(9, "Анна"));
+  EXPECT_TRUE(ask.RowHas(12, "Продайте акции"));
+  EXPECT_TRUE(ask.RowHas(14, "или опционы для оплаты"));
+  EXPECT_TRUE(ask.RowHas(16, "процентов"));
+  const ReplayScreen& list = r.screens[1];
+  EXPECT_TRUE(list.RowHas(23, "Выберите вид продаж")) << list.Dump();
+  EXPECT_EQ(PanelField(list, 11), "-$3");
+  // Esc leads back to the request; one share sold covers the interest.
+  EXPECT_TRUE(r.screens[2].RowHas(8, "Вынужденная продажа")) << r.screens[2].Dump();
+  EXPECT_TRUE(r.screens[3].At(9, 39, "Количество:            1")) << r.screens[3].Dump();
+  const ReplayScreen& menu = r.screens[4];
+  EXPECT_TRUE(menu.RowHas(4, "Главное меню")) << menu.Dump();
+  EXPECT_EQ(PanelField(menu, 11), "$17");
+}
