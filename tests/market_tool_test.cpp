@@ -125,3 +125,23 @@ TEST(MarketTool, MissingScenarioFilesAreReportedNotCreated) {
   EXPECT_FALSE(FileExists(dir + "/COMMON"));
   EXPECT_FALSE(FileExists(dir + "/STOCKS"));
 }
+
+// The balance report trades through the game's own arithmetic: on prices that never
+// move, no strategy makes a fortune and buying and holding loses the commission.
+TEST(BalanceTool, FlatPricesMakeNobodyRich) {
+  const std::string dir = MakeCourseDir("balance_flat");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  std::string out;
+  ASSERT_EQ(RunCommand("'" ZV_BINARY_DIR "/zvbalance' '" + dir + "' 3 2>&1", out), 0) << out;
+  int statusLines = 0, passive = 0;
+  for (const std::string& line : Lines(out)) {
+    if (line.find("from status") == std::string::npos) continue;
+    ++statusLines;
+    EXPECT_NE(line.find("reaches $1,000,000 in   0.0%"), std::string::npos) << line;
+    // The fifth strategy's beginner, the one who buys and holds, ends below 10,000.
+    if (line.find("from status 0") != std::string::npos && passive++ == 4) {
+      EXPECT_NE(line.find("final capital median $9"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(statusLines, 25) << out;
+}

@@ -6,9 +6,9 @@
 //   - perfect foresight with shares only (margin long, and short from status 4);
 //   - a news reader who buys calls or puts on the week's company news;
 //   - passive buy-and-hold of all fifteen stocks.
-// Trades follow the game's rules: commission both ways, tax on gains, the 50 % loan for
-// status 1 and above, option premium 0.0299 x price, strike +-5, expiry after 26 weeks,
-// weekly interest, margin calls below 30 % equity, promotion one status a week.
+// Trades go through the game's own arithmetic: the purchase, the sale, the week's
+// interest, the margin call and the relief of a lapsing option are the functions the
+// game itself calls; only promotion (one status a week) is reckoned here.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,11 +22,15 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "core/tables.h"
+#include "accounting/margin_calls.h"
+#include "accounting/option_expiry.h"
+#include "accounting/week_processing.h"
 #include "game/startup.h"
 #include "market/market_init.h"
 #include "market/price_update.h"
 #include "market/random.h"
 #include "market/valuation.h"
+#include "trading/trade_money.h"
 
 namespace {
 
@@ -37,10 +41,6 @@ struct Course {
   double price[92][16] = {};
   NewsItem news[201] = {};
   int newsCount = 0;
-};
-
-struct Rates {
-  double c = 0, t = 0, margin = 0, deposit = 0;
 };
 
 double Premium(const Course& k, int w, int s) { return k.price[w][s] * kPremiumRate; }
@@ -60,86 +60,85 @@ bool Allowed(int kind, int status) {
   }
 }
 
-// One position held from week w on, with the cash left beside it.
+// The buying dialog's field takes six digits.
+constexpr int kLargestEntry = 999999;
+
+// One position held from week w on (slot 0 of the account), with the cash left beside
+// it. All money moves through the game's own buying, selling and week arithmetic.
 struct Holding {
-  int kind = 0, stock = 0, expiry = 0;
-  double q = 0, unitCost = 0, loan = 0, strike = 0, cash = 0;
+  PlayerRecord acct;
+  Position& pos() { return acct.positions[0]; }
+  const Position& pos() const { return acct.positions[0]; }
+  int kind() const { return pos().kind; }
+  double cash() const { return acct.cash; }
 };
 
+void Clear(Holding& h) {
+  static const PlayerRecord kNone;
+  h.acct = kNone;
+}
+
 // Buys as much as the cash allows (keeping 13 weeks of margin interest in reserve).
-bool Buy(const Course& k, const Rates& r, int kind, int s, int w, double cash, int status,
+bool Buy(const Course& k, const SessionParams& r, int kind, int s, int w, double cash, int status,
          Holding& h) {
-  double P = k.price[w][s];
+  double P = k.price[w][s], premium = Premium(k, w, s);
   if (P <= 0) return false;
-  h = Holding{};
-  h.kind = kind;
-  h.stock = s;
-  if (kind == kLong || kind == kShort) {
-    double m = status >= 1 ? 50 : 0;
-    double perShare = (1 + r.c) * P - m / 100 * P + m / 100 * P * r.margin / 52 * 13;
-    double q = std::floor(cash / perShare);
-    if (q < 1) return false;
-    h.q = q;
-    h.loan = static_cast<float>((m / 100 * q) * P);
-    h.unitCost = static_cast<float>(P);
-    h.cash = cash - P * q * (1 + r.c) + h.loan;
-  } else {
-    double pi = Premium(k, w, s);
-    float U = static_cast<float>(pi);
-    double q = std::floor(cash / ((1 + r.c) * pi * 100));
-    if (q < 1 || cash <= q * (1 + r.c) * pi * 100) q -= 1;
-    if (q < 1) return false;
-    h.q = q;
-    h.unitCost = U;
-    h.strike = static_cast<float>(kind == kCall ? P + 5.0 : P - 5.0);
-    h.expiry = w + 26;
-    h.cash = cash - U * q * (1 + r.c) * 100;
-  }
-  return h.cash >= 0;
+  Clear(h);
+  h.acct.cash = cash;
+  h.acct.status = static_cast<uint8_t>(status);
+  const PurchaseCost one = CostOfPurchase(kind, status, 1, P, premium, r.commissionRate);
+  const double reserve = one.loan * r.marginRate / 52 * 13;
+  double most = std::floor(cash / (one.need + reserve));
+  int q = most >= kLargestEntry ? kLargestEntry : static_cast<int>(std::max(most, 0.0));
+  while (q >= 1 && !CashCovers(cash, CostOfPurchase(kind, status, q, P, premium, r.commissionRate).need)) --q;
+  if (q < 1) return false;
+  const PurchaseCost cost = CostOfPurchase(kind, status, q, P, premium, r.commissionRate);
+  return ApplyPurchase(h.acct, 0, kind, s, q, P, premium, w, cost.loan, r.commissionRate);
 }
 
 // What selling the whole holding at week w brings (the sale transaction's amount).
-double SaleAmount(const Course& k, const Rates& r, const Holding& h, int w) {
-  double P = k.price[w][h.stock];
-  double N, u;
-  if (h.kind == kCall || h.kind == kPut) {
-    N = h.q * 100;
-    u = OptionValueOf(h.kind, static_cast<float>(h.strike), h.expiry, w, P);
-  } else {
-    N = h.q;
-    u = P;
-  }
-  double V = N * u, K = r.c * V, L = h.loan;
-  double R = h.kind == kShort ? V + K - L : V - K - L;
-  double G = h.kind == kShort ? (h.unitCost * N) * (1 - r.c) - (R + L)
-                              : (R + L) - (h.unitCost * N) * (1 + r.c);
-  double T = r.t * G;
-  return h.kind == kShort ? (h.unitCost * N - L) * 2 - R - T : R - T;
+double SaleAmount(const Course& k, const SessionParams& r, const Holding& h, int w) {
+  PlayerRecord copy = h.acct;
+  const Position& pos = copy.positions[0];
+  const double P = k.price[w][pos.stock];
+  const double value = IsOption(pos.kind) ? OptionValueOf(pos.kind, pos.strike, pos.expiryWeek, w, P) : 0;
+  return SettleSale(copy, 0, pos.quantity, P, value, r.commissionRate, r.taxRate).A;
 }
 
 // The week processing of week w for a player holding h: expiry, interest, margin
 // call. Returns false when the holding ends that week against the player's will
-// (expired, forced sale, margin call); the expiry's tax relief is then in h.cash.
-bool ProcessHoldingWeek(const Course& k, const Rates& r, Holding& h, int w) {
-  if ((h.kind == kCall || h.kind == kPut) && h.expiry == w) {
-    double X = h.q * h.unitCost * 100;
-    h.cash += r.t * (r.c * X + X);
-    h.kind = kEmpty;
+// (expired, forced sale, margin call he cannot pay); the expiry's tax relief is then
+// in the cash.
+bool ProcessHoldingWeek(const Course& k, const SessionParams& r, Holding& h, int w) {
+  Position& pos = h.pos();
+  if (IsOption(pos.kind) && pos.expiryWeek == w) {
+    h.acct.cash += ExpiryRelief(pos, r.commissionRate, r.taxRate);
+    RemoveSlotOf(h.acct, 0);
     return false;
   }
-  if (h.cash > 0 && w > 14) h.cash += h.cash * r.deposit / 52.0;
-  double p = r.margin * h.loan / 52.0;
-  bool call = p > h.cash;
-  h.cash -= p;
-  if (h.kind == kLong || h.kind == kShort) {
-    double P = k.price[w][h.stock];
-    float u = static_cast<float>(h.kind == kLong ? P : h.unitCost * 2 - P);
-    u = static_cast<float>(h.q * u);
-    float e = u != 0 ? static_cast<float>((u - static_cast<float>(h.loan)) / u) * 100 : 0;
-    if (e > 100) e = 100;
-    if (e < 30) call = true;
+  bool forced = ChargeWeekInterest(h.acct, w, r);
+  if (IsStockKind(pos.kind)) {
+    const double P = k.price[w][pos.stock];
+    const float e = MarginEquityOf(pos, P);
+    if (e < kCallLevel) {
+      const double need = MarginCallNeed(e, MarginValue(pos, P));
+      if (h.acct.cash >= need) {
+        h.acct.cash -= need;
+        pos.marginLoan = static_cast<float>(pos.marginLoan - need);
+      } else {
+        forced = true;
+      }
+    }
   }
-  return !call;
+  return !forced;
+}
+
+// Cash alone through the week processing of week w: the deposit interest.
+double CashAfterWeek(double cash, int w, const SessionParams& r) {
+  PlayerRecord p;
+  p.cash = cash;
+  ChargeWeekInterest(p, w, r);
+  return p.cash;
 }
 
 // Best capital in cash after the processing of week w, per status 0..4.
@@ -155,7 +154,7 @@ struct Outcome {
 
 // Perfect foresight, one position at a time: the best capital for every week and
 // status, trying every allowed security and every holding time.
-Outcome PerfectForesight(const Course& k, const Rates& r, int startStatus, bool options) {
+Outcome PerfectForesight(const Course& k, const SessionParams& r, int startStatus, bool options) {
   static Plan plan;
   for (auto& row : plan.best) std::fill(row, row + 5, -1.0);
   plan.best[14][startStatus] = kStatusThresholds[startStatus];
@@ -174,7 +173,7 @@ Outcome PerfectForesight(const Course& k, const Rates& r, int startStatus, bool 
       }
       // Stay in cash for a week.
       {
-        double c2 = C + (C > 0 && w + 1 > 14 ? C * r.deposit / 52.0 : 0);
+        double c2 = CashAfterWeek(C, w + 1, r);
         int s2 = Promote(s, c2);
         note(w + 1, c2);
         if (s2 < 5) plan.best[w + 1][s2] = std::max(plan.best[w + 1][s2], c2);
@@ -188,13 +187,13 @@ Outcome PerfectForesight(const Course& k, const Rates& r, int startStatus, bool 
           int status = s;
           for (int w2 = w + 1; w2 <= 91; ++w2) {
             bool keeps = ProcessHoldingWeek(k, r, h, w2);
-            double capital = h.kind == kEmpty ? h.cash : h.cash + SaleAmount(k, r, h, w2);
+            double capital = h.kind() == kEmpty ? h.cash() : h.cash() + SaleAmount(k, r, h, w2);
             if (capital <= 1000) break;  // bankrupt
             note(w2, capital);
             status = Promote(status, capital);
             if (status == 5) break;
             if (!keeps) {
-              if (h.kind != kEmpty) break;  // forced out of a share position: not planned
+              if (h.kind() != kEmpty) break;  // forced out of a share position: not planned
               plan.best[w2][status] = std::max(plan.best[w2][status], capital);
               break;
             }
@@ -213,7 +212,7 @@ Outcome PerfectForesight(const Course& k, const Rates& r, int startStatus, bool 
 // sells after four weeks, and otherwise buys the shares of good news.
 // With careless set he ignores the news and puts everything into a random security
 // of the most speculative kind his status allows, every four weeks.
-Outcome NewsReader(const Course& k, const Rates& r, int startStatus, bool careless,
+Outcome NewsReader(const Course& k, const SessionParams& r, int startStatus, bool careless,
                    int* bankruptcies) {
   uint32_t lcg = 12345u + static_cast<uint32_t>(startStatus) * 7919u +
                  static_cast<uint32_t>(k.price[14][1] * 100);
@@ -226,18 +225,18 @@ Outcome NewsReader(const Course& k, const Rates& r, int startStatus, bool carele
     if (w > 14) {  // the processing of week w
       double capital;
       bool keeps = true;
-      if (h.kind != kEmpty) {
+      if (h.kind() != kEmpty) {
         keeps = ProcessHoldingWeek(k, r, h, w);
-        capital = h.kind == kEmpty ? h.cash : h.cash + SaleAmount(k, r, h, w);
+        capital = h.kind() == kEmpty ? h.cash() : h.cash() + SaleAmount(k, r, h, w);
       } else {
-        if (cash > 0) cash += cash * r.deposit / 52.0;
+        cash = CashAfterWeek(cash, w, r);
         capital = cash;
       }
       if (capital <= 1000) {  // bankrupt: restarts as a beginner with $7,500
         ++*bankruptcies;
         status = 0;
         cash = 7500;
-        h = Holding{};
+        Clear(h);
         continue;
       }
       status = Promote(status, capital);
@@ -247,16 +246,16 @@ Outcome NewsReader(const Course& k, const Rates& r, int startStatus, bool carele
         out.finalCapital = capital;
         return out;
       }
-      if (h.kind == kEmpty && sellWeek) {  // expired
-        cash = h.cash;
+      if (h.kind() == kEmpty && sellWeek) {  // expired
+        cash = h.cash();
         sellWeek = 0;
-      } else if (h.kind != kEmpty && (!keeps || w >= sellWeek)) {
-        cash = h.cash + SaleAmount(k, r, h, w);
-        h = Holding{};
+      } else if (h.kind() != kEmpty && (!keeps || w >= sellWeek)) {
+        cash = h.cash() + SaleAmount(k, r, h, w);
+        Clear(h);
         sellWeek = 0;
       }
     }
-    if (h.kind != kEmpty || w > kLastTradeWeek - 4) continue;
+    if (h.kind() != kEmpty || w > kLastTradeWeek - 4) continue;
     // This week's company news: good 0xFA, 0xFD, 0xFE; bad 0xF9, 0xFC (by message).
     int pick = 0, kind = 0;
     for (int n = 1; n <= k.newsCount; ++n) {
@@ -285,7 +284,7 @@ Outcome NewsReader(const Course& k, const Rates& r, int startStatus, bool carele
 }
 
 // Buys all fifteen stocks at week 14 with equal parts of the cash and holds them.
-Outcome Passive(const Course& k, const Rates& r, int startStatus) {
+Outcome Passive(const Course& k, const SessionParams& r, int startStatus) {
   double start = kStatusThresholds[startStatus];
   Outcome out;
   double total = 0;
@@ -298,7 +297,7 @@ Outcome Passive(const Course& k, const Rates& r, int startStatus) {
     int w = 15;
     for (; w <= 91; ++w)
       if (!ProcessHoldingWeek(k, r, h, w)) break;
-    double value = h.cash + SaleAmount(k, r, h, std::min(w, 91));
+    double value = h.cash() + SaleAmount(k, r, h, std::min(w, 91));
     total += value;
   }
   out.finalCapital = total;
@@ -383,7 +382,7 @@ struct Tally {
 };
 
 // Builds and plays the courses first, first + step, ... up to last into the tally.
-void PlayCourses(int first, int last, int step, const Rates& r, Tally& t) {
+void PlayCourses(int first, int last, int step, const SessionParams& r, Tally& t) {
   static Course course;
   for (int run = first; run <= last; run += step) {
     ResetProcessState();
@@ -449,7 +448,7 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 // The game keeps one state per process, so the courses are shared out among child
 // processes, one per core, each handing back its tally through a pipe.
-bool PlayOnAllCores(int courses, const Rates& r, Tally& total) {
+bool PlayOnAllCores(int courses, const SessionParams& r, Tally& total) {
   long cores = sysconf(_SC_NPROCESSORS_ONLN);
   int workers = static_cast<int>(std::clamp<long>(cores, 1, 64));
   workers = std::min(workers, courses);
@@ -502,9 +501,9 @@ int main(int argc, char** argv) {
   }
   SessionParams sp;
   Decode(raw, sp);
-  Rates r{sp.commissionRate, sp.taxRate, sp.marginRate, sp.depositRate};
-  std::printf("rates: commission %.3f, tax %.3f, margin %.3f, deposit %.3f; %d courses\n", r.c,
-              r.t, r.margin, r.deposit, courses);
+  const SessionParams& r = sp;
+  std::printf("rates: commission %.3f, tax %.3f, margin %.3f, deposit %.3f; %d courses\n",
+              r.commissionRate, r.taxRate, r.marginRate, r.depositRate, courses);
 
   const char* names[kStrategies] = {"perfect foresight, all kinds", "perfect foresight, shares only",
                                     "news reader", "careless speculator", "passive buy-and-hold"};
