@@ -19,16 +19,7 @@ int Bg() { return RoleColour(kRoleBackground); }
 
 void Centred(int row, const char* text) { prtctr(row, 1, 80, text, game.textColour); }
 
-const char* NameOf(int player) {
-  PlayerRecord& p = game.players[player];
-  p.name[sizeof p.name - 1] = 0;
-  return p.name;
-}
 
-void AnyKey() {
-  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
-  WaitKey();
-}
 
 void DrawNotice(int bottom, const char* title, int player) {
   const int frame = RoleColour(kRoleFrame);
@@ -36,7 +27,7 @@ void DrawNotice(int bottom, const char* title, int player) {
   box(kBoxDouble, frame, 7, 22, bottom, 58);
   hsep(kLineSingleOnDouble, 10, 22, 58, frame);
   Centred(8, title);
-  Centred(9, NameOf(player));
+  Centred(9, PlayerName(player));
 }
 
 double PriceOf(int s) { return (s >= 1 && s <= kStocks) ? game.gameState.quotes[s].price : 0.0; }
@@ -70,14 +61,14 @@ void CallPositions(int player) {
       Centred(14, "затрачены, чтобы по акциям "_cp);
       Centred(16, CompanyOf(pos.stock));
       Centred(18, "Ваши активы составили 50%"_cp);
-      AnyKey();
+      AnyKeyWait();
       ++j;
     } else {
       Centred(12, " Вам надо продать акции  "_cp);
       Centred(14, CompanyOf(pos.stock));
       Centred(16, "для восстановления "_cp);
       Centred(18, " 50%-ой доли в акциях  "_cp);
-      AnyKey();
+      AnyKeyWait();
       // The sale removes the slot; the next position moves into j and is looked at next.
       SellTransaction(j, pos.quantity);
       if (!(p.weekInterestPaid > p.cash)) game.marginCall[player] = 0;
@@ -116,7 +107,7 @@ void ForcedSales() {
       Centred(12, "Продайте акции "_cp);
       Centred(14, "или опционы для оплаты"_cp);
       Centred(16, "процентов "_cp);
-      AnyKey();
+      AnyKeyWait();
       DrawPlayerPanel(i);
       ShowPlayerFigures(i);
       // With nothing left to sell the request could never be met; the week's

@@ -18,6 +18,6 @@ double MarginCallNeed(float e, double W);
 // Every stock position of every player below the call level is brought back to the
 // restored level from the cash, or sold whole when the cash does not reach.
 void MarginCalls();
-// A player whose cash did not cover the week's margin interest sells until his cash is
-// no longer negative, or until he has nothing left to sell.
+// Players flagged by the week's interest are asked to sell, again and again, until
+// their cash is back at zero or above, or until their portfolio is empty.
 void ForcedSales();

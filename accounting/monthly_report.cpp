@@ -41,8 +41,7 @@ void ShowMonthlyReport(int player) {
   box(kBoxDouble, frame, 5, 20, 19, 61);
   hsep(kLineSingleOnDouble, 9, 20, 61, frame);
   prtctr(6, 1, 79, "Краткий отчет"_cp, text);
-  p.name[sizeof p.name - 1] = 0;
-  prtctr(7, 1, 80, p.name, text);
+  prtctr(7, 1, 80, PlayerName(player), text);
   char month[24];
   std::snprintf(month, sizeof month, "%s%d", "Месяц "_cp, game.gameState.week / 4 + 1);
   prtat(8, 37, month, text);
@@ -52,6 +51,5 @@ void ShowMonthlyReport(int player) {
   // What is left of the month's change in cash once the interest is set apart.
   MoneyLine(15, "Сделки"_cp, p.cash - p.monthStartCash - p.monthInterestEarned + p.monthInterestPaid);
   MoneyLine(17, "Конечный баланс"_cp, p.cash);
-  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
-  WaitKey();
+  AnyKeyWait();
 }

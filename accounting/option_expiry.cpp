@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kFirstRow = 11, kLastRow = 19;  // the table's rows on one page
 
-void AnyKey() {
-  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
-  WaitKey();
-}
 
 void DrawExpiryScreen(int player) {
   const int frame = RoleColour(kRoleFrame), text = game.textColour;
@@ -31,10 +27,8 @@ void DrawExpiryScreen(int player) {
     prtat(8, col, "┬"_cp, frame);
     prtat(10, col, "┼"_cp, frame);
   }
-  PlayerRecord& p = game.players[player];
-  p.name[sizeof p.name - 1] = 0;
   prtctr(4, 1, 80, "Окончание опциона"_cp, text);
-  prtctr(5, 1, 80, p.name, text);
+  prtctr(5, 1, 80, PlayerName(player), text);
   prtctr(7, 1, 80, "  Истек срок действия опционов:  "_cp, text);
   prtat(9, 15, "Фирма"_cp, text);
   prtat(9, 25, "Количество"_cp, text);
@@ -44,7 +38,7 @@ void DrawExpiryScreen(int player) {
 
 // The table is full: after a key the next page takes its place.
 void NextPage() {
-  AnyKey();
+  AnyKeyWait();
   zclr(7, 14, 7, 66, -1);
   zclr(kFirstRow, 13, kLastRow, 26, -1);
   zclr(kFirstRow, 28, kLastRow, 48, -1);
@@ -102,7 +96,7 @@ void ExpireOptions() {
       RemoveSlot(j, i);
       ++row;
     }
-    if (!first) AnyKey();
+    if (!first) AnyKeyWait();
   }
   game.currentPlayer = remembered;
 }

@@ -21,17 +21,7 @@ constexpr int kTopStatus = 5;
 int Bg() { return RoleColour(kRoleBackground); }
 int Frame() { return RoleColour(kRoleFrame); }
 
-// Name of a player slot as a string, whatever its record holds.
-const char* NameOf(int player) {
-  PlayerRecord& p = game.players[player];
-  p.name[sizeof p.name - 1] = 0;
-  return p.name;
-}
 
-void AnyKey() {
-  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
-  WaitKey();
-}
 
 // The pictures need a colour adapter.
 void ShowPictureUnlessMono(const char* bareName) {
@@ -79,7 +69,7 @@ void ShowStatusChanged(int player, int status) {
   box(kBoxDouble, Frame(), 6, 24, 18, 56);
   hsep(kLineDouble, 9, 24, 56, Frame());
   prtat(7, 33, " ПОЗДРАВЛЯЕМ !!   "_cp, text);
-  prtctr(8, 1, 80, NameOf(player), text);
+  prtctr(8, 1, 80, PlayerName(player), text);
   prtat(11, 27, "    Ваш статус изменился.  "_cp, text);
   char line[40];
   std::strcpy(line, "Вы - "_cp);
@@ -88,7 +78,7 @@ void ShowStatusChanged(int player, int status) {
   prtctr(12, 1, 80, line, text);
   prtat(15, 35, " Успехов ! "_cp, text);
   if (status >= 1 && status <= 4) prtctr(16, 1, 80, kRemarks[status], text);
-  AnyKey();
+  AnyKeyWait();
 }
 
 void ShowTopStatus(int player) {
@@ -99,11 +89,11 @@ void ShowTopStatus(int player) {
   box(kBoxDouble, Frame(), 4, 20, 17, 59);
   hsep(kLineSingleOnDouble, 7, 20, 59, Frame());
   prtctr(5, 1, 80, "  ПОЗДРАВЛЯЕМ !!!  "_cp, text);
-  prtctr(6, 1, 80, NameOf(player), text);
+  prtctr(6, 1, 80, PlayerName(player), text);
   prtat(9, 27, "  Вы стали Златовратом ! "_cp, text);
   prtat(12, 29, "  Текущая неделя -  "_cp, text);
   picfmt("##", game.gameState.week, nullptr, text);
   prtat(14, 26, "  Сейчас Вы увидите, как   "_cp, text);
   prtat(15, 24, " вновь быстро стать Златовратом "_cp, text);
-  AnyKey();
+  AnyKeyWait();
 }

@@ -8,3 +8,9 @@ int16_t RoleColour(Role r) {
   int k = (game.displayKind == 1) ? 1 : 0;
   return game.setup.roles[r][k];
 }
+
+const char* PlayerName(int player) {
+  PlayerRecord& p = game.players[player == 1 ? 1 : 0];
+  p.name[sizeof p.name - 1] = 0;
+  return p.name;
+}

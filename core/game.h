@@ -58,4 +58,6 @@ extern World game;
 
 // Attribute of a setup role for the running display scheme.
 int16_t RoleColour(Role r);
+// Name of player slot 0 or 1, ended within its field whatever the record held.
+const char* PlayerName(int player);
 

@@ -128,3 +128,8 @@ void WaitKey() {
     else return;
   }
 }
+
+void AnyKeyWait() {
+  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
+  WaitKey();
+}

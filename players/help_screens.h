@@ -6,3 +6,5 @@ void ShowTitle();
 void ShowHelp();
 void ShowFirmLegend();
 void WaitKey();
+// The help bar that offers any key to leave, then WaitKey.
+void AnyKeyWait();

@@ -7,6 +7,26 @@
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
 
+namespace {
+
+// From the opening picture to week 14 of a new course of the first catalogue player at
+// the first status.
+void StartCourse(const TmuxPane& pane) {
+  // Keys end the opening picture and the title; a spare x only rings in the menu.
+  bool menuShown = false;
+  for (int i = 0; i < 40 && !menuShown; ++i) {
+    TmuxKeys(pane, "x");
+    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
+  }
+  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+}
+
+}  // namespace
+
 TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::string dir = MakeCourseDir("e2e_course");
@@ -18,18 +38,8 @@ TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
     ~Kill() { TmuxKill(p); }
   } kill{pane};
 
-  // Keys end the opening picture and the title; a spare x only rings in the menu.
-  bool menuShown = false;
-  for (int i = 0; i < 40 && !menuShown; ++i) {
-    TmuxKeys(pane, "x");
-    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
-  }
-  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
-
-  TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
-  TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
   TmuxKeys(pane, "Down Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  15")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
@@ -85,16 +95,8 @@ TEST(E2eCourse, SharesAreBoughtAndSoldInTheTerminal) {
     ~Kill() { TmuxKill(p); }
   } kill{pane};
 
-  bool menuShown = false;
-  for (int i = 0; i < 40 && !menuShown; ++i) {
-    TmuxKeys(pane, "x");
-    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
-  }
-  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
-  TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
-  TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
 
   // Ten FRD from the board.
   TmuxKeys(pane, "Down Down Down Down Down Down Down Enter");

@@ -231,6 +231,5 @@ void ShowBuyReport(int slot, int s, int q, double loan) {
   prtat(18, d + 19, "─────────────────────────"_cp, emphasis);
   prtat(19, d + 20, "Затрачено: "_cp, text);
   picfmt(kMoney, V + c * V - loan, nullptr, emphasis);
-  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
-  WaitKey();
+  AnyKeyWait();
 }

@@ -8,8 +8,8 @@ void BuyAction();
 // screen is reused with the cursor on the item tried last. Returns the item 0..59
 // chosen, or -1 for Esc.
 int ChooseSecurity(int keep);
-// 1 when a purchase was made (also one that ended in bankruptcy), 0 when it was
-// cancelled or refused.
+// Non-zero once something was bought, even if the purchase bankrupted the player;
+// 0 for no purchase (the board then stays for another choice).
 int BuyTransaction(int item);
 void ShowBuyReport(int slot, int stock, int quantity, double loan);
 // Column offset of the board and the dialog, and of the purchase report, for the

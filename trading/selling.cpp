@@ -92,6 +92,5 @@ void SellTransaction(int slot, int q) {
   ValuePlayer(player);
   DrawPlayerPanel(player);
   ShowPlayerFigures(player);
-  helpbar(kHelpBarAnyKey, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
-  WaitKey();
+  AnyKeyWait();
 }
