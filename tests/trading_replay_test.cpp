@@ -426,3 +426,29 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
   EXPECT_TRUE(menu.RowHas(4, "Главное меню")) << menu.Dump();
   EXPECT_EQ(PanelField(menu, 11), "$17");
 }
+
+TEST(TradingReplay, SecondPlayerTradesOnScreensWithoutTheShift) {
+  std::string dir = MakeCourseDir("trade_second");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
+  std::string script = "{Enter}2{Enter}{Enter}{Enter}{Enter}{Right}" + kToBuying +
+                       "{screen}{Enter}{screen}10{Enter}{screen}x{screen}{Up}{Enter}{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 6u);
+  const ReplayScreen& board = r.screens[0];
+  EXPECT_TRUE(board.At(2, 3, "Неделя 14")) << board.Dump();
+  EXPECT_TRUE(board.At(8, 4, "FRD"));
+  EXPECT_EQ(board.Attr(8, 11), kBar);
+  EXPECT_TRUE(board.At(2, 65, "     Борис     "));
+  EXPECT_TRUE(r.screens[1].At(20, 35, "(Максимальное:  257)")) << r.screens[1].Dump();
+  const ReplayScreen& report = r.screens[2];
+  EXPECT_TRUE(report.At(5, 25, "Отчет о покупке")) << report.Dump();
+  EXPECT_TRUE(report.At(19, 20, "Затрачено:       $387.60"));
+  EXPECT_TRUE(report.At(11, 64, "║    $9,612     ║"));
+  const ReplayScreen& menu = r.screens[3];
+  EXPECT_TRUE(menu.At(11, 1, "║    $10,000    ║")) << menu.Dump();
+  EXPECT_TRUE(menu.At(11, 64, "║    $9,612     ║"));
+  EXPECT_TRUE(r.screens[4].At(7, 3, "FRD")) << r.screens[4].Dump();
+  EXPECT_TRUE(r.screens[4].At(2, 27, "Портфель"));
+}
