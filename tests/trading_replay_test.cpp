@@ -68,7 +68,7 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   EXPECT_TRUE(board.At(23, 41, "╧"));
   const ReplayScreen& moved = r.screens[1];
   EXPECT_EQ(moved.Attr(9, 29), kBar) << moved.Dump();
-  EXPECT_EQ(moved.Attr(8, 29), kPrice & 0x1F);
+  EXPECT_EQ(moved.Attr(8, 29), kPrice);
 
   // The dialog for FRD stands in the lower half, opposite the price.
   const ReplayScreen& ask = r.screens[2];
