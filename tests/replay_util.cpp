@@ -47,12 +47,6 @@ bool ReplayScreen::At(int r, int c, const std::string& text) const {
   return Text(r, c, chars) == text;
 }
 
-std::string Times(const std::string& keys, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += keys;
-  return s;
-}
-
 bool ReplayScreen::RowHas(int r, const std::string& text) const {
   return rows.at(static_cast<size_t>(r - 1)).find(text) != std::string::npos;
 }

@@ -29,9 +29,6 @@ struct ReplayResult {
   const ReplayScreen& Final() const { return screens.back(); }
 };
 
-// The keys n times over.
-std::string Times(const std::string& keys, int n);
-
 // A fresh empty directory under the test temp dir.
 std::string MakeScratchDir(const std::string& name);
 // The tests take the data files (kDataFiles) from the compiler's output directory
