@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -82,20 +84,68 @@ TEST_F(RfileTest, DiagnosticsNameTheSlot) {
   EXPECT_EQ(static_cast<unsigned char>(ReadFile("A")[0]), 0x55);
 }
 
-TEST_F(RfileTest, PutBeyondTheEndWritesBlankRecordsFirst) {
+TEST_F(RfileTest, PutAppendsOneRecordButNeverPadsTheFile) {
   uint8_t buf[10];
   std::memset(buf, 'r', sizeof buf);
   ASSERT_EQ(rfile('o', 1, buf, 10, "NEW"), 0);  // created empty
   EXPECT_EQ(rfile('g', 1, 1), 1);                // nothing to read yet
-  EXPECT_EQ(rfile('p', 1, 5), 0);
-  EXPECT_EQ(ReadFile("NEW"), std::string(40, '\0') + std::string(10, 'r'));
-  // Record 6 appends; rewriting record 1 leaves the length alone.
-  EXPECT_EQ(rfile('p', 1, 6), 0);
+  // A record beyond the end would need blank records before it: refused, nothing written.
+  PcInstall(Backend{});
+  EXPECT_EQ(rfile('p', 1, 5), 1);
+  EXPECT_EQ(Console(), "RFILE: put bad record num #1|");
+  EXPECT_EQ(ReadFile("NEW"), "");
+  // Record 1 and then record 2 append; rewriting record 1 leaves the length alone.
   EXPECT_EQ(rfile('p', 1, 1), 0);
-  EXPECT_EQ(ReadFile("NEW").size(), 60u);
-  EXPECT_EQ(rfile('g', 1, 6), 0);
-  EXPECT_EQ(rfile('g', 1, 7), 1);
+  EXPECT_EQ(rfile('p', 1, 2), 0);
+  EXPECT_EQ(rfile('p', 1, 1), 0);
+  EXPECT_EQ(ReadFile("NEW"), std::string(20, 'r'));
+  EXPECT_EQ(rfile('g', 1, 2), 0);
+  EXPECT_EQ(rfile('g', 1, 3), 1);
+  EXPECT_EQ(rfile('p', 1, 4), 1);
+  EXPECT_EQ(ReadFile("NEW").size(), 20u);
   EXPECT_EQ(rfile('c', 1), 0);
+}
+
+// A file of 2 GiB and more (sparse here) is read and written record by record; no put
+// makes it grow by more than its record, and none hangs.
+TEST_F(RfileTest, FilesBeyondTwoAndFourGibKeepTheirRecords) {
+  for (int64_t size : {int64_t{1} << 31, (int64_t{1} << 32) + 54}) {
+    SCOPED_TRACE(size);
+    WriteFile("PLAYER.DAT", std::string(98, 'A') + std::string(98, 'B'));
+    ASSERT_EQ(truncate("PLAYER.DAT", size), 0);
+    uint8_t buf[98];
+    ASSERT_EQ(rfile('o', 1, buf, 98, "PLAYER.DAT"), 0);
+    EXPECT_EQ(rfile('g', 1, 2), 0);
+    EXPECT_EQ(buf[0], 'B');
+    EXPECT_EQ(rfile('g', 1, 9), 0);  // a hole reads as zeros
+    EXPECT_EQ(buf[97], 0);
+    std::memset(buf, 'C', sizeof buf);
+    EXPECT_EQ(rfile('p', 1, 3), 0);
+    EXPECT_EQ(rfile('c', 1), 0);
+    struct stat st;
+    ASSERT_EQ(stat("PLAYER.DAT", &st), 0);
+    EXPECT_EQ(st.st_size, size);
+    int fd = open("PLAYER.DAT", O_RDONLY);
+    char third[98];
+    ASSERT_EQ(pread(fd, third, 98, 196), 98);
+    close(fd);
+    EXPECT_EQ(std::string(third, 98), std::string(98, 'C'));
+    unlink("PLAYER.DAT");
+  }
+}
+
+// Two slots on one file see each other's records, as the length comes from the file.
+TEST_F(RfileTest, TwoSlotsOnOneFileAgreeOnItsLength) {
+  uint8_t a[10], b[10];
+  std::memset(a, 'a', sizeof a);
+  ASSERT_EQ(rfile('o', 1, a, 10, "F"), 0);
+  ASSERT_EQ(rfile('o', 2, b, 10, "F"), 0);
+  EXPECT_EQ(rfile('p', 1, 1), 0);
+  EXPECT_EQ(rfile('g', 2, 1), 0);
+  EXPECT_EQ(b[9], 'a');
+  EXPECT_EQ(rfile('p', 2, 2), 0);  // appended through the other slot
+  EXPECT_EQ(rfile('g', 1, 2), 0);
+  EXPECT_EQ(ReadFile("F").size(), 20u);
 }
 
 TEST_F(RfileTest, FfindFindsMissesAndContinues) {

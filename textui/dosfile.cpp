@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "textui/pc.h"
+
 int DosOpenRead(const char* name) { return ::open(name, O_RDONLY); }
 
 int DosCreate(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644); }
@@ -23,6 +25,7 @@ int DosRead(int handle, uint8_t* buffer, int count) {
 }
 
 int DosWrite(int handle, const uint8_t* buffer, int count) {
+  if (PcBackend().fileWrite) return PcBackend().fileWrite(handle, buffer, count);
   int done = 0;
   while (done < count) {
     ssize_t n = ::write(handle, buffer + done, static_cast<size_t>(count - done));

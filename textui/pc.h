@@ -52,6 +52,9 @@ struct Backend {
   uint32_t (*diskFree)() = nullptr;
   // A key left the keyboard buffer (recordings keep what the game did with each key).
   void (*keyTaken)(uint16_t key, KeyTaking how) = nullptr;
+  // Writes to a file in place of the file system, returning the bytes written: fewer
+  // than asked is a disk that filled up part-way (tests).
+  int (*fileWrite)(int handle, const uint8_t* bytes, int count) = nullptr;
 };
 
 TextScreen& Screen();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "textui/dosfile.h"
 #include "textui/pc.h"
 #include "textui/text_machine.h"
 
@@ -26,19 +27,19 @@ int Fail(const char* what, int n) {
 
 bool BadSlot(int n) { return n < 1 || n > kRfileSlots; }
 
-int32_t RecordOffset(const RfileSlot& s, int r) {
-  // (r - 1) x recordLength as the product of two signed 16-bit numbers.
-  return static_cast<int32_t>(static_cast<int16_t>(r - 1)) * static_cast<int32_t>(s.recordLength);
+// Lengths and offsets are 64-bit: a file of 2 GiB or more is still read record by
+// record instead of looking empty or negative.
+int64_t RecordOffset(const RfileSlot& s, int r) {
+  return (static_cast<int64_t>(r) - 1) * s.recordLength;
 }
 
-bool WriteAll(int fd, const uint8_t* p, size_t len) {
-  while (len > 0) {
-    ssize_t w = ::write(fd, p, len);
-    if (w <= 0) return false;
-    p += w;
-    len -= static_cast<size_t>(w);
-  }
-  return true;
+// The length of the file as it is now, so that two slots on one file agree; -1 when it
+// cannot be found.
+int64_t CurrentLength(RfileSlot& s) {
+  off_t end = ::lseek(s.handle, 0, SEEK_END);
+  if (end < 0) return -1;
+  s.fileLength = end;
+  return end;
 }
 
 }  // namespace
@@ -54,9 +55,7 @@ int rfile(char op, int n, uint8_t* buffer, int recordLength, const char* name) {
   s.buffer = buffer;
   s.recordLength = static_cast<int16_t>(recordLength);
   s.open = true;
-  off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) return Fail("open lseek error", n);
-  s.fileLength = static_cast<int32_t>(end);
+  if (CurrentLength(s) < 0) return Fail("open lseek error", n);
   return 0;
 }
 
@@ -66,31 +65,33 @@ int rfile(char op, int n, int r) {
   RfileSlot& s = slots[n];
   if (op == 'g') {
     if (!s.open) return Fail("can't get--not open", n);
-    int32_t offset = RecordOffset(s, r);
-    if (offset < 0 || offset >= s.fileLength) return Fail("get bad record num", n);
+    int64_t offset = RecordOffset(s, r);
+    int64_t length = CurrentLength(s);
+    if (length < 0) return Fail("get lseek error", n);
+    if (offset < 0 || offset >= length) return Fail("get bad record num", n);
     if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("get lseek error", n);
     // A negative record length can never be read whole (nor overrun the buffer).
     if (s.recordLength < 0) return Fail("get error", n);
-    ssize_t got = ::read(s.handle, s.buffer, static_cast<size_t>(s.recordLength));
-    if (got != s.recordLength) return Fail("get error", n);
+    if (DosRead(s.handle, s.buffer, s.recordLength) != s.recordLength) return Fail("get error", n);
     return 0;
   }
   if (!s.open) return Fail("can't put--not open", n);
-  int32_t offset = RecordOffset(s, r);
+  int64_t offset = RecordOffset(s, r);
   if (offset < 0) return Fail("put lseek error", n);  // a seek before the file start fails
-  std::vector<uint8_t> blank(static_cast<size_t>(std::max<int16_t>(s.recordLength, 0)), 0);
-  while (offset > s.fileLength) {
-    off_t end = ::lseek(s.handle, 0, SEEK_END);
-    if (end < 0) return Fail("put blank lseek error", n);
-    s.fileLength = static_cast<int32_t>(end);
-    if (blank.empty()) break;
-    if (!WriteAll(s.handle, blank.data(), blank.size())) return Fail("put writing blank record error", n);
-    s.fileLength += s.recordLength;
-  }
+  int64_t length = CurrentLength(s);
+  if (length < 0) return Fail("put blank lseek error", n);
+  // A put may add the record at the end but never pads a file with blank records: a
+  // record number far beyond the end would otherwise fill the disk with zeros.
+  if (offset > length) return Fail("put bad record num", n);
   if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("put lseek error", n);
-  if (s.recordLength < 0 || !WriteAll(s.handle, s.buffer, static_cast<size_t>(s.recordLength)))
+  if (s.recordLength < 0) return Fail("put error", n);
+  if (DosWrite(s.handle, s.buffer, s.recordLength) != s.recordLength) {
+    // Whatever part of the record reached the disk beyond the old end goes again: a
+    // disk that filled up leaves the file as it was.
+    if (offset + s.recordLength > length && ::ftruncate(s.handle, length) == 0) s.fileLength = length;
     return Fail("put error", n);
-  if (s.fileLength == offset) s.fileLength += s.recordLength;
+  }
+  if (s.fileLength < offset + s.recordLength) s.fileLength = offset + s.recordLength;
   return 0;
 }
 

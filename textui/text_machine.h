@@ -19,7 +19,7 @@ struct RfileSlot {
   int handle = -1;
   bool open = false;
   int16_t recordLength = 0;
-  int32_t fileLength = 0;  // bytes, as far as the slot has seen the file grow
+  int64_t fileLength = 0;  // bytes, as the file was at the slot's last operation
 };
 
 struct TextMachine {
