@@ -22,6 +22,24 @@ TEST(Startup, MissingSetupShowsThreeLinesAndExitsWithOne) {
   EXPECT_FALSE(FileExists(dir + "/SESSION.VAR"));
 }
 
+// A SETUP.DAT shorter than its record has no colours to show anything in: it is named
+// as damaged in plain grey, before anything else is read or shown.
+TEST(Startup, ShortSetupIsNamedAsDamagedAndExitsWithOne) {
+  for (size_t length : {size_t{0}, size_t{kSetupRecordBytes - 1}}) {
+    std::string dir = MakeScratchDir("shortsetup" + std::to_string(length));
+    WriteFixtureConfig(dir);
+    WriteFile(dir + "/SETUP.DAT", ReadFile(dir + "/SETUP.DAT").substr(0, length));
+    ReplayResult r = RunReplay(dir, "{Enter}");
+    ASSERT_EQ(r.exitCode, 1) << length << r.output;
+    const ReplayScreen& s = r.Final();
+    EXPECT_EQ(s.Text(2, 1, 32), "На диске А повреждён SETUP.DAT  ") << length;
+    EXPECT_EQ(s.Text(4, 1, 35), "     Вставьте дискету с игрой      ");
+    EXPECT_EQ(s.Attr(2, 1), 0x07);
+    EXPECT_FALSE(s.RowHas(1, "RFILE")) << s.Dump();
+    EXPECT_FALSE(FileExists(dir + "/rnd.rnd"));  // the run went no further
+  }
+}
+
 // Start-up runs in a child process; the hooks report what the program had done at a
 // given moment on stderr and end the child there.
 namespace {
