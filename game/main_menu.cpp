@@ -88,13 +88,18 @@ bool NewCourse() {
   clrscr(Bg());
   box(kBoxDouble, RoleColour(kRoleFrame), 11, 26, 13, 56);
   prtat(12, 28, "Создание новой игры    "_cp, Text());
+  // The market comes first: a damaged scenario file ends the program there, and must
+  // not have cost anybody his saved course. It reads through record file 1, which the
+  // catalogue then takes back for the discarding.
+  rfile('c', 1);
+  InitMarket();
   // Debug mode keeps the saved courses so that they can be played again. Both players
   // give up theirs, so that no stale file outlives its catalogue flag.
   if (!game.debugMode) {
+    OpenCatalogue();
     for (int p = 0; p <= game.bothPlaying; ++p) DiscardSavedCourse(slots[p]);
+    rfile('c', 1);  // the course needs record file 1 for its message file
   }
-  rfile('c', 1);  // the course needs record file 1 for its message file
-  InitMarket();
   RunCourse();
   return false;
 }

@@ -11,6 +11,7 @@
 #include "game/main_menu.h"
 #include "market/market_init.h"
 #include "market/random.h"
+#include "players/saved_games.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 
@@ -69,4 +70,29 @@ TEST_F(NewCourseTest, BuildsItsMarketFromTheSeedFile) {
     EXPECT_EQ(course.newsCount, game.gameState.newsCount);
   }
   EXPECT_NE(courses[0], courses[1]) << "another seed file, another course";
+}
+
+// A scenario file found damaged while the market is built ends the program before
+// anything was given up: the chosen player's saved course and its flag stay.
+TEST_F(NewCourseTest, DamagedScenarioFileCostsNoSavedCourse) {
+  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  for (const char* damaged : {"COMMON", "INDUST", "STOCKS"}) {
+    SCOPED_TRACE(damaged);
+    CopyGameData(dir);
+    ResetWorld();
+    WriteFile(damaged, "\xff");
+    WriteFile("PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна", 'Y')}}));
+    const std::string course(kSaveFileBytes, '\x11');
+    WriteFile("ZLAT1.SAV", course);
+    int code = -1;
+    try {
+      Run("{Enter}{Enter}{Enter}", [] { MainMenu(); });
+    } catch (const ProgramEnded& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ScreenText(1, 1, 25) + ScreenText(1, 26, 6), "Повреждён файл сценариев " + std::string(damaged));
+    EXPECT_TRUE(ReadFile("ZLAT1.SAV") == course) << "the saved course was lost";
+    EXPECT_EQ(CatalogueRecordOf(ReadFile("PLAYER.DAT"), 1).savedFlag, 'Y');
+  }
 }
