@@ -102,6 +102,25 @@ TEST(TerminalKeys, IncompleteSequencesWaitForMoreOrForSilence) {
   EXPECT_TRUE(d.pending.empty());
 }
 
+// An escape sequence that never ends is held only up to the longest key's length and
+// then dropped to its final byte, the same however its bytes arrive.
+TEST(TerminalKeys, OverlongSequenceIsDroppedWithoutGrowingThePending) {
+  const std::string bytes = "\x1b[" + std::string(100000, '1') + ";2Ax\x1b[" + std::string(40, '9') + "\x1bOB";
+  KeyDecoder whole;
+  std::vector<uint16_t> expect;
+  DecodeKeys(whole, bytes, false, expect);
+  EXPECT_EQ(Hex(expect), Hex({'x', ExtendedKey(kScanDown)}));
+  KeyDecoder d;
+  std::vector<uint16_t> keys;
+  size_t longest = 0;
+  for (char c : bytes) {
+    DecodeKeys(d, std::string_view(&c, 1), false, keys);
+    longest = std::max(longest, d.pending.size());
+  }
+  EXPECT_EQ(Hex(keys), Hex(expect));
+  EXPECT_LE(longest, kLongestKeySequence);
+}
+
 TEST(TerminalKeys, TerminalDescriptionStringsComeFirst) {
   KeyDecoder d;
   d.strings = {{"\x1b[Z", ExtendedKey(kScanF1)}, {"\x1b[24;9~", ExtendedKey(kScanF2)}};

@@ -95,9 +95,18 @@ uint16_t ByteKey(unsigned char b) {
   return b;
 }
 
-Result Next(const KeyDecoder& d, std::string_view s) {
+// An escape sequence looked at within the longest key's length: one that is still
+// unfinished there is no key, and is dropped whatever follows.
+Result BoundedEscape(const KeyDecoder& d, std::string_view s, bool& overlong) {
+  Result r = Escape(d, s.substr(0, kLongestKeySequence));
+  if (r.step != Step::kIncomplete || s.size() < kLongestKeySequence) return r;
+  overlong = true;
+  return Result{Step::kNothing, kLongestKeySequence};
+}
+
+Result Next(const KeyDecoder& d, std::string_view s, bool& overlong) {
   unsigned char b = static_cast<unsigned char>(s[0]);
-  if (b == 0x1B) return Escape(d, s);
+  if (b == 0x1B) return BoundedEscape(d, s, overlong);
   if (b < 0x80) {
     uint16_t k = ByteKey(b);
     return Result{k ? Step::kKey : Step::kNothing, 1, k};
@@ -121,8 +130,19 @@ void DecodeKeys(KeyDecoder& d, std::string_view bytes, bool silence, std::vector
   d.pending.append(bytes);
   size_t at = 0;
   while (at < d.pending.size()) {
+    if (d.dropping) {
+      // The rest of an overlong sequence: its parameters, and its final byte if any.
+      unsigned char b = static_cast<unsigned char>(d.pending[at]);
+      if (b >= 0x20 && b <= 0x3F) {
+        ++at;
+        continue;
+      }
+      d.dropping = false;
+      if (b >= 0x40 && b <= 0x7E) ++at;
+      continue;
+    }
     std::string_view rest = std::string_view(d.pending).substr(at);
-    Result r = Next(d, rest);
+    Result r = Next(d, rest, d.dropping);
     if (r.step == Step::kIncomplete) {
       if (!silence) break;
       // Nothing more came: a lone Esc is the key itself; anything else is dropped.

@@ -15,9 +15,13 @@ struct KeyString {
   uint16_t key = 0;
 };
 
+// No key's sequence is longer; a sequence that grows past it is dropped up to its end.
+inline constexpr size_t kLongestKeySequence = 32;
+
 struct KeyDecoder {
   std::vector<KeyString> strings;  // tried before the common CSI and SS3 forms
   std::string pending;             // the start of a sequence still incomplete
+  bool dropping = false;           // inside an overlong sequence, until its final byte
 };
 
 // Decodes what can be decoded of the pending bytes and `bytes`; keys are appended.
