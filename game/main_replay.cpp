@@ -35,5 +35,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   ReplayInstall(steps, attrs, mono);
-  ReplayExit(ZlatovratMain());
+  return ReplayEnd(ZlatovratMain());
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "textui/pc.h"
 #include "textui/replay.h"
 
 TEST(ReplayScript, KeysBracesAndScreens) {
@@ -78,4 +81,21 @@ TEST(ReplayScript, NotationReadsBackAsTheSameKey) {
   EXPECT_EQ(ReplayNotation(0x1C0D), "{Enter}");
   EXPECT_EQ(ReplayNotation(0x9F, true), "{timed}Я");
   EXPECT_EQ(ReplayNotation(0x1E61), "{#1E61}");
+}
+
+// However a replay run ends (out of keys, or the game's exit), the process ends the
+// ordinary way: exit handlers, the leak check among them, see every run.
+TEST(ReplayEndDeathTest, RunsOutOfKeysThroughTheExitHandlers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [](bool gameExit) {
+    std::freopen("/dev/null", "w", stdout);
+    std::atexit([] { std::fputs("exit handlers ran\n", stderr); });
+    static const std::vector<ReplayStep> steps;
+    ReplayInstall(steps, false, true);
+    if (gameExit) DosExit(1);
+    BiosReadKey();
+    std::_Exit(9);
+  };
+  EXPECT_EXIT(run(false), testing::ExitedWithCode(3), "exit handlers ran");
+  EXPECT_EXIT(run(true), testing::ExitedWithCode(1), "exit handlers ran");
 }

@@ -7,6 +7,7 @@
 #include "core/cp866.h"
 #include "textui/keys.h"
 #include "textui/pc.h"
+#include "textui/text_machine.h"
 
 namespace {
 
@@ -51,10 +52,18 @@ void PrintScreen() {
   }
 }
 
-[[noreturn]] void Finish(int code) {
+// The last screen, and the record files the game still holds closed.
+void Finalize() {
   PrintScreen();
   std::fflush(stdout);
-  std::_Exit(code);
+  ResetTextMachine();
+}
+
+// An end from inside the game (out of keys, or the game's own exit) still ends the
+// process the ordinary way, so that the exit handlers run: the leak check among them.
+[[noreturn]] void Finish(int code) {
+  Finalize();
+  std::exit(code);
 }
 
 // The first step from here on that is a key, or the end of the script.
@@ -197,4 +206,7 @@ void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono) 
   PcInstall(b);
 }
 
-void ReplayExit(int code) { Finish(code); }
+int ReplayEnd(int code) {
+  Finalize();
+  return code;
+}
