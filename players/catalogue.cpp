@@ -81,9 +81,9 @@ bool ReadCatalogueRecord(int slot, CatalogueEntry& e) {
   return true;
 }
 
-void WriteCatalogueRecord(int slot, const CatalogueEntry& e) {
+bool WriteCatalogueRecord(int slot, const CatalogueEntry& e) {
   Encode(e, game.catalogueImage);
-  rfile('p', kCatalogueFile, slot);
+  return rfile('p', kCatalogueFile, slot) == 0;
 }
 
 bool ReadCatalogueRecordInCourse(int slot, CatalogueEntry& e) {
@@ -252,8 +252,8 @@ bool AddPlayer() {
   if (added.name[0] == 0) return false;
   added.savedFlag = 'N';
   added.pairNumber = 0;
-  WriteCatalogueRecord(freeSlot, added);
-  game.slotSaved[freeSlot] = 'N';
+  // A player the disk had no room for is not listed as if he were in the catalogue.
+  if (WriteCatalogueRecord(freeSlot, added)) game.slotSaved[freeSlot] = 'N';
   return false;
 }
 

@@ -1,0 +1,112 @@
+// A disk that fills up while the game writes: the free-space figure still says there is
+// room, but a file may grow only by so many more bytes (rewriting bytes in place always
+// succeeds, as on a real disk). Whatever fails, nothing that was on the disk is lost.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/cp866.h"
+#include "core/game.h"
+#include "core/records.h"
+#include "players/catalogue.h"
+#include "players/game_parameters.h"
+#include "players/saved_games.h"
+#include "tests/dialog_fixture.h"
+#include "tests/replay_util.h"
+#include "textui/pc.h"
+#include "textui/rfile.h"
+
+namespace {
+
+int64_t room = 0;  // bytes the disk still takes
+
+int RoomLimitedWrite(int handle, const uint8_t* bytes, int count) {
+  struct stat st;
+  off_t pos = lseek(handle, 0, SEEK_CUR);
+  if (fstat(handle, &st) != 0 || pos < 0) return 0;
+  int64_t inPlace = std::max<int64_t>(0, st.st_size - pos);
+  int64_t allowed = std::min<int64_t>(count, inPlace + room);
+  ssize_t w = allowed > 0 ? write(handle, bytes, static_cast<size_t>(allowed)) : 0;
+  if (w < 0) return 0;
+  room -= std::max<int64_t>(0, pos + w - st.st_size);
+  return static_cast<int>(w);
+}
+
+class DiskFullTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    Backend b;
+    b.fileWrite = RoomLimitedWrite;
+    InstallKeyFeed(b);
+  }
+  static std::string Console() {
+    std::string s;
+    for (int r = 1; r <= kScreenRows; ++r) s += ScreenText(r, 1, kScreenCols);
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST_F(DiskFullTest, SaveThatRunsOutOfRoomKeepsThePreviousCourseAndThePlayerPlays) {
+  game.players[0].catalogueSlot = 4;
+  game.gameState.week = 40;
+  const std::string previous(kSaveFileBytes, 'o');
+  WriteFile("ZLAT4.SAV", previous);
+  for (int64_t left : {0, 846, 3000, kSaveFileBytes - 1}) {
+    SCOPED_TRACE(left);
+    room = left;
+    bool saved = true;
+    ASSERT_TRUE(Run("x", [&] { saved = SaveGame(); }));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ScreenText(13, 27, 30, atWait), "   Увы! Нет места на диске    ");
+    EXPECT_TRUE(ReadFile("ZLAT4.SAV") == previous);
+    EXPECT_FALSE(FileExists("ZLAT4.NEW"));
+  }
+}
+
+TEST_F(DiskFullTest, CatalogueKeepsWholeRecordsAndListsNobodyItCouldNotStore) {
+  // The first run creates the nine free records: the disk takes three and a half.
+  room = 3 * kCatalogueEntryBytes + 50;
+  OpenCatalogue();
+  EXPECT_EQ(ReadFile("PLAYER.DAT").size(), 3u * kCatalogueEntryBytes);
+  for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(game.slotSaved[slot], ' ') << slot;
+  EXPECT_NE(Console().find("RFILE: put error #1"), std::string::npos);
+
+  // Three players fill the records there are; a fourth finds no room.
+  room = 0;
+  for (const char* name : {"Анна{Enter}", "Борис{Enter}", "Вера{Enter}"}) ASSERT_TRUE(Run(name, [] { AddPlayer(); }));
+  const std::string three = ReadFile("PLAYER.DAT");
+  EXPECT_EQ(three.size(), 3u * kCatalogueEntryBytes);
+  room = 40;
+  ASSERT_TRUE(Run("Глеб{Enter}", [] { AddPlayer(); }));
+  EXPECT_TRUE(ReadFile("PLAYER.DAT") == three);
+  EXPECT_EQ(game.slotSaved[3], 'N');
+  EXPECT_EQ(game.slotSaved[4], ' ') << "a player who is not in the file is not listed";
+  EXPECT_EQ(CatalogueName(CatalogueRecordOf(three, 2)), "Борис");
+}
+
+TEST_F(DiskFullTest, ParametersThatFindNoRoomLeaveTheFileAsItWas) {
+  room = 0;
+  ReadGameParameters();  // a missing file is created empty
+  game.params.marginRate = 0.2f;
+  for (int64_t left : {0, 31}) {
+    room = left;
+    WriteGameParameters();
+    EXPECT_EQ(ReadFile("SESSION.VAR"), "");
+    EXPECT_NE(Console().find("RFILE: put error #2"), std::string::npos);
+  }
+  // A file that is there is rewritten in place, which needs no room.
+  room = 32;
+  WriteGameParameters();
+  room = 0;
+  game.params.marginRate = 0.3f;
+  WriteGameParameters();
+  ReadGameParameters();
+  EXPECT_EQ(game.params.marginRate, 0.3f);
+  EXPECT_EQ(ReadFile("SESSION.VAR").size(), 32u);
+}
