@@ -159,7 +159,9 @@ void WidenPriceRanges() {
   }
 }
 
-void InitMarket() {
+void InitMarket() { InitMarketFrom(LoadRecord); }
+
+void InitMarketFrom(ScenarioSource load) {
   GameState& gs = game.gameState;
 
   // The order of the draws decides the course.
@@ -193,13 +195,13 @@ void InitMarket() {
 
   TrendTable trend = {};
 
-  LoadRecord("COMMON", buffer, kCommonRecord);
+  load("COMMON", buffer, kCommonRecord);
   ScenarioReader common{buffer, kCommonRecord, 0};
   if (!FindScenario(common, marketScenario) ||
       !ReadWeeks(common, 0xF4, 0xF5, 0, trend, 6))
     ScenarioFileDamaged("COMMON", buffer);
 
-  LoadRecord("INDUST", buffer, kIndustRecord);
+  load("INDUST", buffer, kIndustRecord);
   ScenarioReader indust{buffer, kIndustRecord, 0};
   for (int b = 1; b <= 10; ++b) {
     for (int k = 1; k <= kIndustries; ++k) {
@@ -210,7 +212,7 @@ void InitMarket() {
   }
   ProgressDot();
 
-  LoadRecord("STOCKS", buffer, kStocksRecord);
+  load("STOCKS", buffer, kStocksRecord);
   ScenarioReader stocks{buffer, kStocksRecord, 0};
   for (int b = 1; b <= 21; ++b) {
     for (int s = 1; s <= kStocks; ++s) {

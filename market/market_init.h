@@ -7,6 +7,10 @@
 // Builds the whole price history, the opening quotes (week 13) and the news of a new
 // course from COMMON, INDUST and STOCKS and the random source.
 void InitMarket();
+// The same, with each scenario file's record brought into the buffer by load instead
+// of read from its file (the length is that of the file's record).
+using ScenarioSource = void (*)(const char* bareName, uint8_t* buffer, int length);
+void InitMarketFrom(ScenarioSource load);
 // Creates one news item for an escape byte of a scenario file; entity is 0 (COMMON),
 // the industry (INDUST) or the stock (STOCKS). Ignored once 200 items exist.
 void AddNewsItem(uint8_t code, int week, int entity);

@@ -75,10 +75,14 @@ bool ReadCatalogueRecord(int slot, CatalogueEntry& e) {
     Encode(e, game.catalogueImage);
     return false;
   }
-  Decode(game.catalogueImage, e);
+  DecodeCatalogueRecord(game.catalogueImage, e);
+  return true;
+}
+
+void DecodeCatalogueRecord(const uint8_t* image, CatalogueEntry& e) {
+  Decode(image, e);
   // A name of 16 bytes without its terminator would run on into the next field.
   e.name[sizeof e.name - 1] = 0;
-  return true;
 }
 
 bool WriteCatalogueRecord(int slot, const CatalogueEntry& e) {
@@ -90,10 +94,7 @@ bool ReadCatalogueRecordInCourse(int slot, CatalogueEntry& e) {
   rfile('o', kHistoryFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
   bool read = slot >= 1 && slot <= kSlots && rfile('g', kHistoryFile, slot) == 0;
   rfile('c', kHistoryFile);
-  if (read) {
-    Decode(game.catalogueImage, e);
-    e.name[sizeof e.name - 1] = 0;
-  }
+  if (read) DecodeCatalogueRecord(game.catalogueImage, e);
   return read;
 }
 

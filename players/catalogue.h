@@ -34,6 +34,8 @@ void ClearHistory(CatalogueEntry& e);
 // Record file 1, opened by OpenCatalogue: read or write record `slot`. A failed read
 // gives a free record and returns false.
 bool ReadCatalogueRecord(int slot, CatalogueEntry& e);
+// A record's image as the readers take it: the name always ends within its field.
+void DecodeCatalogueRecord(const uint8_t* image, CatalogueEntry& e);
 bool WriteCatalogueRecord(int slot, const CatalogueEntry& e);  // false when not written
 // During a course, when record file 1 holds the messages: reads record `slot` through
 // record file 3, opened and closed for it. False when the record is not in the file.

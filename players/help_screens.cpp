@@ -44,7 +44,6 @@ void ShowTitle() {
 
 void ShowHelp() {
   int text = RoleColour(kRoleText);
-  int emphasis = RoleColour(kRoleEmphasis);
   int frame = RoleColour(kRoleFrame);
   uint8_t saved[RectBytes(1, 1, 25, 80)];
   popwin(0, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
@@ -70,6 +69,19 @@ void ShowHelp() {
     DosExit(1);
   }
 
+  ShowHelpText(buf, size);
+
+  clrrows(25, 25, RoleColour(kRoleHelpBarBack));
+  prtctr(25, 1, 80, "  Нажмите любую клавишу  "_cp, RoleColour(kRoleHelpBarText));
+  kbflush();
+  getkeyup();
+  popwin(1, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+}
+
+void ShowHelpText(const uint8_t* buf, int size) {
+  const int text = RoleColour(kRoleText);
+  const int emphasis = RoleColour(kRoleEmphasis);
+  if (size > kHelpBytes) size = kHelpBytes;
   int row = kHelpTop, col = kHelpLeft;
   bool heading = false;
   curset(row, col);
@@ -90,12 +102,6 @@ void ShowHelp() {
     if (row <= kHelpBottom && col <= kHelpRight) putca(static_cast<char>(b), heading ? text : emphasis);
     ++col;
   }
-
-  clrrows(25, 25, RoleColour(kRoleHelpBarBack));
-  prtctr(25, 1, 80, "  Нажмите любую клавишу  "_cp, RoleColour(kRoleHelpBarText));
-  kbflush();
-  getkeyup();
-  popwin(1, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
 }
 
 void ShowFirmLegend() {

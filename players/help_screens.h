@@ -4,6 +4,8 @@
 
 void ShowTitle();
 void ShowHelp();
+// The text of a help file inside the help frame: its first 1500 bytes, up to a Ctrl-Z.
+void ShowHelpText(const unsigned char* text, int size);
 void ShowFirmLegend();
 void WaitKey();
 // The help bar that offers any key to leave, then WaitKey.

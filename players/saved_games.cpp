@@ -89,19 +89,21 @@ void LoadSaveFile(int slot, int p) {
   FileName name(SaveFileName(slot));
   int h = DosOpenRead(name.text);
   if (h < 0) FileError(" О Ш И Б К А! "_cp, name.text);
-  uint8_t player[kPlayerRecordBytes], market[kGameStateBytes], params[kSessionParamsBytes];
-  bool ok = DosRead(h, player, sizeof player) == static_cast<int>(sizeof player) &&
-            DosRead(h, market, sizeof market) == static_cast<int>(sizeof market) &&
-            DosRead(h, params, sizeof params) == static_cast<int>(sizeof params);
+  uint8_t bytes[kSaveFileBytes];
+  bool ok = DosRead(h, bytes, kSaveFileBytes) == kSaveFileBytes;
   DosClose(h);
   if (!ok) FileError(" О Ш И Б К А! "_cp, name.text);
-  Decode(player, game.players[p]);
-  Decode(market, game.gameState);
-  Decode(params, game.params);
-  game.players[p].name[sizeof game.players[p].name - 1] = 0;  // a name must end
+  DecodeSavedCourse(bytes, p);
 }
 
 }  // namespace
+
+void DecodeSavedCourse(const uint8_t* bytes, int p) {
+  Decode(bytes, game.players[p]);
+  Decode(bytes + kPlayerRecordBytes, game.gameState);
+  Decode(bytes + kPlayerRecordBytes + kGameStateBytes, game.params);
+  game.players[p].name[sizeof game.players[p].name - 1] = 0;  // a name must end
+}
 
 const char* SaveFileName(int slot) {
   char bare[] = "ZLAT0.SAV";
