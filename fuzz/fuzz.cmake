@@ -1,0 +1,11 @@
+# Fuzz targets (clang's libFuzzer): one program per fuzz/*_fuzz.cpp, on the game and
+# terminal libraries built for fuzzing, each with the seed corpus fuzz/corpus/NAME.
+add_library(zvfuzzsupport STATIC ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp)
+target_link_libraries(zvfuzzsupport PUBLIC zvgame)
+file(GLOB ZV_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+foreach(src ${ZV_FUZZ_TARGETS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} zvfuzzsupport zvterminal)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endforeach()
