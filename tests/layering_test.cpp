@@ -20,7 +20,7 @@ const std::map<std::string, int> kRank = {
     {"screens", 4}, {"trading", 5}, {"accounting", 6}, {"game", 7},
 };
 // Folders outside the layers, which may include anything.
-const std::vector<std::string> kFree = {"tests", "tools", "bench"};
+const std::vector<std::string> kFree = {"tests", "tools", "bench", "fuzz"};
 
 bool IsFree(const std::string& folder) {
   for (const std::string& f : kFree)
