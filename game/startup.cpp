@@ -18,15 +18,12 @@
 
 namespace {
 
-// Reads record 1 of a record file into a record. A failed read (the record-file layer
-// has printed its diagnostic) leaves the record as it was, rather than half read.
-template <class Record, std::size_t Bytes>
-bool ReadRecordFile(int slot, const char* name, Record& record) {
-  uint8_t image[Bytes];
-  rfile('o', slot, image, static_cast<int>(Bytes), name);
+// Reads record 1 of a record file into image; false when it could not be read whole
+// (the record-file layer has printed its diagnostic).
+bool ReadRecordFile(int slot, const char* name, uint8_t* image, int bytes) {
+  rfile('o', slot, image, bytes, name);
   bool read = rfile('g', slot, 1) == 0;
   rfile('c', slot);
-  if (read) Decode(image, record);
   return read;
 }
 
@@ -53,14 +50,12 @@ void RequireSetupFile() {
   DosExit(1);
 }
 
-// The display configuration with the data drive it names, the game parameters, and
-// the display scheme.
+// SESSION.VAR is opened only once SETUP.DAT has proved usable.
 void LoadConfiguration() {
-  if (!ReadRecordFile<SetupRecord, kSetupRecordBytes>(1, DataFileName("SETUP.DAT"), game.setup))
-    SetupFileDamaged();
-  game.gameState.dataDrive = static_cast<int16_t>((game.setup.dataPathChar & 0xFF) - 64);
-  ReadRecordFile<SessionParams, kSessionParamsBytes>(1, DataFileName("SESSION.VAR"), game.params);
-  game.displayKind = game.setup.displayKind;
+  uint8_t setup[kSetupRecordBytes], session[kSessionParamsBytes];
+  if (!ReadRecordFile(1, DataFileName("SETUP.DAT"), setup, kSetupRecordBytes)) TakeConfiguration(nullptr, nullptr);
+  bool haveSession = ReadRecordFile(1, DataFileName("SESSION.VAR"), session, kSessionParamsBytes);
+  TakeConfiguration(setup, haveSession ? session : nullptr);
 }
 
 // A monochrome adapter cannot show the picture: it is put in text mode 2 instead.
@@ -74,6 +69,17 @@ void ShowOpeningPicture() {
 
 }  // namespace
 
+void TakeConfiguration(const uint8_t* setupImage, const uint8_t* sessionImage) {
+  if (!setupImage) SetupFileDamaged();
+  Decode(setupImage, game.setup);
+  game.gameState.dataDrive = static_cast<int16_t>((game.setup.dataPathChar & 0xFF) - 64);
+  // An unread SESSION.VAR leaves the parameters as they were, rather than half read.
+  if (sessionImage) Decode(sessionImage, game.params);
+  game.displayKind = game.setup.displayKind;
+  game.textColour = RoleColour(kRoleText);
+  game.emphasisColour = RoleColour(kRoleEmphasis);
+}
+
 void ResetProcessState() {
   game = World{};
   ResetTextMachine();
@@ -84,8 +90,6 @@ int ZlatovratMain() {
   RequireSetupFile();
   LoadConfiguration();
   ShowOpeningPicture();
-  game.textColour = RoleColour(kRoleText);
-  game.emphasisColour = RoleColour(kRoleEmphasis);
   MainMenu();
   clrscr(RoleColour(kRoleBackground));
   curset(17, 1);
