@@ -13,3 +13,8 @@ if(ZV_BALANCE_SOURCES)
   add_executable(zvbalance ${ZV_BALANCE_SOURCES})
   target_link_libraries(zvbalance zvgame)
 endif()
+# The random-key tester.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/keytest.cpp)
+  add_executable(zvkeytest ${CMAKE_SOURCE_DIR}/tools/keytest.cpp)
+  target_link_libraries(zvkeytest zvgame)
+endif()
