@@ -55,6 +55,9 @@ struct Backend {
   // Writes to a file in place of the file system, returning the bytes written: fewer
   // than asked is a disk that filled up part-way (tests).
   int (*fileWrite)(int handle, const uint8_t* bytes, int count) = nullptr;
+  // Opens a file for the record-file layer in place of the file system, returning a
+  // handle or -1 (fuzzing readers from memory).
+  int (*openRecordFile)(const char* name) = nullptr;
 };
 
 TextScreen& Screen();
