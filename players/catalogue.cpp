@@ -115,6 +115,10 @@ void OpenCatalogue() {
   } else {
     rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
   }
+  ReadSlotTable();
+}
+
+void ReadSlotTable() {
   for (int slot = 1; slot <= kSlots; ++slot) {
     CatalogueEntry e;
     bool ok = ReadCatalogueRecord(slot, e);

@@ -8,6 +8,8 @@
 // be read, or whose saved flag is not 'N' or 'Y', counts as a free slot; the file is
 // never written by this.
 void OpenCatalogue();
+// The slot table loaded from the catalogue open as record file 1.
+void ReadSlotTable();
 // The list rows 9..17 of the main screen's catalogue panel, with the pair labels.
 void ShowCatalogueList();
 // What a player is chosen for: anything but the two below, a saved course to restore
