@@ -1,7 +1,8 @@
 // A saved course as restoring takes it, then valued, shown in its capital panel and
-// moved on a week.
+// played on a week (quick and full changes alternately, by the byte after the course).
 #include <vector>
 
+#include "accounting/week_processing.h"
 #include "core/game.h"
 #include "fuzz/fuzz_support.h"
 #include "market/price_update.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawPlayerPanel(0);
     ShowPlayerFigures(0);
     UpdatePrices();
+    ProcessWeek(size > kSaveFileBytes ? data[kSaveFileBytes] & 1 : 0);
     ValuePlayer(0);
     ShowPlayerFigures(0);
   }
