@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/records.h"
 #include "players/saved_games.h"
 
@@ -35,9 +36,6 @@ namespace {
 constexpr int kChain = 6;
 constexpr int kPhrasesPerMark = 20;
 constexpr int kHangSeconds = 60;
-
-const char* const kDataFiles[] = {"SETUP.DAT", "SESSION.VAR", "COMMON",    "INDUST",    "STOCKS",   "MESDATA.RND",
-                                  "DESCRIP.RND", "PLAYER.HLP", "MAIN.HLP", "ZOP_DEM.PIC", "ZPOOR.PIC", "ZRICH.PIC"};
 
 struct Phrase {
   int weight;
@@ -173,8 +171,8 @@ std::string Check(const fs::path& dir, int code, Reach& reach) {
   }
 
   std::set<std::string> own(std::begin(kDataFiles), std::end(kDataFiles));
-  own.insert({"PLAYER.DAT", "rnd.rnd", ".script", ".stderr", ".stdout"});
-  for (int n = 1; n <= 9; ++n) own.insert("ZLAT" + std::to_string(n) + ".SAV");
+  own.insert(std::begin(kPlayerFiles), std::end(kPlayerFiles));
+  own.insert({".script", ".stderr", ".stdout"});
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
     if (!own.count(e.path().filename().string())) faults += "foreign file " + e.path().filename().string() + "; ";
   return faults;
