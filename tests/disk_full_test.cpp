@@ -35,6 +35,16 @@ int RoomLimitedWrite(int handle, const uint8_t* bytes, int count) {
   return static_cast<int>(w);
 }
 
+// A write that stops half-way once, whatever the room: a failing disk.
+bool failOnce = false;
+int FailingOnceWrite(int handle, const uint8_t* bytes, int count) {
+  if (failOnce) {
+    failOnce = false;
+    return static_cast<int>(std::max<ssize_t>(0, write(handle, bytes, static_cast<size_t>(count / 2))));
+  }
+  return RoomLimitedWrite(handle, bytes, count);
+}
+
 class DiskFullTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -109,4 +119,21 @@ TEST_F(DiskFullTest, ParametersThatFindNoRoomLeaveTheFileAsItWas) {
   ReadGameParameters();
   EXPECT_EQ(game.params.marginRate, 0.3f);
   EXPECT_EQ(ReadFile("SESSION.VAR").size(), 32u);
+}
+
+// A record rewritten in place whose write fails half-way keeps its old bytes, and the
+// records around it theirs.
+TEST_F(DiskFullTest, RecordWhoseRewriteFailsKeepsItsOldBytes) {
+  const std::string before = CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис", 'Y')}});
+  WriteFile("PLAYER.DAT", before);
+  Backend b;
+  b.fileWrite = FailingOnceWrite;
+  InstallKeyFeed(b);
+  OpenCatalogue();
+  for (int slot : {1, 2, 9}) {
+    SCOPED_TRACE(slot);
+    failOnce = true;
+    EXPECT_FALSE(WriteCatalogueRecord(slot, CataloguePlayer("Глеб")));
+    EXPECT_TRUE(ReadFile("PLAYER.DAT") == before);
+  }
 }

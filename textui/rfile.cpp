@@ -83,11 +83,17 @@ int rfile(char op, int n, int r) {
   // A put may add the record at the end but never pads a file with blank records: a
   // record number far beyond the end would otherwise fill the disk with zeros.
   if (offset > length) return Fail("put bad record num", n);
-  if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("put lseek error", n);
   if (s.recordLength < 0) return Fail("put error", n);
+  // The bytes the record replaces, to put back should the write fail part-way.
+  std::vector<uint8_t> old(static_cast<size_t>(std::min<int64_t>(s.recordLength, length - offset)));
+  if (!old.empty() && ::pread(s.handle, old.data(), old.size(), offset) != static_cast<ssize_t>(old.size()))
+    return Fail("put error", n);
+  if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("put lseek error", n);
   if (DosWrite(s.handle, s.buffer, s.recordLength) != s.recordLength) {
-    // Whatever part of the record reached the disk beyond the old end goes again: a
-    // disk that filled up leaves the file as it was.
+    // A failed write leaves the file as it was: the old bytes go back, and whatever
+    // reached the disk beyond the old end goes again.
+    if (!old.empty() && ::lseek(s.handle, offset, SEEK_SET) >= 0)
+      DosWrite(s.handle, old.data(), static_cast<int>(old.size()));
     if (offset + s.recordLength > length && ::ftruncate(s.handle, length) == 0) s.fileLength = length;
     return Fail("put error", n);
   }
