@@ -1,8 +1,9 @@
-// zvkeytest REPLAY DATADIR RUNS [FIRSTSEED]: the game played by random keys, weighted
-// the way a person presses them, through the replay runner, run after run.
+// zvkeytest REPLAY DATADIR RUNS [FIRSTSEED [KEYS]]: the game played by random keys,
+// weighted the way a person presses them, through the replay runner, run after run.
 //
-// Runs come in chains of four in one game directory, so that later runs start from
-// the catalogue and saved courses the earlier ones left. After every run: the exit
+// Runs come in chains of six in one game directory, so that later runs start from
+// the catalogue and saved courses the earlier ones left; a chain starts without a
+// catalogue, with a few players, a full one, or flags of saved courses not on disk. After every run: the exit
 // code is 0 or 3 (out of keys), nothing was reported on stderr by the sanitizers,
 // PLAYER.DAT holds nine well-formed records, every saved course whose flag is 'Y' is
 // whole and names its own slot, and no file but the game's own is in the directory. A
@@ -90,6 +91,32 @@ std::string Script(std::mt19937& rng, int keys) {
   return out;
 }
 
+// The catalogue a chain starts from, by its seed: none (the first run creates it),
+// a few players, a full catalogue, or players whose saved-course flags have no file.
+void StartingCatalogue(const fs::path& dir, unsigned seed, std::mt19937& rng) {
+  const int kind = static_cast<int>(seed % 4);
+  if (kind == 0) return;
+  std::string bytes;
+  for (int slot = 1; slot <= 9; ++slot) {
+    CatalogueEntry e;
+    const bool used = kind == 2 || (kind == 1 && slot <= 3) || (kind == 3 && slot % 3 == 1);
+    if (used) {
+      const std::string name = "P" + std::to_string(slot) + "-" + std::to_string(rng() % 1000);
+      name.copy(e.name, name.size());
+      e.savedFlag = kind == 3 ? 'Y' : 'N';
+      e.pairNumber = kind == 3 && slot < 7 ? 1 : 0;
+      e.initial[1] = 10000;
+      e.final[1] = static_cast<int32_t>(rng() % 2000000);
+      e.week[1] = static_cast<uint8_t>(1 + rng() % 91);
+      e.status[1] = static_cast<uint8_t>(rng() % 6);
+    }
+    uint8_t image[kCatalogueEntryBytes];
+    Encode(e, image);
+    bytes.append(reinterpret_cast<char*>(image), sizeof image);
+  }
+  std::ofstream(dir / "PLAYER.DAT", std::ios::binary) << bytes;
+}
+
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -133,7 +160,9 @@ struct Reach {
 };
 
 // What is wrong with the directory after a run; empty when nothing.
-std::string Check(const fs::path& dir, int code, Reach& reach) {
+// danglingFlags: the chain started with saved-course flags that have no file, which the
+// game clears only when the course is asked for.
+std::string Check(const fs::path& dir, int code, bool danglingFlags, Reach& reach) {
   std::string faults;
   if (code == -1) faults += "hung (no end within " + std::to_string(kHangSeconds) + " s); ";
   else if (code != 0 && code != 3) faults += "exit code " + std::to_string(code) + "; ";
@@ -152,6 +181,7 @@ std::string Check(const fs::path& dir, int code, Reach& reach) {
       if (flag != ' ' && std::memchr(rec, 0, 16) == nullptr) faults += "slot " + std::to_string(slot) + " name unended; ";
       if (flag != 'Y') continue;
       const fs::path save = dir / ("ZLAT" + std::to_string(slot) + ".SAV");
+      if (danglingFlags && !fs::exists(save)) continue;
       const std::string bytes = Slurp(save);
       if (bytes.size() != static_cast<size_t>(kSaveFileBytes)) {
         faults += save.filename().string() + " is " + std::to_string(bytes.size()) + " bytes; ";
@@ -196,20 +226,23 @@ int main(int argc, char** argv) {
   Reach reach;
   int failures = 0;
   fs::path dir;
+  unsigned chainSeed = first;
   for (int i = 0; i < runs; ++i) {
     const unsigned seed = first + static_cast<unsigned>(i);
     std::mt19937 rng(seed);
     if (i % kChain == 0) {
+      chainSeed = seed;
       dir = work / ("chain" + std::to_string(seed));
       fs::remove_all(dir);
       fs::create_directories(dir);
       for (const char* f : kDataFiles) fs::copy_file(data / f, dir / f);
+      StartingCatalogue(dir, seed, rng);
     }
     const int keys = std::uniform_int_distribution<int>(keysPerRun / 4, keysPerRun)(rng);
     std::ofstream(dir / ".script", std::ios::binary) << Script(rng, keys);
     totalKeys += keys;
     const int code = RunReplay(replay, dir);
-    const std::string faults = Check(dir, code, reach);
+    const std::string faults = Check(dir, code, chainSeed % 4 == 3, reach);
     if (code == 3) ++reach.outOfKeys;
     if (code == 0) ++reach.left;
     const std::string screen = Slurp(dir / ".stdout");
