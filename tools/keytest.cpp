@@ -54,6 +54,16 @@ const Phrase kPhrases[] = {
     {30, "{Home}{Enter}{Enter}{Enter}{Enter}"},           // a new course
     {10, "{Home}{Enter}2{Enter}{Enter}{Down}{Enter}{Enter}"},  // two players
     {15, "{Home}{Down}{Enter}{Enter}{Enter}"},            // a saved course
+    // In a course's week menu: trading, the information screens, week changes.
+    {20, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Down}{Enter}10{Enter}x"},   // buy ten shares
+    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Right}{Right}{Down}{Down}{Enter}3{Enter}x"},  // a call
+    {15, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}5{Enter}x"},          // sell five
+    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Down}{PgDn}{Up}{Esc}"},     // the portfolio
+    {15, "{Home}{Down}{Down}{Down}{Down}{Enter}{PgDn}x{Esc}"},              // the journal
+    {10, "{Home}{Down}{Down}{Down}{Enter}{Enter}{Enter}xx{Esc}{Esc}"},  // a chart
+    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Enter}x"},                         // the prices
+    {15, "{Home}{Enter}xxxxx"},                                 // a full week change
+    {25, "{Home}{Down}{Enter}"},                                // a quick one
 };
 
 const char* const kLetters[] = {"a", "b", "z", "Q", "А", "б", "Я", "ж", "ё", "№", "1", "-", " "};
@@ -155,7 +165,7 @@ int RunReplay(const std::string& replay, const fs::path& dir) {
 // panels) or in the main menu.
 struct Reach {
   long outOfKeys = 0, left = 0, phrasesPlayed = 0;
-  long players = 0, savedCourses = 0, savedPastFirstWeek = 0, inCourse = 0, inMainMenu = 0;
+  long players = 0, savedCourses = 0, savedPastFirstWeek = 0, savedHolding = 0, inCourse = 0, inMainMenu = 0;
   int latestWeek = 0;
 };
 
@@ -193,6 +203,11 @@ std::string Check(const fs::path& dir, int code, bool danglingFlags, Reach& reac
       Decode(reinterpret_cast<const uint8_t*>(bytes.data()) + kPlayerRecordBytes, g);
       ++reach.savedCourses;
       if (g.week > 14) ++reach.savedPastFirstWeek;
+      for (const Position& pos : p.positions)
+        if (pos.kind != kEmpty) {
+          ++reach.savedHolding;  // the runs traded
+          break;
+        }
       if (g.week > reach.latestWeek) reach.latestWeek = g.week;
       if (p.catalogueSlot != slot || g.week < 1 || g.week > 91)
         faults += save.filename().string() + " does not restore (slot " + std::to_string(p.catalogueSlot) +
@@ -267,9 +282,10 @@ int main(int argc, char** argv) {
   std::printf("%ld runs used all their keys, %ld left the game before; about %ld of %ld key phrases played\n",
               reach.outOfKeys, reach.left, reach.phrasesPlayed, totalKeys);
   std::printf("reached: %ld runs ended in a course, %ld in the main menu; %ld catalogue players and %ld saved "
-              "courses seen after runs, %ld of them past the first week, the latest at week %d\n",
+              "courses seen after runs, %ld of them past the first week, %ld holding securities, the latest at "
+              "week %d\n",
               reach.inCourse, reach.inMainMenu, reach.players, reach.savedCourses, reach.savedPastFirstWeek,
-              reach.latestWeek);
+              reach.savedHolding, reach.latestWeek);
   if (failures == 0 && !std::getenv("ZVKEYTEST_TRACE")) fs::remove_all(work);
   return failures == 0 ? 0 : 1;
 }
