@@ -14,53 +14,69 @@ struct PicCase {
   const char* field;
 };
 
+// The pictures of the table below.
+constexpr const char* kDigit = "#";
+constexpr const char* kTwoDigits = "##";
+constexpr const char* kThreeDigits = "###";
+constexpr const char* kWholePercent = "###%";
+constexpr const char* kThousands = "##,###";
+constexpr const char* kTenths = "##.#";
+constexpr const char* kPercent = "##.#%";
+constexpr const char* kDollars = "$###.##";
+constexpr const char* kMillions = "$##,###,###";
+constexpr const char* kDollarThousands = "$#,###";
+constexpr const char* kMillionsWithCents = "$#,###,###.##";
+constexpr const char* kSignedTenths = "+##.#";
+constexpr const char* kSignedPercent = "-##.#%";
+constexpr const char* kSignedDollars = "-$##.##";
+
 constexpr PicCase kCases[] = {
-    {"$###.##", 12.34, " $12.34"},
-    {"$###.##", 0.5, "  $0.50"},
-    {"$###.##", 0, "  $0.00"},
-    {"$###.##", -3.25, " -$3.25"},
-    {"$###.##", 0.994, "  $0.99"},
-    {"$###.##", 0.995, "  $1.00"},
-    {"$###.##", -0.001, "  $0.00"},
-    {"$###.##", 1234.5, "%234.50"},
-    {"$###.##", -150, "%150.00"},
-    {"$##,###,###", 1234567, " $1,234,567"},
-    {"$##,###,###", 999.5, "     $1,000"},
-    {"$##,###,###", -1234, "    -$1,234"},
-    {"$##,###,###", 0, "         $0"},
-    {"$#,###,###.##", 1234567.891, "$1,234,567.89"},
-    {"$#,###,###.##", 0.004, "        $0.00"},
-    {"##.#%", 12.34, "12.3%"},
-    {"##.#%", 0.04, " 0.0%"},
-    {"##.#%", 0.96, " 1.0%"},
-    {"##.#%", -0.3, "-0.3%"},
-    {"##.#", 0.06, " 0.1"},
-    {"##.#", 0.95, " 1.0"},
-    {"##.#", -0.95, "-1.0"},
-    {"-$##.##", -1.5, " -$1.50"},
-    {"-$##.##", 1.5, "  $1.50"},
-    {"-$##.##", 0, "  $0.00"},
-    {"-##.#%", -5.5, " -5.5%"},
-    {"##", 7, " 7"},
-    {"##", 123, "%3"},
-    {"###", 0, "  0"},
-    {"###", -5, " -5"},
-    {"###", 0.49, "  0"},
-    {"###", 0.5, "  1"},
-    {"###", -0.5, " -1"},
-    {"$#,###", 5, "    $5"},
-    {"$#,###", 9999, "$9,999"},
-    {"$#,###", 10000, "%0,000"},
-    {"##,###", 123456, "%3,456"},
-    {"+##.#", 3.2, " +3.2"},
-    {"+##.#", -3.2, " -3.2"},
-    {"+##.#", 0, "  0.0"},
-    // Beyond the list: a minus with no room, values past 32 bits, a lone "#".
-    {"#", -5, "%"},
-    {"$#,###,###.##", 30000000, "%0,000,000.00"},
-    {"$##,###,###", 1e300, "%00,000,000"},
-    {"$##,###,###", -1e300, "%00,000,000"},
-    {"###%", 45, " 45%"},
+    {kDollars, 12.34, " $12.34"},
+    {kDollars, 0.5, "  $0.50"},
+    {kDollars, 0, "  $0.00"},
+    {kDollars, -3.25, " -$3.25"},
+    {kDollars, 0.994, "  $0.99"},
+    {kDollars, 0.995, "  $1.00"},
+    {kDollars, -0.001, "  $0.00"},
+    {kDollars, 1234.5, "%234.50"},
+    {kDollars, -150, "%150.00"},
+    {kMillions, 1234567, " $1,234,567"},
+    {kMillions, 999.5, "     $1,000"},
+    {kMillions, -1234, "    -$1,234"},
+    {kMillions, 0, "         $0"},
+    {kMillionsWithCents, 1234567.891, "$1,234,567.89"},
+    {kMillionsWithCents, 0.004, "        $0.00"},
+    {kPercent, 12.34, "12.3%"},
+    {kPercent, 0.04, " 0.0%"},
+    {kPercent, 0.96, " 1.0%"},
+    {kPercent, -0.3, "-0.3%"},
+    {kTenths, 0.06, " 0.1"},
+    {kTenths, 0.95, " 1.0"},
+    {kTenths, -0.95, "-1.0"},
+    {kSignedDollars, -1.5, " -$1.50"},
+    {kSignedDollars, 1.5, "  $1.50"},
+    {kSignedDollars, 0, "  $0.00"},
+    {kSignedPercent, -5.5, " -5.5%"},
+    {kTwoDigits, 7, " 7"},
+    {kTwoDigits, 123, "%3"},
+    {kThreeDigits, 0, "  0"},
+    {kThreeDigits, -5, " -5"},
+    {kThreeDigits, 0.49, "  0"},
+    {kThreeDigits, 0.5, "  1"},
+    {kThreeDigits, -0.5, " -1"},
+    {kDollarThousands, 5, "    $5"},
+    {kDollarThousands, 9999, "$9,999"},
+    {kDollarThousands, 10000, "%0,000"},
+    {kThousands, 123456, "%3,456"},
+    {kSignedTenths, 3.2, " +3.2"},
+    {kSignedTenths, -3.2, " -3.2"},
+    {kSignedTenths, 0, "  0.0"},
+    // Beyond the list: a minus with no room, values past 32 bits, a lone digit place.
+    {kDigit, -5, "%"},
+    {kMillionsWithCents, 30000000, "%0,000,000.00"},
+    {kMillions, 1e300, "%00,000,000"},
+    {kMillions, -1e300, "%00,000,000"},
+    {kWholePercent, 45, " 45%"},
 };
 
 TEST(Picfmt, FieldsOfTheExampleTable) {
