@@ -83,18 +83,6 @@ std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, cons
 // follow. So the screens compared start with one key in the menu.
 constexpr const char* kMenuAfterAKey = "x{screen}";
 
-// Starts the game and passes the opening picture and the title.
-bool ToMainMenu(const TmuxPane& p) {
-  for (int i = 0; i < 40; ++i) {
-    TmuxKeys(p, "x");  // ends the picture or the title; in the main menu only a bell
-    for (int t = 0; t < 10; ++t) {
-      if (TmuxCapture(p).find("Меню игрока") != std::string::npos) return true;
-      usleep(50000);
-    }
-  }
-  return false;
-}
-
 // The game in a pane of its own, on a fresh game directory, ended with the scope;
 // the first key is the shell's, which starts the game.
 struct Game {
@@ -144,7 +132,7 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux"}) {
     Game game("colours", env);
     const TmuxPane& pane = game.pane;
-    ASSERT_TRUE(ToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
+    ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << env << "\n" << TmuxCapture(pane);
     for (size_t i = 0; i < std::size(steps); ++i) {
       const Step& s = steps[i];
       if (*s.tmuxKeys) TmuxKeys(pane, s.tmuxKeys);
@@ -169,7 +157,7 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
   for (const char* env : {"TERM=vt100", "NO_COLOR=1"}) {
     Game game("mono", env);
     const TmuxPane& pane = game.pane;
-    ASSERT_TRUE(ToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
+    ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << env << "\n" << TmuxCapture(pane);
     TmuxKeys(pane, "x");
     std::vector<std::vector<PaneCell>> cells;
     ASSERT_TRUE(WaitForScreen(pane, want, cells)) << env << "\n" << TmuxCapture(pane);
@@ -196,7 +184,7 @@ TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
   ASSERT_GE(replay.screens.size(), 1u) << replay.output;
   Game game("centred", "");
   const TmuxPane& pane = game.pane;
-  ASSERT_TRUE(ToMainMenu(pane)) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   TmuxResize(pane, 100, 40);
   std::vector<std::vector<PaneCell>> cells;

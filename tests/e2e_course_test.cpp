@@ -33,10 +33,7 @@ TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
   if (dir.empty()) GTEST_SKIP() << "course data not built";
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane pane = TmuxStartGame("course", dir);
-  struct Kill {
-    TmuxPane& p;
-    ~Kill() { TmuxKill(p); }
-  } kill{pane};
+  TmuxScope kill{pane};
 
   StartCourse(pane);
   if (HasFatalFailure()) return;
@@ -90,10 +87,7 @@ TEST(E2eCourse, SharesAreBoughtAndSoldInTheTerminal) {
   if (dir.empty()) GTEST_SKIP() << "course data not built";
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane pane = TmuxStartGame("trading", dir);
-  struct Kill {
-    TmuxPane& p;
-    ~Kill() { TmuxKill(p); }
-  } kill{pane};
+  TmuxScope kill{pane};
 
   StartCourse(pane);
   if (HasFatalFailure()) return;

@@ -13,10 +13,7 @@ TEST(E2eInfo, JournalAndChartsAreShownInTheTerminal) {
   if (dir.empty()) GTEST_SKIP() << "course data not built";
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane pane = TmuxStartGame("info", dir);
-  struct Kill {
-    TmuxPane& p;
-    ~Kill() { TmuxKill(p); }
-  } kill{pane};
+  TmuxScope kill{pane};
 
   bool menuShown = false;
   for (int i = 0; i < 40 && !menuShown; ++i) {

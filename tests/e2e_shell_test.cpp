@@ -35,17 +35,6 @@ std::string Columns(const std::string& line, int c, int n) {
   return line.substr(a, b - a);
 }
 
-// Presses x until the pane shows the text. A key that arrives while a screen is still
-// being drawn may be swallowed by the wait that follows it, so one press is not enough;
-// a spare x does nothing in the main menu but ring the bell.
-bool PressUntil(const TmuxPane& p, const std::string& text) {
-  for (int i = 0; i < 40; ++i) {
-    TmuxKeys(p, "x");
-    if (TmuxWaitFor(p, text, 500)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
@@ -54,13 +43,10 @@ TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
   std::string dir = MakeGameDir("e2e_shell_add");
   TmuxPane pane = TmuxStartGame("shell_add", dir);
 
-  struct Kill {
-    TmuxPane& p;
-    ~Kill() { TmuxKill(p); }
-  } kill{pane};
+  TmuxScope kill{pane};
 
   // Keys end the opening picture and the title.
-  ASSERT_TRUE(PressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
 
   // The empty catalogue puts the bar on "Ввод нового игрока".
   TmuxKeys(pane, "Enter");

@@ -29,21 +29,6 @@ int RunGame(const std::string& dir, const std::string& env, const std::string& a
 
 std::vector<std::string> DataFileList() { return {std::begin(kDataFiles), std::end(kDataFiles)}; }
 
-// Presses x until the pane shows the text: a key that lands between two waits is
-// thrown away by the next one, and an x left over only rings the main menu's bell.
-bool PressUntil(const TmuxPane& p, const std::string& text) {
-  for (int i = 0; i < 60; ++i) {
-    TmuxKeys(p, "x");
-    if (TmuxWaitFor(p, text, 500)) return true;
-  }
-  return false;
-}
-
-struct KillPane {
-  TmuxPane& p;
-  ~KillPane() { TmuxKill(p); }
-};
-
 std::vector<std::string> TrimmedLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -163,8 +148,8 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
   for (const char* f : kDataFiles) EXPECT_TRUE(fs::exists(prefix + "/share/zlatovrat/" + f)) << f;
 
   TmuxPane pane = TmuxStartGame("install", elsewhere, "-u XDG_DATA_HOME HOME=" + home, {prefix + "/bin/zlatovrat"});
-  KillPane kill{pane};
-  ASSERT_TRUE(PressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  TmuxScope kill{pane};
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
   TmuxKeys(pane, "y");
@@ -238,8 +223,8 @@ TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
   const std::string record = root + "/bug.keys";
 
   TmuxPane pane = TmuxStartGame("record", dir, "HOME=" + root + "/home", {kGame, "--record", record});
-  KillPane kill{pane};
-  ASSERT_TRUE(PressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  TmuxScope kill{pane};
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Введите Ваше имя")) << TmuxCapture(pane);
   TmuxText(pane, "Ира");

@@ -218,6 +218,14 @@ bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
   return false;
 }
 
+bool TmuxPressUntil(const TmuxPane& p, const std::string& text) {
+  for (int i = 0; i < 40; ++i) {
+    TmuxKeys(p, "x");
+    if (TmuxWaitFor(p, text, 500)) return true;
+  }
+  return false;
+}
+
 void TmuxResize(const TmuxPane& p, int cols, int rows) {
   Tmux(p.socket, {"resize-window", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }

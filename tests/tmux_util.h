@@ -49,6 +49,10 @@ std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p);
 // Polls the pane until it shows the text; false after the timeout, which is generous
 // because a loaded machine running sanitized builds in parallel is slow.
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = 30000);
+// Presses x until the pane shows the text. A key that arrives while a screen is still
+// being drawn may be swallowed by the wait that follows it, so one press is not enough;
+// a spare x does nothing in the main menu but ring the bell.
+bool TmuxPressUntil(const TmuxPane& p, const std::string& text);
 // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
 std::string TmuxFormat(const TmuxPane& p, const std::string& format);
 // The process id of the game started by TmuxStartGame (once it runs), or -1.
@@ -59,3 +63,9 @@ void TmuxResize(const TmuxPane& p, int cols, int rows);
 
 // Ends the session and its server.
 void TmuxKill(const TmuxPane& p);
+
+// Ends the pane's session when the scope ends, however a test leaves it.
+struct TmuxScope {
+  const TmuxPane& pane;
+  ~TmuxScope() { TmuxKill(pane); }
+};
