@@ -8,6 +8,7 @@
 #include "market/market_init.h"
 #include "market/random.h"
 #include "players/catalogue.h"
+#include "players/dialogs.h"
 #include "players/game_parameters.h"
 #include "players/help_screens.h"
 #include "players/saved_games.h"
@@ -38,10 +39,6 @@ constexpr int ItemRow(int item) { return 5 + 2 * item; }
 int Bg() { return RoleColour(kRoleBackground); }
 int Text() { return RoleColour(kRoleText); }
 int Emphasis() { return RoleColour(kRoleEmphasis); }
-
-MenuColours BarColours() {
-  return {Text(), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)};
-}
 
 void ResetRememberedPositions() {
   for (int16_t& p : game.rememberedItem) p = 0;

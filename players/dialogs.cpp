@@ -10,7 +10,7 @@
 #include "textui/screen.h"
 
 MenuColours BarColours() {
-  return {game.textColour, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+  return {RoleColour(kRoleText), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
           RoleColour(kRoleMenuBarBack)};
 }
 

@@ -6,6 +6,7 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/data_files.h"
+#include "players/dialogs.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"
@@ -35,11 +36,6 @@ float& Parameter(int item) {
   float* fields[kItems] = {&p.marginRate,      &p.depositRate,       &p.commissionRate, &p.taxRate,
                            &p.showMarketChart, &p.showIndustryChart, &p.showJournal,    &p.showPriceSummary};
   return *fields[item];
-}
-
-MenuColours BarColours() {
-  return {RoleColour(kRoleText), RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-          RoleColour(kRoleMenuBarBack)};
 }
 
 void ShowValues() {
