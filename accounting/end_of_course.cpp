@@ -4,7 +4,7 @@
 #include "core/game.h"
 #include "players/catalogue.h"
 #include "players/course_statistics.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/screen.h"
 

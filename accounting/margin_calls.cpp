@@ -4,7 +4,7 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "screens/player_panel.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"

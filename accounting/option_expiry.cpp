@@ -5,7 +5,7 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"

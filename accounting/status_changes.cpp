@@ -6,7 +6,7 @@
 #include "core/game.h"
 #include "core/data_files.h"
 #include "core/tables.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "players/saved_games.h"
 #include "textui/menus.h"
 #include "textui/pc.h"

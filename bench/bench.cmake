@@ -2,7 +2,8 @@
 # through the terminal front end into a pseudo-terminal.
 find_library(ZV_UTIL_LIB util)
 add_executable(zvbench bench/terminal_bench.cpp bench/bench_frames.cpp)
-target_link_libraries(zvbench zvterminal)
+zv_outside_layers(zvbench)
+target_link_libraries(zvbench zvterminal zvgame)
 if(ZV_UTIL_LIB)
   target_link_libraries(zvbench ${ZV_UTIL_LIB})
 endif()
@@ -11,15 +12,17 @@ target_link_libraries(zvbench Threads::Threads)
 
 # zvcoursebench: whole courses of quick week changes played in memory.
 add_executable(zvcoursebench bench/course_bench.cpp)
-target_link_libraries(zvcoursebench zvgame)
+zv_outside_layers(zvcoursebench)
+target_link_libraries(zvcoursebench zvreplay zvgame)
 target_compile_definitions(zvcoursebench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data")
 add_dependencies(zvcoursebench compileddata)
 
 # zvgamebench: the finished game played through the terminal front end into a
 # pseudo-terminal, every frame checked on the emulator, bytes against the lower bound.
 add_executable(zvgamebench bench/game_bench.cpp tests/vterm_screen.cpp)
+zv_outside_layers(zvgamebench)
 target_include_directories(zvgamebench PRIVATE ${VTERM_INCLUDE})
-target_link_libraries(zvgamebench zvterminal ${VTERM_LIB} Threads::Threads)
+target_link_libraries(zvgamebench zvterminal zvgame ${VTERM_LIB} Threads::Threads)
 if(ZV_UTIL_LIB)
   target_link_libraries(zvgamebench ${ZV_UTIL_LIB})
 endif()
@@ -33,6 +36,7 @@ set_tests_properties(GameBench.SessionWithinTheByteGoalAndShownExactly PROPERTIE
 
 # zvspeedbench: CPU time and peak memory of the whole programs, run as child processes.
 add_executable(zvspeedbench bench/speed_bench.cpp)
+zv_outside_layers(zvspeedbench)
 target_include_directories(zvspeedbench PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(zvspeedbench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
                                                 ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -14,7 +14,7 @@
 #include "market/random.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
-#include "textui/replay.h"
+#include "frontends/replay/replay.h"
 #include "textui/rfile.h"
 
 namespace fs = std::filesystem;

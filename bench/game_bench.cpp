@@ -28,9 +28,9 @@
 #include "game/startup.h"
 #include "tests/vterm_screen.h"
 #include "textui/pc.h"
-#include "textui/replay.h"
-#include "textui/terminal.h"
-#include "textui/terminal_out.h"
+#include "frontends/replay/replay.h"
+#include "frontends/terminal/terminal.h"
+#include "frontends/terminal/output.h"
 #include "textui/text_machine.h"
 
 namespace fs = std::filesystem;

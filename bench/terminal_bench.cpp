@@ -16,8 +16,8 @@
 #include "bench/bench_frames.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
-#include "textui/terminal.h"
-#include "textui/terminal_out.h"
+#include "frontends/terminal/terminal.h"
+#include "frontends/terminal/output.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A help file's text in the help frame.
 #include "fuzz/fuzz_support.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInstall();

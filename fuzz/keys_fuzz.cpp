@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textui/terminal_keys.h"
+#include "frontends/terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "textui/pictures.h"
-#include "textui/terminal_out.h"
+#include "frontends/terminal/output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* at = data;

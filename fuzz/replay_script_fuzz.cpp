@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "textui/replay.h"
+#include "frontends/replay/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ReplayStep> steps;

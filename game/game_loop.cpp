@@ -15,7 +15,7 @@
 #include "screens/price_summary.h"
 #include "screens/prices.h"
 #include "textui/menus.h"
-#include "players/dialogs.h"
+#include "widgets/dialogs.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
 #include "trading/buying.h"
@@ -141,7 +141,7 @@ int WeekMenu(const RedrawFlags& redraw) {
     }
     if (m.item < 0 || m.item >= kItems) continue;
     switch (m.end) {
-      case MenuEnd::kDebugKey:
+      case MenuEnd::kDebug:
         return kMenuDebug;
       case MenuEnd::kEsc:
         // Esc means leaving: the bar goes to "Выход", which is taken as chosen.

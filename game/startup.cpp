@@ -8,7 +8,7 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "game/main_menu.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"

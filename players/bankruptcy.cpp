@@ -3,7 +3,7 @@
 #include "core/cp866.h"
 #include "core/data_files.h"
 #include "core/game.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "players/starting_status.h"
 #include "textui/menus.h"
 #include "textui/pc.h"

@@ -8,7 +8,7 @@
 #include "core/data_files.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "players/help_screens.h"
+#include "widgets/help_screens.h"
 #include "players/saved_games.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"

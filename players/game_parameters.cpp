@@ -6,7 +6,7 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/data_files.h"
-#include "players/dialogs.h"
+#include "widgets/dialogs.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"

@@ -8,7 +8,7 @@
 #include "core/data_files.h"
 #include "players/catalogue.h"
 #include "players/course_statistics.h"
-#include "players/dialogs.h"
+#include "widgets/dialogs.h"
 #include "textui/dosfile.h"
 #include "textui/menus.h"
 #include "textui/pc.h"

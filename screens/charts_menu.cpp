@@ -3,7 +3,7 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
-#include "players/dialogs.h"
+#include "widgets/dialogs.h"
 #include "screens/graph.h"
 #include "textui/menus.h"
 #include "textui/screen.h"

@@ -9,7 +9,7 @@
 #include "game/startup.h"
 #include "players/catalogue.h"
 #include "tests/replay_util.h"
-#include "textui/replay.h"
+#include "frontends/replay/replay.h"
 #include "textui/rfile.h"
 
 std::deque<uint16_t> pendingKeys;

@@ -10,7 +10,7 @@
 
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
-#include "textui/terminal_gamedir.h"
+#include "frontends/terminal/game_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "textui/pc.h"
-#include "textui/replay.h"
+#include "frontends/replay/replay.h"
 
 TEST(ReplayScript, KeysBracesAndScreens) {
   struct Case {

@@ -94,7 +94,7 @@ TEST(MenuResult, DecodesEveryKindOfEnd) {
   } cases[] = {
       {0, MenuEnd::kEnter, 0},     {6, MenuEnd::kEnter, 6},     {100, MenuEnd::kEsc, 0},
       {104, MenuEnd::kEsc, 4},     {-1, MenuEnd::kMove, 0},     {-21, MenuEnd::kMove, 20},
-      {kMenuDebug, MenuEnd::kDebugKey, 0},
+      {kMenuDebug, MenuEnd::kDebug, 0},
   };
   for (const Case& c : cases) {
     const MenuChoice m = DecodeMenu(c.result);

@@ -4,7 +4,8 @@
 
 #include "core/game.h"
 #include "game/startup.h"
-#include "players/help_screens.h"
+#include "players/title_screen.h"
+#include "widgets/help_screens.h"
 #include "tests/dialog_fixture.h"
 #include "textui/keys.h"
 #include "textui/pc.h"

@@ -13,10 +13,10 @@
 #include "core/cp866.h"
 #include "textui/keys.h"
 #include "textui/menus.h"
-#include "textui/terminal_keys.h"
-#include "textui/terminal_out.h"
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/output.h"
 #include "textui/pc.h"
-#include "textui/terminal.h"
+#include "frontends/terminal/terminal.h"
 
 #include <unistd.h>
 
@@ -354,7 +354,7 @@ TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
 // Terminals that wrap at the last column at once, and how each can fill the corner.
 enum class Corner { kLateWrap, kMargins, kInsertChar, kInsertMode, kNothing };
 
-TermCaps CapsFor(Corner k, bool bce) {
+static TermCaps CapsFor(Corner k, bool bce) {
   TermCaps caps;
   caps.bce = bce;
   caps.lateWrap = k == Corner::kLateWrap;

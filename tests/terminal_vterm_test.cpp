@@ -10,7 +10,7 @@
 #include "tests/vterm_screen.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
-#include "textui/terminal_out.h"
+#include "frontends/terminal/output.h"
 
 namespace {
 

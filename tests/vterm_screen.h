@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "textui/pc.h"
-#include "textui/terminal_out.h"
+#include "frontends/terminal/output.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -269,7 +269,7 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
 }
 
 MenuChoice DecodeMenu(int result) {
-  if (result == kMenuDebug) return {MenuEnd::kDebugKey, 0};
+  if (result == kMenuDebug) return {MenuEnd::kDebug, 0};
   if (result < 0) return {MenuEnd::kMove, -result - 1};
   if (result >= 100) return {MenuEnd::kEsc, result - 100};
   return {MenuEnd::kEnter, result};

@@ -58,7 +58,7 @@ int menu(int width, MenuEntry* entries, int start, int mode, int normal, int dis
 void menuitem(const MenuEntry* entries, int item, int width, int colour, int background);
 
 // How a menu ended, and on which item.
-enum class MenuEnd { kEnter, kEsc, kMove, kDebugKey };
+enum class MenuEnd { kEnter, kEsc, kMove, kDebug };
 struct MenuChoice {
   MenuEnd end = MenuEnd::kEsc;
   int item = 0;  // the item under the bar; 0 for the debug key

@@ -7,7 +7,7 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "players/dialogs.h"
+#include "widgets/dialogs.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"

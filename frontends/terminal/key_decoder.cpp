@@ -1,4 +1,4 @@
-#include "textui/terminal_keys.h"
+#include "frontends/terminal/key_decoder.h"
 
 #include "core/cp866.h"
 #include "textui/keys.h"

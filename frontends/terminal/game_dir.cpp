@@ -1,4 +1,4 @@
-#include "textui/terminal_gamedir.h"
+#include "frontends/terminal/game_dir.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "textui/replay.h"
+#include "frontends/replay/replay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +95,7 @@ void Wait(bool timed) {
 }  // namespace
 
 // {#hhhh}: a key by its code, one to four hexadecimal digits.
-bool KeyCode(const std::string& name, unsigned& key) {
+static bool KeyCode(const std::string& name, unsigned& key) {
   if (name.size() < 2 || name.size() > 5 || name[0] != '#') return false;
   key = 0;
   for (size_t i = 1; i < name.size(); ++i) {

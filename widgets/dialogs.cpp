@@ -1,4 +1,4 @@
-#include "players/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <cstring>
 #include <vector>

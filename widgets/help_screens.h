@@ -1,8 +1,7 @@
-// The title, the help texts and the legend of the firms' abbreviations, and WaitKey:
-// a wait for any key during which F1 and F2 still open help and legend.
+// The help texts and the legend of the firms' abbreviations, and WaitKey: a wait for
+// any key during which F1 and F2 still open help and legend. Every screen waits with it.
 #pragma once
 
-void ShowTitle();
 void ShowHelp();
 // The text of a help file inside the help frame: its first 1500 bytes, up to a Ctrl-Z.
 void ShowHelpText(const unsigned char* text, int size);

@@ -1,4 +1,4 @@
-#include "textui/terminal.h"
+#include "frontends/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 
 #include "textui/keys.h"
 #include "textui/pc.h"
-#include "textui/terminal_keys.h"
+#include "frontends/terminal/key_decoder.h"
 
 namespace {
 

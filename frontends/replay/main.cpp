@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "game/startup.h"
-#include "textui/replay.h"
+#include "frontends/replay/replay.h"
 
 int main(int argc, char** argv) {
   const char* path = nullptr;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "textui/terminal_out.h"
+#include "frontends/terminal/output.h"
 
 // Takes over the terminal on the descriptors: terminal description, raw mode,
 // alternate screen, signal handlers; installs the PC backend.

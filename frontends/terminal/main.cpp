@@ -11,9 +11,9 @@
 
 #include "core/data_files.h"
 #include "game/startup.h"
-#include "textui/terminal.h"
-#include "textui/terminal_gamedir.h"
-#include "textui/terminal_record.h"
+#include "frontends/terminal/terminal.h"
+#include "frontends/terminal/game_dir.h"
+#include "frontends/terminal/recording.h"
 
 #ifndef ZV_VERSION
 #define ZV_VERSION "0"

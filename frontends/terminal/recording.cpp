@@ -1,4 +1,4 @@
-#include "textui/terminal_record.h"
+#include "frontends/terminal/recording.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "textui/replay.h"
-#include "textui/terminal_gamedir.h"
+#include "frontends/replay/replay.h"
+#include "frontends/terminal/game_dir.h"
 #include "textui/text_machine.h"
 
 namespace {

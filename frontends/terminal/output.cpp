@@ -1,4 +1,4 @@
-#include "textui/terminal_out.h"
+#include "frontends/terminal/output.h"
 
 #include <algorithm>
 
