@@ -15,7 +15,6 @@
 
 namespace {
 
-int Bg() { return RoleColour(kRoleBackground); }
 
 void Centred(int row, const char* text) { prtctr(row, 1, 80, text, game.textColour); }
 
@@ -23,7 +22,7 @@ void Centred(int row, const char* text) { prtctr(row, 1, 80, text, game.textColo
 
 void DrawNotice(int bottom, const char* title, int player) {
   const int frame = RoleColour(kRoleFrame);
-  clrscr(Bg());
+  clrscr(BackColour());
   box(kBoxDouble, frame, 7, 22, bottom, 58);
   hsep(kLineSingleOnDouble, 10, 22, 58, frame);
   Centred(8, title);
@@ -73,7 +72,7 @@ void CallPositions(int player) {
       SellTransaction(j, pos.quantity);
       if (!(p.weekInterestPaid > p.cash)) game.marginCall[player] = 0;
     }
-    clrscr(Bg());
+    clrscr(BackColour());
   }
 }
 
@@ -115,7 +114,7 @@ void ForcedSales() {
       if (SellAction() == 1) break;
       if (game.players[i].cash >= 0) break;
     }
-    clrscr(Bg());
+    clrscr(BackColour());
     game.marginCall[i] = 0;
   }
   game.currentPlayer = remembered;

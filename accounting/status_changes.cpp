@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kTopStatus = 5;
 
-int Bg() { return RoleColour(kRoleBackground); }
-int Frame() { return RoleColour(kRoleFrame); }
 
 
 
@@ -65,9 +63,9 @@ void CheckStatus(int player) {
 
 void ShowStatusChanged(int player, int status) {
   const int text = game.textColour;
-  clrscr(Bg());
-  box(kBoxDouble, Frame(), 6, 24, 18, 56);
-  hsep(kLineDouble, 9, 24, 56, Frame());
+  clrscr(BackColour());
+  box(kBoxDouble, FrameColour(), 6, 24, 18, 56);
+  hsep(kLineDouble, 9, 24, 56, FrameColour());
   prtat(7, 33, " ПОЗДРАВЛЯЕМ !!   "_cp, text);
   prtctr(8, 1, 80, PlayerName(player), text);
   prtat(11, 27, "    Ваш статус изменился.  "_cp, text);
@@ -85,9 +83,9 @@ void ShowTopStatus(int player) {
   const int text = game.textColour;
   game.reportShown = 1;
   ShowPictureUnlessMono("ZRICH.PIC");
-  clrscr(Bg());
-  box(kBoxDouble, Frame(), 4, 20, 17, 59);
-  hsep(kLineSingleOnDouble, 7, 20, 59, Frame());
+  clrscr(BackColour());
+  box(kBoxDouble, FrameColour(), 4, 20, 17, 59);
+  hsep(kLineSingleOnDouble, 7, 20, 59, FrameColour());
   prtctr(5, 1, 80, "  ПОЗДРАВЛЯЕМ !!!  "_cp, text);
   prtctr(6, 1, 80, PlayerName(player), text);
   prtat(9, 27, "  Вы стали Златовратом ! "_cp, text);

@@ -20,6 +20,7 @@
 #include "textui/screen.h"
 #include "trading/buying.h"
 #include "trading/portfolio.h"
+#include "trading/selling.h"
 
 namespace {
 
@@ -39,10 +40,9 @@ constexpr const char* kItemLines[kItems] = {
     "Решение о продаже "_cp,           "График изменения капитала"_cp,
     "Выход из текущего курса игры"_cp};
 
-int Bg() { return RoleColour(kRoleBackground); }
 
 void ShowItemLine(int item) {
-  zclr(20, 26, 20, 56, Bg());
+  zclr(20, 26, 20, 56, BackColour());
   if (item >= 0 && item < kItems) prtat(20, 26, kItemLines[item], game.emphasisColour);
 }
 
@@ -62,8 +62,7 @@ void DrawMenuBox() {
   hsep(kLineDouble, 3, 24, 57, frame);
   hsep(kLineSingleOnDouble, 5, 24, 57, frame);
   hsep(kLineSingleOnDouble, 19, 24, 57, frame);
-  prtat(2, 36, "Неделя  "_cp, text);
-  picfmt("##", game.gameState.week, nullptr, text);
+  WeekHeading(2, 36, text, 2);
   prtat(4, 35, "Главное меню"_cp, text);
   for (int i = 0; i < kItems; ++i) prtat(i + 7, 34, kItemNames[i], text);
   prtat(23, 31, "Выберите действие "_cp, text);
@@ -107,9 +106,9 @@ int WeekMenu(const RedrawFlags& redraw) {
     hotkeys[i] = kItemNames[i][0];
   }
 
-  if (redraw.middle) zclr(1, 18, 24, 63, Bg());
-  if (redraw.column[0]) zclr(1, 1, 24, 17, Bg());
-  if (redraw.column[1]) zclr(1, 64, 24, 80, Bg());
+  if (redraw.middle) zclr(1, 18, 24, 63, BackColour());
+  if (redraw.column[0]) zclr(1, 1, 24, 17, BackColour());
+  if (redraw.column[1]) zclr(1, 64, 24, 80, BackColour());
   if (redraw.middle) DrawMenuBox();
   for (int p = 0; p < 2; ++p) {
     if (!game.active[p]) continue;
@@ -215,7 +214,7 @@ void PlayCourse() {
   for (;;) {
     int item = WeekMenu(redraw);
     redraw = RedrawFlags{};
-    const int current = game.currentPlayer == 1 ? 1 : 0;
+    const int current = CurrentSlot();
     switch (item) {
       case 0:
         if (ConfirmWeekChange()) {

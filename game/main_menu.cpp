@@ -36,7 +36,6 @@ constexpr const char* kItemDescriptions[kItems] = {
 
 constexpr int ItemRow(int item) { return 5 + 2 * item; }
 
-int Bg() { return RoleColour(kRoleBackground); }
 int Text() { return RoleColour(kRoleText); }
 int Emphasis() { return RoleColour(kRoleEmphasis); }
 
@@ -82,7 +81,7 @@ bool NewCourse() {
     if (ChooseStartingStatus()) return false;
   }
 
-  clrscr(Bg());
+  clrscr(BackColour());
   box(kBoxDouble, RoleColour(kRoleFrame), 11, 26, 13, 56);
   prtat(12, 28, "Создание новой игры    "_cp, Text());
   // The market comes first: a damaged scenario file ends the program there, and must
@@ -104,13 +103,13 @@ bool NewCourse() {
 }  // namespace
 
 void ShowItemDescription(const char* text) {
-  zclr(20, 8, 20, 36, Bg());
+  zclr(20, 8, 20, 36, BackColour());
   prtat(20, 8, text, Emphasis());
 }
 
 void ShowMainScreen() {
   int frame = RoleColour(kRoleFrame);
-  clrscr(Bg());
+  clrscr(BackColour());
   // Menu panel.
   box(kBoxDouble, frame, 1, 6, 21, 38);
   hsep(kLineDouble, 3, 6, 38, frame);
@@ -131,8 +130,8 @@ int ShowMainMenu(bool interactive) {
   for (int i = 0; i < kItems; ++i) items[i] = {static_cast<int16_t>(ItemRow(i)), 10, 1};
   items[kItems] = {};
 
-  zclr(9, 52, 17, 67, Bg());
-  zclr(9, 69, 17, 75, Bg());
+  zclr(9, 52, 17, 67, BackColour());
+  zclr(9, 69, 17, 75, BackColour());
 
   int players = 0;
   bool anySaved = false;
@@ -149,7 +148,7 @@ int ShowMainMenu(bool interactive) {
   ShowCatalogueList();
   if (!interactive) return game.mainMenuItem;
 
-  zclr(19, 50, 22, 78, Bg());
+  zclr(19, 50, 22, 78, BackColour());
   prtat(23, 10, "Выберите нужное действие.."_cp, Text());
   if (game.mainMenuItem < 0 || game.mainMenuItem >= kItems) game.mainMenuItem = 0;
   // When the remembered item is disabled the menu opens on the next enabled one, but
@@ -224,7 +223,7 @@ bool RestoreGame() {
 void MainMenu() {
   game.savedDrive = game.gameState.dataDrive;
   ShowTitle();
-  clrscr(Bg());
+  clrscr(BackColour());
   SeedRandom();
   OpenCatalogue();
   ResetRememberedPositions();

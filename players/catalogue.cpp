@@ -337,7 +337,7 @@ void UpdateHistory(bool saving) {
 
   CatalogueEntry record;
   uint8_t image[kCatalogueEntryBytes];
-  const PlayerRecord& player = game.players[game.currentPlayer == 1 ? 1 : 0];
+  const PlayerRecord& player = CurrentPlayer();
   const PlayerRecord& other = game.players[game.currentPlayer == 1 ? 0 : 1];
   const int slot = player.catalogueSlot;
   const uint8_t week = game.gameState.week;

@@ -23,7 +23,7 @@ void Amount(int row, double value, int colour) {
 }  // namespace
 
 void ShowCourseStatistics() {
-  PlayerRecord& p = game.players[game.currentPlayer == 1 ? 1 : 0];
+  PlayerRecord& p = CurrentPlayer();
   p.name[sizeof p.name - 1] = 0;
   const int text = game.textColour, emphasis = game.emphasisColour;
   const int frame = RoleColour(kRoleFrame);

@@ -24,7 +24,6 @@ int Text() { return game.textColour; }
 int Emphasis() { return game.emphasisColour; }
 int Window() { return RoleColour(kRoleWindow); }
 
-PlayerRecord& Current() { return game.players[game.currentPlayer == 1 ? 1 : 0]; }
 
 // The file name outlives the next DataFileName call.
 struct FileName {
@@ -52,7 +51,7 @@ bool WriteSaveFile(const char* name) {
   if (h < 0) FileError("   ОШИБКА !   "_cp, name);
 
   uint8_t player[kPlayerRecordBytes], market[kGameStateBytes], params[kSessionParamsBytes];
-  Encode(Current(), player);
+  Encode(CurrentPlayer(), player);
   Encode(game.gameState, market);
   Encode(game.params, params);
   bool ok = DosWrite(h, player, sizeof player) == static_cast<int>(sizeof player) &&
@@ -114,7 +113,7 @@ const char* SaveFileName(int slot) {
 bool AskEndCourse() {
   uint8_t saved[RectBytes(9, 18, 14, 63)];
   popwin(0, 9, 18, 14, 63, saved, Window());
-  PlayerRecord& p = Current();
+  PlayerRecord& p = CurrentPlayer();
   p.name[sizeof p.name - 1] = 0;
   prtctr(10, 1, 80, p.name, Text());
   prtat(11, 20, "Вы хотите закончить данный игровой курс ? "_cp, Emphasis());
@@ -141,7 +140,7 @@ bool SaveGame() {
   clrscr(RoleColour(kRoleBackground));
   box(kBoxDouble, RoleColour(kRoleFrame), 9, 28, 13, 54);
   prtat(11, 31, "Сохранение курса игры "_cp, Text());
-  FileName name(SaveFileName(Current().catalogueSlot));
+  FileName name(SaveFileName(CurrentPlayer().catalogueSlot));
   if (!WriteSaveFile(name.text)) {
     // The disk filled up while writing: the same answer as when it was full before.
     ShowMessageBox(12, 24, "   Увы! Нет места на диске    "_cp);
@@ -154,7 +153,7 @@ void LeaveCourse(bool saved) {
   UpdateHistory(saved);
   if (saved) {
     CatalogueEntry e;
-    ReadCatalogueRecordInCourse(Current().catalogueSlot, e);
+    ReadCatalogueRecordInCourse(CurrentPlayer().catalogueSlot, e);
     ShowHistory(e);
   } else {
     ShowCourseStatistics();
@@ -163,7 +162,7 @@ void LeaveCourse(bool saved) {
     game.courseOver = 1;
     return;
   }
-  const int leaving = game.currentPlayer == 1 ? 1 : 0;
+  const int leaving = CurrentSlot();
   game.actedThisWeek[leaving] = 0;
   game.active[leaving] = 0;
   game.currentPlayer = static_cast<int16_t>(1 - leaving);

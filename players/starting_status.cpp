@@ -60,7 +60,7 @@ void ClearPortfolio(int player) {
 bool ChooseStartingStatus() {
   const int text = RoleColour(kRoleText);
   const int emphasis = RoleColour(kRoleEmphasis);
-  const int current = game.currentPlayer == 1 ? 1 : 0;
+  const int current = CurrentSlot();
   PlayerRecord& player = game.players[current];
 
   MenuEntry items[kStartingStatuses + 1] = {};

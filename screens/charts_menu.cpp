@@ -13,7 +13,6 @@ namespace {
 constexpr int kItems = 1 + kIndustries + kStocks;
 constexpr int kWidth = 21;
 
-int Bg() { return RoleColour(kRoleBackground); }
 
 // Items in series order: the market, the industries three rows apart, the companies.
 void BuildItems(MenuEntry* items) {
@@ -25,7 +24,7 @@ void BuildItems(MenuEntry* items) {
 
 void DrawChooser(const MenuEntry* items) {
   const int text = game.textColour;
-  clrscr(Bg());
+  clrscr(BackColour());
   const int columns[] = {29, 53};
   box(kBoxDouble, RoleColour(kRoleFrame), 1, 5, 21, 77, 2, columns);
   prtat(2, 36, "  Графики "_cp, text);
@@ -53,7 +52,7 @@ void ChartsMenu() {
   for (;;) {
     DrawChooser(items);
     for (;;) {
-      const int bg = Bg(), text = game.textColour;
+      const int bg = BackColour(), text = game.textColour;
       zclr(23, 1, 23, 80, bg);
       for (int col : {6, 30, 54}) zclr(6, col, 20, col, bg);
       prtat(23, 25, "  Выберите первый график ...  "_cp, text);

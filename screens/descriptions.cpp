@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kLines = 15, kLineWidth = 50;
 
-int Bg() { return RoleColour(kRoleBackground); }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ void DescriptionMenu() {
   const int frame = RoleColour(kRoleFrame), text = game.textColour;
   const MenuColours c = BarColours();
   for (;;) {
-    clrscr(Bg());
+    clrscr(BackColour());
     box(kBoxDouble, frame, 2, 24, 20, 56);
     hsep(kLineSingleOnDouble, 4, 24, 56, frame);
     prtctr(3, 1, 80, " Меню описаний  "_cp, text);
@@ -45,7 +44,7 @@ void DescriptionMenu() {
 }
 
 void ShowDescription(int s) {
-  clrscr(Bg());
+  clrscr(BackColour());
   uint8_t* rec = game.descriptionRecord;
   // A record that cannot be read shows blank rather than the previous firm's text.
   if (rfile('g', kDescriptionFile, s) != 0) std::memset(rec, ' ', sizeof game.descriptionRecord);

@@ -17,7 +17,6 @@ constexpr int kCapitalLeft = 14;  // and of the capital chart's
 constexpr char kPoint = '\xB2';
 constexpr char kBar = '\xDE';
 
-int Bg() { return RoleColour(kRoleBackground); }
 
 // Rows above the axis: 16 for a chart alone, 8 for one of two.
 int PlotRows(bool single) { return single ? 16 : 8; }
@@ -110,7 +109,7 @@ bool ChartScroll(ChartWindow& win, bool& redraw, int first, int offset) {
   redraw = false;
   if (win.start == before) return false;
   // Only the plotted weeks and their labels go; axes, titles and scale labels stay.
-  const int bg = Bg(), plotLeft = offset + 11, labelLeft = offset + 9, right = offset + 75;
+  const int bg = BackColour(), plotLeft = offset + 11, labelLeft = offset + 9, right = offset + 75;
   if (win.single) {
     zclr(3, plotLeft, 18, right, bg);
     zclr(21, labelLeft, 21, right, bg);
@@ -135,7 +134,7 @@ void ShowChart(int a, int b) {
   const PriceScale scaleA = ScaleOf(game.gameState, columnA, rows);
   const PriceScale scaleB = ScaleOf(game.gameState, columnB, rows);
 
-  clrscr(Bg());
+  clrscr(BackColour());
   if (win.single) {
     DrawPriceLabels(scaleA, 19, labels);
     DrawAxes(3, kPriceLeft, true, ColumnTitle(columnA));
@@ -175,7 +174,7 @@ void ShowCapitalChart() {
   win.end = week;
   const int text = game.textColour;
 
-  clrscr(Bg());
+  clrscr(BackColour());
   const int labels = win.single ? 9 : 5, step = win.single ? 125000 : 250000;
   auto capitalLabels = [&](int axis) {
     for (int i = 0; i < labels; ++i) {
@@ -186,7 +185,7 @@ void ShowCapitalChart() {
   const int alone = game.active[0] ? 0 : 1;
   if (win.single) {
     capitalLabels(19);
-    DrawAxes(3, kCapitalLeft, true, NameOf(game.currentPlayer == 1 ? 1 : 0));
+    DrawAxes(3, kCapitalLeft, true, NameOf(CurrentSlot()));
     prtat(23, 40, "Недели"_cp, text);
   } else {
     capitalLabels(10);

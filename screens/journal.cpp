@@ -21,9 +21,8 @@ constexpr int kLineColumn = 5;
 constexpr int kWrapAt = 74;     // a line this long is wrapped at its last blank before it
 constexpr int kMarkRows = 19;   // rows 4..22 of the scroll mark
 
-int Bg() { return RoleColour(kRoleBackground); }
 
-void ClearPage() { zclr(4, 2, 22, 77, Bg()); }
+void ClearPage() { zclr(4, 2, 22, 77, BackColour()); }
 
 // The text of message record r, or nothing when it cannot be read: the buffer would
 // still hold an earlier message. A NUL ends the text.
@@ -62,7 +61,7 @@ int DrawPage(int w) {
   curset(2, 11);
   picfmt("##", w, nullptr, game.emphasisColour);
 
-  zclr(4, 79, 22, 79, Bg());
+  zclr(4, 79, 22, 79, BackColour());
   const int y = ScrollMarkRow(w - 13, week - 13, kMarkRows);
   prtat(y + 3, 79, "\xFE", text);
 
@@ -111,7 +110,7 @@ std::string NewsLine(const NewsItem& item, const std::string& message) {
 void ShowJournal() {
   const int text = game.textColour, frame = RoleColour(kRoleFrame);
   const int week = game.gameState.week;
-  clrscr(Bg());
+  clrscr(BackColour());
   box(kBoxDouble, frame, 1, 1, 23, 80);
   prtat(2, 3, "Неделя "_cp, game.emphasisColour);
   prtat(2, 31, "Финансовый журнал"_cp, text);

@@ -3,6 +3,7 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
+#include "widgets/dialogs.h"
 #include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
@@ -34,8 +35,7 @@ void ShowPrices() {
   prtat(23, 59, "\xCF", frame);
   prtat(7, 59, "\xC5", frame);
 
-  prtat(2, 11, "Неделя "_cp, text);
-  picfmt("##", game.gameState.week, nullptr, text);
+  WeekHeading(2, 11, text);
   prtat(2, 30, "Цены акций и опционов"_cp, text);
   prtat(5, 11, "Фирма"_cp, text);
   prtat(5, 21, "Цены акций"_cp, text);

@@ -9,6 +9,7 @@
 #include "players/bankruptcy.h"
 #include "widgets/dialogs.h"
 #include "widgets/help_screens.h"
+#include "widgets/quantity_window.h"
 #include "screens/player_panel.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
@@ -21,10 +22,6 @@ constexpr int kItems = 60;
 constexpr int kItemWidth = 12;
 constexpr const char* kNoMoney = "  У Вас не хватает денег   "_cp;
 
-int Bg() { return RoleColour(kRoleBackground); }
-int Frame() { return RoleColour(kRoleFrame); }
-int Current() { return game.currentPlayer == 1 ? 1 : 0; }
-PlayerRecord& Player() { return game.players[Current()]; }
 
 // Board column of an item's price: 0 Long, 1 Short, 2 Call, 3 Put.
 int ItemColumn(int group, int b) { return 11 + 13 * group + b; }
@@ -40,8 +37,8 @@ bool GroupEnabled(int group, int status) {
 }
 
 void DrawBoardFrame(int b) {
-  const int f = Frame();
-  zclr(1, b + 1, 24, b + 62, Bg());
+  const int f = FrameColour();
+  zclr(1, b + 1, 24, b + 62, BackColour());
   box(kBoxDouble, f, 1, b + 1, 23, b + 62);
   vsep(kLineSingleOnDouble, b + 10, 3, 23, f);
   vsep(kLineDouble, b + 36, 3, 23, f);
@@ -66,8 +63,7 @@ void DrawBoard(int b, int status) {
   const int text = game.textColour, emphasis = game.emphasisColour;
   const int disabled = RoleColour(kRoleMenuDisabled);
   DrawBoardFrame(b);
-  prtat(2, b + 3, "Неделя "_cp, text);
-  picfmt("##", game.gameState.week, nullptr, text);
+  WeekHeading(2, b + 3, text);
   prtat(2, b + 20, "Цены акций и опционов"_cp, text);
   prtat(4, b + 21, "Акция"_cp, text);
   prtat(4, b + 46, "Опцион"_cp, text);
@@ -91,11 +87,11 @@ void DrawBoard(int b, int status) {
 
 }  // namespace
 
-int BoardOffset() { return Current() == 0 ? 18 : 0; }
-int ReportOffset() { return Current() == 0 ? 17 : 0; }
+int BoardOffset() { return CurrentSlot() == 0 ? 18 : 0; }
+int ReportOffset() { return CurrentSlot() == 0 ? 17 : 0; }
 
 void BuyAction() {
-  if (UsedSlots(Player()) >= kPositions) {
+  if (UsedSlots(CurrentPlayer()) >= kPositions) {
     ShowMessageBox(11, 29, "Нет места в Портфеле"_cp);
     return;
   }
@@ -110,7 +106,7 @@ void BuyAction() {
 
 int ChooseSecurity(int keep) {
   const int b = BoardOffset();
-  const int status = Player().status;
+  const int status = CurrentPlayer().status;
   if (keep == 0) {
     DrawBoard(b, status);
     game.boardItem = 0;
@@ -139,15 +135,15 @@ int BuyTransaction(int item) {
   if (item < 0 || item >= kItems) return 0;
   const int s = ItemStock(item), kind = ItemKind(item);
   const int b = BoardOffset();
-  const int player = Current();
-  PlayerRecord& p = Player();
+  const int player = CurrentSlot();
+  PlayerRecord& p = CurrentPlayer();
 
   // The dialog stands diagonally opposite the price chosen.
   const bool lower = (item % 15) >= 7;
   const int r = lower ? 9 : 16;
   const int k = (IsOption(kind) ? 7 : 29) + b;
-  const int bottom = r + 5, right = (IsOption(kind) ? 39 : 61) + b;
-  zclr(24, 2, 24, 78, Bg());
+  const int right = (IsOption(kind) ? 39 : 61) + b;
+  zclr(24, 2, 24, 78, BackColour());
 
   const double P = game.gameState.quotes[s].price, premium = game.optionPremium[s];
   const float c = game.params.commissionRate;
@@ -157,22 +153,8 @@ int BuyTransaction(int item) {
     return 0;
   }
 
-  uint8_t saved[RectBytes(1, 1, 6, 33)];  // each of the four windows
-  const int window = RoleColour(kRoleWindow);
-  popwin(0, r, k, bottom, right, saved, window);
-  char figure[16], line[40];
-  std::strcpy(line, "(Максимальное:  "_cp);
-  picfmt("##,###", most, figure, game.textColour);
-  std::strcat(line, figure);
-  std::strcat(line, ")");
-  prtctr(r + 4, k + 1, 31, line, game.textColour);
-  curset(r + 2, k + 2);
-  const double entry = innum("   Введите количество: "_cp, 6, game.emphasisColour,
-                             RoleColour(kRoleFieldText), RoleColour(kRoleFieldBack));
-  popwin(1, r, k, bottom, right, saved, window);
-
-  // Esc and an empty entry come back below 1; the entry is not held to the maximum.
-  const int q = entry >= 1 ? static_cast<int>(entry) : 0;
+  // Esc and an empty entry come back below 1.
+  const int q = AskQuantity({r, k, right, r + 2, k + 2, k + 1, 31, "   Введите количество: "_cp}, most);
   if (q < 1) return 0;
   const PurchaseCost cost = CostOfPurchase(kind, p.status, q, P, premium, c);
   const int slot = PurchaseSlot(p, kind, s, game.gameState.week);
@@ -191,26 +173,23 @@ int BuyTransaction(int item) {
     return 1;
   }
   ShowPlayerFigures(player);
-  ShowBuyReport(slot, s, q, cost.loan);
+  ShowBuyReport(slot, s, q, cost);
   return 1;
 }
 
-void ShowBuyReport(int slot, int s, int q, double loan) {
+void ShowBuyReport(int slot, int s, int q, const PurchaseCost& cost) {
   if (slot < 0 || slot >= kPositions || s < 1 || s > kStocks) return;
   const int d = ReportOffset();
   const int text = game.textColour, emphasis = game.emphasisColour;
-  const Position& pos = Player().positions[slot];
+  const Position& pos = CurrentPlayer().positions[slot];
   const bool option = IsOption(pos.kind);
-  const double c = game.params.commissionRate;
-  const double V = option ? (q * 100.0) * pos.unitCost : q * game.gameState.quotes[s].price;
   constexpr const char* kMoney = "$#,###,###.##";
 
-  zclr(1, d + 1, 24, d + 63, Bg());
-  box(kBoxDouble, Frame(), 4, d + 10, 21, d + 55);
-  hsep(kLineSingleOnDouble, 7, d + 10, d + 55, Frame());
+  zclr(1, d + 1, 24, d + 63, BackColour());
+  box(kBoxDouble, FrameColour(), 4, d + 10, 21, d + 55);
+  hsep(kLineSingleOnDouble, 7, d + 10, d + 55, FrameColour());
   prtat(5, d + 25, "Отчет о покупке"_cp, text);
-  prtat(6, d + 29, "Неделя "_cp, emphasis);
-  picfmt("##", game.gameState.week, nullptr, emphasis);
+  WeekHeading(6, d + 29, emphasis);
   prtat(9, d + 24, "Фирма: "_cp, text);
   putsa(kCompanyNames[s], emphasis);
   prtat(10, d + 19, " Тип бумаг: "_cp, text);
@@ -223,13 +202,13 @@ void ShowBuyReport(int slot, int s, int q, double loan) {
          nullptr, emphasis);
   if (option) putsa(" за лот"_cp, emphasis);
   prtat(14, d + 20, "Стоимость:"_cp, text);
-  picfmt(kMoney, V, nullptr, emphasis);
+  picfmt(kMoney, cost.value, nullptr, emphasis);
   prtat(16, d + 23, "Кредит:"_cp, text);
-  picfmt(kMoney, loan, nullptr, emphasis);
+  picfmt(kMoney, cost.loan, nullptr, emphasis);
   prtat(17, d + 17, "Комиссионные:"_cp, text);
-  picfmt(kMoney, c * V, nullptr, emphasis);
+  picfmt(kMoney, cost.commission, nullptr, emphasis);
   prtat(18, d + 19, "─────────────────────────"_cp, emphasis);
   prtat(19, d + 20, "Затрачено: "_cp, text);
-  picfmt(kMoney, V + c * V - loan, nullptr, emphasis);
+  picfmt(kMoney, cost.value + cost.commission - cost.loan, nullptr, emphasis);
   AnyKeyWait();
 }

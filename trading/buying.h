@@ -1,6 +1,7 @@
 // The week menu's "Покупка": the price board of sixty securities, the quantity dialog,
 // the purchase and its report.
 #pragma once
+#include "trading/trade_money.h"
 
 // For the current player.
 void BuyAction();
@@ -11,7 +12,8 @@ int ChooseSecurity(int keep);
 // Non-zero once something was bought, even if the purchase bankrupted the player;
 // 0 for no purchase (the board then stays for another choice).
 int BuyTransaction(int item);
-void ShowBuyReport(int slot, int stock, int quantity, double loan);
+// The report of a purchase of quantity units into the slot, with its figures.
+void ShowBuyReport(int slot, int stock, int quantity, const PurchaseCost& cost);
 // Column offset of the board and the dialog, and of the purchase report, for the
 // current player.
 int BoardOffset();

@@ -11,7 +11,6 @@
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
-#include "trading/selling.h"
 #include "trading/trade_money.h"
 
 namespace {
@@ -21,10 +20,6 @@ constexpr int kFirstRow = 7;
 constexpr int kRules[5] = {7, 18, 29, 38, 47};
 constexpr int kScrollHeight = 16;  // rows 4..19
 
-int Bg() { return RoleColour(kRoleBackground); }
-int Frame() { return RoleColour(kRoleFrame); }
-int Current() { return game.currentPlayer == 1 ? 1 : 0; }
-PlayerRecord& Player() { return game.players[Current()]; }
 
 double StockPrice(int s) { return (s >= 1 && s <= kStocks) ? game.gameState.quotes[s].price : 0.0; }
 const char* Ticker(int s) { return (s >= 1 && s <= kStocks) ? kTickers[s] : ""; }
@@ -32,19 +27,19 @@ const char* Ticker(int s) { return (s >= 1 && s <= kStocks) ? kTickers[s] : ""; 
 // What the position would gain if closed at this week's price, before commission,
 // loans and tax.
 double PaperProfit(int slot) {
-  const Position& pos = Player().positions[slot];
+  const Position& pos = CurrentPlayer().positions[slot];
   const double P = StockPrice(pos.stock), U = pos.unitCost;
   const float Q = static_cast<float>(pos.quantity);
   switch (pos.kind) {
     case kLong: return (P - U) * Q;
     case kShort: return (U - P) * Q;
-    default: return (OptionValue(Current(), slot) - U) * Q * 100;
+    default: return (OptionValue(CurrentSlot(), slot) - U) * Q * 100;
   }
 }
 
 void DrawListFrame(int b) {
-  const int f = Frame();
-  zclr(1, b + 1, 24, b + 62, Bg());
+  const int f = FrameColour();
+  zclr(1, b + 1, 24, b + 62, BackColour());
   box(kBoxDouble, f, 1, b + 1, 22, b + 62);
   vsep(kLineDouble, b + 60, 3, 20, f);
   for (int col : kRules) vsep(kLineSingleOnDouble, b + col, 3, 20, f);
@@ -63,8 +58,7 @@ void DrawListFrame(int b) {
 
 void DrawHeadings(int b, int mode) {
   const int text = game.textColour;
-  prtat(2, b + 3, "Неделя "_cp, text);
-  picfmt("##", game.gameState.week, nullptr, text);
+  WeekHeading(2, b + 3, text);
   prtat(2, b + 27, "Портфель"_cp, text);
   prtat(4, b + 2, "Фирма"_cp, text);
   prtat(4, b + 11, "Тип"_cp, text);
@@ -82,7 +76,7 @@ void DrawHeadings(int b, int mode) {
 void DrawSlotRow(int slot, int b) {
   const int row = kFirstRow + slot - game.listTop;
   const int emphasis = game.emphasisColour;
-  const Position& pos = Player().positions[slot];
+  const Position& pos = CurrentPlayer().positions[slot];
   prtat(row, b + 3, Ticker(pos.stock), emphasis);
   prtctr(row, b + 8, 10, kKindLabels[pos.kind <= kPut ? pos.kind : 0], emphasis);
   curset(row, b + 19);
@@ -105,15 +99,15 @@ void DrawSlotRow(int slot, int b) {
 }
 
 void DrawVisibleRows(int b) {
-  zclr(kFirstRow, b + 2, kFirstRow + kVisible - 1, b + 59, Bg());
+  zclr(kFirstRow, b + 2, kFirstRow + kVisible - 1, b + 59, BackColour());
   for (int col : kRules)
-    for (int row = kFirstRow; row < kFirstRow + kVisible; ++row) prtat(row, b + col, "│"_cp, Frame());
+    for (int row = kFirstRow; row < kFirstRow + kVisible; ++row) prtat(row, b + col, "│"_cp, FrameColour());
   for (int slot = game.listTop; slot <= game.listBottom; ++slot) DrawSlotRow(slot, b);
 }
 
 // The mark beside the list that tells how far down position p of n lies.
 void DrawScrollMark(int b, int p, int n) {
-  zclr(4, b + 61, 19, b + 61, Bg());
+  zclr(4, b + 61, 19, b + 61, BackColour());
   const int h = kScrollHeight;
   int y;
   if (n == 1 || p == 1) {
@@ -130,11 +124,11 @@ void DrawScrollMark(int b, int p, int n) {
 
 void DrawInfoLine(int b) {
   const int slot = game.listCurrent;
-  const Position& pos = Player().positions[slot];
+  const Position& pos = CurrentPlayer().positions[slot];
   char line[96], figure[16];
   if (IsOption(pos.kind)) {
     std::strcpy(line, "Текущая цена опциона: "_cp);
-    picfmt("$###.##", OptionValue(Current(), slot), figure, 0);
+    picfmt("$###.##", OptionValue(CurrentSlot(), slot), figure, 0);
     std::strcat(line, figure);
     std::strcat(line, "  Последняя неделя: "_cp);
     picfmt(pos.expiryWeek > 99 ? "###" : "##", pos.expiryWeek, figure, 0);
@@ -146,7 +140,7 @@ void DrawInfoLine(int b) {
     picfmt("###%", MarginEquity(slot, pos.stock), figure, 0);
   }
   std::strcat(line, figure);
-  zclr(21, b + 2, 21, b + 60, Bg());
+  zclr(21, b + 2, 21, b + 60, BackColour());
   prtctr(21, b + 2, 58, line, game.textColour);
 }
 
@@ -158,12 +152,12 @@ void RemoveSlot(int slot, int player) {
 }
 
 int PortfolioList(int mode, int keep) {
-  const int n = UsedSlots(Player());
+  const int n = UsedSlots(CurrentPlayer());
   if (n == 0) {
     ShowMessageBox(15, 27, " Ваш портфель пуст !  "_cp);
     return -2;
   }
-  const int b = Current() == 0 ? 18 : 0;
+  const int b = CurrentSlot() == 0 ? 18 : 0;
   int& top = game.listTop;
   int& current = game.listCurrent;
   int& bottom = game.listBottom;
@@ -232,46 +226,5 @@ int PortfolioList(int mode, int keep) {
     }
     DrawScrollMark(b, current + 1, n);
     DrawInfoLine(b);
-  }
-}
-
-int AskSaleQuantity(int slot) {
-  if (slot < 0 || slot >= kPositions) return 0;
-  const int d = Current() == 0 ? 17 : 0;
-  const int r = slot <= 7 ? 14 : 8;
-  const int window = RoleColour(kRoleWindow);
-  uint8_t saved[RectBytes(1, 1, 6, 34)];
-  popwin(0, r, d + 13, r + 5, d + 46, saved, window);
-  char figure[16], line[40];
-  std::strcpy(line, "(Максимальное:  "_cp);
-  picfmt("##,###", Player().positions[slot].quantity, figure, game.textColour);
-  std::strcat(line, figure);
-  std::strcat(line, ")");
-  prtctr(r + 4, d + 13, 34, line, game.textColour);
-  curset(r + 2, d + 15);
-  const double entry = innum("  Введите количество:   "_cp, 6, game.emphasisColour,
-                             RoleColour(kRoleFieldText), RoleColour(kRoleFieldBack));
-  popwin(1, r, d + 13, r + 5, d + 46, saved, window);
-  return entry >= 1 ? static_cast<int>(entry) : 0;
-}
-
-int SellAction() {
-  if (UsedSlots(Player()) == 0) {
-    ShowMessageBox(10, 24, "  Увы! Вам нечего продавать   "_cp);
-    return 1;
-  }
-  int keep = 0;
-  for (;;) {
-    const int slot = PortfolioList(1, keep);
-    keep = 1;
-    if (slot < 0) return 0;
-    const int q = AskSaleQuantity(slot);
-    if (q < 1) continue;
-    if (q > Player().positions[slot].quantity) {
-      ShowMessageBox(11, 34, "Такого кол-ва у Вас нет "_cp);
-      continue;
-    }
-    SellTransaction(slot, q);
-    return 0;
   }
 }

@@ -7,7 +7,9 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
+#include "widgets/dialogs.h"
 #include "widgets/help_screens.h"
+#include "widgets/quantity_window.h"
 #include "screens/player_panel.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
@@ -39,7 +41,7 @@ void Money(double value) { picfmt(kMoney, value, nullptr, game.emphasisColour); 
 
 void SellTransaction(int slot, int q) {
   if (slot < 0 || slot >= kPositions) return;
-  const int player = game.currentPlayer == 1 ? 1 : 0;
+  const int player = CurrentSlot();
   const int d = player == 0 ? 17 : 0;
   PlayerRecord& p = game.players[player];
   Position& pos = p.positions[slot];
@@ -57,8 +59,7 @@ void SellTransaction(int slot, int q) {
                                    game.params.taxRate);
 
   prtat(2, d + 28, "Отчет о продаже"_cp, game.textColour);
-  prtat(3, d + 31, "Неделя "_cp, emphasis);
-  picfmt("##", game.gameState.week, nullptr, emphasis);
+  WeekHeading(3, d + 31, emphasis);
   Label(6, d + 27, "Фирма: "_cp);
   putsa(kCompanyNames[s], emphasis);
   Label(7, d + 22, " Тип бумаг: "_cp);
@@ -93,4 +94,33 @@ void SellTransaction(int slot, int q) {
   DrawPlayerPanel(player);
   ShowPlayerFigures(player);
   AnyKeyWait();
+}
+
+int AskSaleQuantity(int slot) {
+  if (slot < 0 || slot >= kPositions) return 0;
+  const int d = CurrentSlot() == 0 ? 17 : 0;
+  const int r = slot <= 7 ? 14 : 8;
+  return AskQuantity({r, d + 13, d + 46, r + 2, d + 15, d + 13, 34, "  Введите количество:   "_cp},
+                     CurrentPlayer().positions[slot].quantity);
+}
+
+int SellAction() {
+  if (UsedSlots(CurrentPlayer()) == 0) {
+    ShowMessageBox(10, 24, "  Увы! Вам нечего продавать   "_cp);
+    return 1;
+  }
+  int keep = 0;
+  for (;;) {
+    const int slot = PortfolioList(1, keep);
+    keep = 1;
+    if (slot < 0) return 0;
+    const int q = AskSaleQuantity(slot);
+    if (q < 1) continue;
+    if (q > CurrentPlayer().positions[slot].quantity) {
+      ShowMessageBox(11, 34, "Такого кол-ва у Вас нет "_cp);
+      continue;
+    }
+    SellTransaction(slot, q);
+    return 0;
+  }
 }

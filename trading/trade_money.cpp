@@ -32,11 +32,14 @@ PurchaseCost CostOfPurchase(int kind, int status, int q, double price, double pr
   PurchaseCost cost;
   if (IsOption(kind)) {
     cost.need = q * (1 + c) * premium * 100;
+    cost.value = (q * 100.0) * static_cast<float>(premium);
   } else {
     const double m = status >= 1 ? kMarginPercent : 0;
     cost.loan = (m / 100 * q) * price;
     cost.need = q * (1 + c) * price - cost.loan;
+    cost.value = q * price;
   }
+  cost.commission = c * cost.value;
   return cost;
 }
 

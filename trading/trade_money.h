@@ -29,8 +29,10 @@ inline bool IsStockKind(int kind) { return kind == kLong || kind == kShort; }
 int MaxPurchase(int kind, int status, double C, double price, double premium, float commission);
 
 struct PurchaseCost {
-  double loan = 0;  // borrowed on margin (stocks from status 1 on)
-  double need = 0;  // cash the purchase takes
+  double loan = 0;        // borrowed on margin (stocks from status 1 on)
+  double need = 0;        // cash the purchase takes
+  double value = 0;       // what the securities cost: options at the stored premium
+  double commission = 0;  // the commission on that value
 };
 PurchaseCost CostOfPurchase(int kind, int status, int q, double price, double premium,
                             float commission);

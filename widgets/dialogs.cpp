@@ -1,12 +1,15 @@
 #include "widgets/dialogs.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/cp866.h"
 #include "core/game.h"
 #include "textui/keys.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
+#include "textui/picfmt.h"
 #include "textui/screen.h"
 
 MenuColours BarColours() {
@@ -28,4 +31,11 @@ void ShowMessageBox(int row, int col, const char* text) {
   kbflush();
   getkey();
   popwin(1, row, col, bottom, right, saved.data(), window);
+}
+
+void WeekHeading(int row, int col, int colour, int blanks) {
+  std::string label = "Неделя"_cp;
+  label.append(static_cast<size_t>(blanks > 0 ? blanks : 0), ' ');
+  prtat(row, col, label.c_str(), colour);
+  picfmt("##", game.gameState.week, nullptr, colour);
 }

@@ -9,3 +9,7 @@ MenuColours BarColours();
 
 // The window stands at (row, col) and is as wide as the text plus five columns.
 void ShowMessageBox(int row, int col, const char* text);
+
+// The heading "Неделя NN" of the trading and information screens: the label at (row,
+// col) and the current week after it, in one colour; blanks is the gap after the word.
+void WeekHeading(int row, int col, int colour, int blanks = 1);
