@@ -76,6 +76,20 @@ TEST(GameDirectory, ChosenFromTheOptionTheCurrentDirectoryOrTheHome) {
   EXPECT_FALSE(fs::exists(root + "/xdg"));
 }
 
+// The copy staged in build/game, started from elsewhere, seeds the player's own
+// directory from the data files beside it.
+TEST(GameDirectory, TheStagedGameFindsTheDataBesideItself) {
+  const std::string staged = std::string(ZV_BINARY_DIR) + "/game";
+  ASSERT_TRUE(fs::exists(staged + "/zlatovrat") && fs::exists(staged + "/SETUP.DAT")) << "build/game not staged";
+  const std::string root = MakeScratchDir("gamedir_staged");
+  std::string out;
+  EXPECT_EQ(RunCommand("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin HOME=" + Q(root + "/home") + " " +
+                           Q(staged + "/zlatovrat") + " --version </dev/null 2>&1",
+                       out),
+            0);
+  EXPECT_NE(out.find("data files from: " + fs::canonical(staged).string() + "\n"), std::string::npos) << out;
+}
+
 TEST(GameDirectory, RefusesBadArgumentsAndADirectoryWithoutSetup) {
   const std::string root = MakeScratchDir("gamedir_refuse");
   struct Case {

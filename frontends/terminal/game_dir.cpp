@@ -150,6 +150,7 @@ std::vector<std::string> DataSourceCandidates() {
   if (!exe.empty()) {
     c.push_back(exe + "/../share/zlatovrat");
     c.push_back(exe + "/data");
+    c.push_back(exe);  // the staged play directory holds the game beside its data
   }
   c.push_back(ZV_INSTALL_DATADIR);
   return c;

@@ -23,7 +23,8 @@ GameDirPlan PlanGameDir(const char* given);
 std::string PerUserGameDir();
 
 // Directories that may hold the data files, best first: beside an installed program
-// (../share/zlatovrat), in its build tree (data/), and where it was to be installed.
+// (../share/zlatovrat), in its build tree (data/), the program's own directory (the
+// staged build/game), and where it was to be installed.
 std::vector<std::string> DataSourceCandidates();
 
 // Brings every listed data file into dir that is missing there or empty (the game
