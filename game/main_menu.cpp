@@ -45,18 +45,6 @@ void ResetRememberedPositions() {
   game.chartItem = 0;
 }
 
-// A player who starts a new course gives up his saved course: its file goes and his
-// flag becomes 'N'. The record is read afresh so that the buffer's other fields stay
-// those on disk.
-void DiscardSavedCourse(int slot) {
-  DosDelete(SaveFileName(slot));
-  CatalogueEntry e;
-  ReadCatalogueRecord(slot, e);
-  e.savedFlag = 'N';
-  WriteCatalogueRecord(slot, e);
-  game.slotSaved[slot] = 'N';
-}
-
 // The new-course procedure up to the course itself. Returns true when the menu is to
 // be shown again without a redraw (the player-count question was cancelled).
 bool NewCourse() {
@@ -93,7 +81,7 @@ bool NewCourse() {
   // give up theirs, so that no stale file outlives its catalogue flag.
   if (!game.debugMode) {
     OpenCatalogue();
-    for (int p = 0; p <= game.bothPlaying; ++p) DiscardSavedCourse(slots[p]);
+    for (int p = 0; p <= game.bothPlaying; ++p) ForgetSavedCourse(slots[p]);
     rfile('c', 1);  // the course needs record file 1 for its message file
   }
   RunCourse();
@@ -226,6 +214,8 @@ void MainMenu() {
   clrscr(BackColour());
   SeedRandom();
   OpenCatalogue();
+  // A program stopped while saving or restoring may have left a course half way.
+  ReconcileSavedCourses();
   ResetRememberedPositions();
 
   bool redraw = true;

@@ -1,5 +1,7 @@
 #include "market/random.h"
 
+#include <cstdio>
+
 #include "core/bytes.h"
 #include "core/data_files.h"
 #include "core/game.h"
@@ -44,8 +46,12 @@ void AdvanceSeedCounters(int16_t& run, int16_t& skip) {
 }
 
 void SeedRandom() {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s", DataFileName("rnd.rnd"));
+  // A seed file this run makes but cannot write (a full disk) is not left behind empty.
+  const bool existed = ffind(0, name, 1) != nullptr;
   uint8_t record[4] = {};
-  rfile('o', 1, record, 4, DataFileName("rnd.rnd"));
+  rfile('o', 1, record, 4, name);
   int16_t run = 0, skip = 0;
   // A missing or short file leaves the counters at 0, so the first run uses 1 and 1.
   if (rfile('g', 1, 1) == 0) {
@@ -55,8 +61,9 @@ void SeedRandom() {
   AdvanceSeedCounters(run, skip);
   Put16(record, static_cast<uint16_t>(run));
   Put16(record + 2, static_cast<uint16_t>(skip));
-  rfile('p', 1, 1);
+  const bool written = rfile('p', 1, 1) == 0;
   rfile('c', 1);
+  if (!written && !existed) DosDelete(name);
 }
 
 uint32_t RandomSeed() { return seed; }

@@ -1,6 +1,7 @@
 #include "players/catalogue.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/cp866.h"
@@ -8,8 +9,10 @@
 #include "core/data_files.h"
 #include "core/tables.h"
 #include "market/valuation.h"
+#include "widgets/dialogs.h"
 #include "widgets/help_screens.h"
 #include "players/saved_games.h"
+#include "textui/dosfile.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"
@@ -66,6 +69,24 @@ void WriteHistoryRecord(int slot, uint8_t* image, const CatalogueEntry& record) 
   rfile('p', kHistoryFile, slot);
 }
 
+// The first run's PLAYER.DAT, nine free records, made whole in PLAYER.NEW and only
+// then given its name: a full disk or a directory in its place leaves no file at all
+// rather than a short one.
+bool CreateCatalogueFile() {
+  char name[16], partial[16];
+  std::snprintf(name, sizeof name, "%s", CatalogueFileName());
+  std::snprintf(partial, sizeof partial, "%s", DataFileName("PLAYER.NEW"));
+  uint8_t bytes[kSlots * kCatalogueEntryBytes];
+  for (int slot = 0; slot < kSlots; ++slot) Encode(FreeRecord(), bytes + slot * kCatalogueEntryBytes);
+  DosDelete(partial);
+  int h = DosCreate(partial);
+  if (h < 0) return false;
+  bool ok = DosWrite(h, bytes, sizeof bytes) == static_cast<int>(sizeof bytes) && DosCommit(h);
+  ok = DosClose(h) && ok && DosRename(partial, name);
+  if (!ok) DosDelete(partial);
+  return ok;
+}
+
 }  // namespace
 
 bool ReadCatalogueRecord(int slot, CatalogueEntry& e) {
@@ -108,11 +129,9 @@ void ClearHistory(CatalogueEntry& e) {
 }
 
 void OpenCatalogue() {
-  if (!ffind(0, CatalogueFileName(), 1)) {
-    Encode(FreeRecord(), game.catalogueImage);
-    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
-    for (int slot = 1; slot <= kSlots; ++slot) rfile('p', kCatalogueFile, slot);
-  } else {
+  // A catalogue that cannot be made leaves record file 1 closed and the list empty;
+  // adding a player then says so.
+  if (ffind(0, CatalogueFileName(), 1) || CreateCatalogueFile()) {
     rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
   }
   ReadSlotTable();
@@ -257,8 +276,13 @@ bool AddPlayer() {
   if (added.name[0] == 0) return false;
   added.savedFlag = 'N';
   added.pairNumber = 0;
-  // A player the disk had no room for is not listed as if he were in the catalogue.
-  if (WriteCatalogueRecord(freeSlot, added)) game.slotSaved[freeSlot] = 'N';
+  // A player the catalogue could not take (no PLAYER.DAT could be made, or the disk had
+  // no room for his record) is not listed as if he were in it, and the player is told.
+  if (!ffind(0, CatalogueFileName(), 1) || !WriteCatalogueRecord(freeSlot, added)) {
+    ShowFileError("   ОШИБКА !   "_cp, CatalogueFileName());
+    return false;
+  }
+  game.slotSaved[freeSlot] = 'N';
   return false;
 }
 

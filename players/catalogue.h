@@ -3,10 +3,11 @@
 #pragma once
 #include "core/records.h"
 
-// Creates PLAYER.DAT with nine free records when it is missing, opens it as record
-// file 1 and loads the slot table (game.slotSaved, game.slotPair). A record that cannot
-// be read, or whose saved flag is not 'N' or 'Y', counts as a free slot; the file is
-// never written by this.
+// Creates PLAYER.DAT with nine free records when it is missing (whole, or not at all:
+// then record file 1 stays closed and every slot is free), opens it as record file 1
+// and loads the slot table (game.slotSaved, game.slotPair). A record that cannot be
+// read, or whose saved flag is not 'N' or 'Y', counts as a free slot; a file that is
+// there is never written by this.
 void OpenCatalogue();
 // The slot table loaded from the catalogue open as record file 1.
 void ReadSlotTable();
@@ -25,7 +26,9 @@ struct PlayerChoice {
 // Lets the user pick a player from the list; firstPlayerSlot is the slot of the first
 // seat, for Seat::kSecondOfTwo.
 PlayerChoice ChoosePlayer(ChooseFor purpose, Seat seat, int firstPlayerSlot = 0);
-bool AddPlayer();  // true when the name reported the debug switch
+// True when the name reported the debug switch. A name the catalogue cannot store is
+// reported in a window and added nowhere.
+bool AddPlayer();
 // Frees the chosen player's slot and removes his saved course.
 void DeletePlayer(const PlayerChoice& chosen);
 bool ShowHistory(const CatalogueEntry& e);  // true when the player has never played

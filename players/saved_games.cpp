@@ -8,6 +8,7 @@
 #include "core/data_files.h"
 #include "players/catalogue.h"
 #include "players/course_statistics.h"
+#include "market/valuation.h"
 #include "widgets/dialogs.h"
 #include "textui/dosfile.h"
 #include "textui/menus.h"
@@ -24,7 +25,6 @@ int Text() { return game.textColour; }
 int Emphasis() { return game.emphasisColour; }
 int Window() { return RoleColour(kRoleWindow); }
 
-
 // The file name outlives the next DataFileName call.
 struct FileName {
   char text[16];
@@ -34,47 +34,32 @@ struct FileName {
   }
 };
 
-[[noreturn]] void FileError(const char* label, const char* name) {
-  curset(23, 1);
-  putsa(label, Text());
-  putsa(name, Text());
-  DosExit(1);
+// ZLATn.NEW beside ZLATn.SAV: where a saved course is written before it takes the old
+// one's place.
+FileName PartialName(int slot) {
+  FileName partial(SaveFileName(slot));
+  std::memcpy(std::strrchr(partial.text, '.'), ".NEW", 4);
+  return partial;
 }
 
-// The saved course goes to a file of its own first and replaces the old one only
-// once it is complete, so a failure midway never costs the previous saved course.
-bool WriteSaveFile(const char* name) {
-  char partial[16];
-  std::strcpy(partial, name);
-  std::memcpy(std::strrchr(partial, '.'), ".NEW", 4);
-  int h = DosCreate(partial);
-  if (h < 0) FileError("   ОШИБКА !   "_cp, name);
+void NoRoom() { ShowMessageBox(12, 24, "   Увы! Нет места на диске    "_cp); }
 
-  uint8_t player[kPlayerRecordBytes], market[kGameStateBytes], params[kSessionParamsBytes];
-  Encode(CurrentPlayer(), player);
-  Encode(game.gameState, market);
-  Encode(game.params, params);
-  bool ok = DosWrite(h, player, sizeof player) == static_cast<int>(sizeof player) &&
-            DosWrite(h, market, sizeof market) == static_cast<int>(sizeof market) &&
-            DosWrite(h, params, sizeof params) == static_cast<int>(sizeof params) &&
-            DosCommit(h);
-  ok = DosClose(h) && ok;
-  ok = ok && DosRename(partial, name);
-  if (!ok) DosDelete(partial);
-  return ok;
-}
+enum class SaveFile { kMissing, kUnreadable, kShort, kWhole };
 
-// A saved course counts only when it can be opened and is whole: a file that cannot
-// be read, or a shorter one, is as good as none.
-bool SaveFileUsable(int slot) {
+// A saved-course file read whole into bytes (kSaveFileBytes). Only a file that is not
+// there is missing: one that is there but cannot be opened is unreadable, and may be
+// readable again once its permissions are put right.
+SaveFile ReadSaveFile(int slot, uint8_t* bytes) {
   FileName name(SaveFileName(slot));
+  if (!ffind(0, name.text, 1)) return SaveFile::kMissing;
   int h = DosOpenRead(name.text);
-  if (h < 0) return false;
+  if (h < 0) return SaveFile::kUnreadable;
+  bool whole = DosRead(h, bytes, kSaveFileBytes) == kSaveFileBytes;
   DosClose(h);
-  return DosFileSize(name.text) >= kSaveFileBytes;
+  return whole ? SaveFile::kWhole : SaveFile::kShort;
 }
 
-void ForgetSavedCourse(int slot) {
+void ClearSavedFlag(int slot) {
   CatalogueEntry e;
   ReadCatalogueRecord(slot, e);
   e.savedFlag = 'N';
@@ -82,20 +67,77 @@ void ForgetSavedCourse(int slot) {
   game.slotSaved[slot] = 'N';
 }
 
-// Reads the three blocks of a saved course into player slot p; a file that cannot be
-// read whole now, after it passed the test, ends the program.
-void LoadSaveFile(int slot, int p) {
-  FileName name(SaveFileName(slot));
-  int h = DosOpenRead(name.text);
-  if (h < 0) FileError(" О Ш И Б К А! "_cp, name.text);
-  uint8_t bytes[kSaveFileBytes];
-  bool ok = DosRead(h, bytes, kSaveFileBytes) == kSaveFileBytes;
-  DosClose(h);
-  if (!ok) FileError(" О Ш И Б К А! "_cp, name.text);
-  DecodeSavedCourse(bytes, p);
+// A saved course whose flag was never written (the program stopped between the file
+// and the catalogue) gets its flag back, with the history entry saving gives it, if
+// it is the course of the slot's own player and of a week of the course.
+void GiveFlagBack(int slot, const uint8_t* bytes) {
+  CatalogueEntry e;
+  if (!ReadCatalogueRecord(slot, e) || e.savedFlag != 'N') return;
+  PlayerRecord player;
+  GameState market;
+  Decode(bytes, player);
+  Decode(bytes + kPlayerRecordBytes, market);
+  player.name[sizeof player.name - 1] = 0;
+  if (player.catalogueSlot != slot || std::strncmp(player.name, e.name, sizeof player.name) != 0) return;
+  if (market.week < 1 || market.week > kWeeks) return;
+  e.week[0] = static_cast<uint8_t>(market.week);
+  e.initial[0] = CapitalDollars(player.startCapital);
+  e.final[0] = CapitalDollars(player.capital);
+  e.status[0] = player.status;
+  e.savedFlag = 'Y';
+  e.pairNumber = 0;
+  if (WriteCatalogueRecord(slot, e)) {
+    game.slotSaved[slot] = 'Y';
+    game.slotPair[slot] = 0;
+  }
 }
 
 }  // namespace
+
+SaveWrite WriteSavedCourse(int p) {
+  const PlayerRecord& player = game.players[p == 1 ? 1 : 0];
+  const FileName name(SaveFileName(player.catalogueSlot));
+  const FileName partial = PartialName(player.catalogueSlot);
+  // A partial file an earlier run left, even one that cannot be written, gives way.
+  DosDelete(partial.text);
+  int h = DosCreate(partial.text);
+  if (h < 0) return SaveWrite::kCannotCreate;
+
+  uint8_t record[kPlayerRecordBytes], market[kGameStateBytes], params[kSessionParamsBytes];
+  Encode(player, record);
+  Encode(game.gameState, market);
+  Encode(game.params, params);
+  bool ok = DosWrite(h, record, sizeof record) == static_cast<int>(sizeof record) &&
+            DosWrite(h, market, sizeof market) == static_cast<int>(sizeof market) &&
+            DosWrite(h, params, sizeof params) == static_cast<int>(sizeof params) &&
+            DosCommit(h);
+  ok = DosClose(h) && ok;
+  if (!ok) {
+    DosDelete(partial.text);
+    return SaveWrite::kDiskFull;
+  }
+  if (!DosRename(partial.text, name.text)) {
+    DosDelete(partial.text);
+    return SaveWrite::kCannotCreate;
+  }
+  return SaveWrite::kWritten;
+}
+
+void ForgetSavedCourse(int slot) {
+  ClearSavedFlag(slot);
+  DosDelete(SaveFileName(slot));
+}
+
+void ReconcileSavedCourses() {
+  for (int slot = 1; slot <= 9; ++slot) {
+    DosDelete(PartialName(slot).text);
+    if (game.slotSaved[slot] != 'N' && game.slotSaved[slot] != 'Y') continue;
+    uint8_t bytes[kSaveFileBytes];
+    const SaveFile file = ReadSaveFile(slot, bytes);
+    if (game.slotSaved[slot] == 'Y' && file == SaveFile::kMissing) ClearSavedFlag(slot);
+    if (game.slotSaved[slot] == 'N' && file == SaveFile::kWhole) GiveFlagBack(slot, bytes);
+  }
+}
 
 void DecodeSavedCourse(const uint8_t* bytes, int p) {
   Decode(bytes, game.players[p]);
@@ -134,19 +176,26 @@ bool AskSaveGame() {
 
 bool SaveGame() {
   if (dfree() < kSaveSpaceNeeded) {
-    ShowMessageBox(12, 24, "   Увы! Нет места на диске    "_cp);
+    NoRoom();
     return false;
   }
   clrscr(RoleColour(kRoleBackground));
   box(kBoxDouble, RoleColour(kRoleFrame), 9, 28, 13, 54);
   prtat(11, 31, "Сохранение курса игры "_cp, Text());
-  FileName name(SaveFileName(CurrentPlayer().catalogueSlot));
-  if (!WriteSaveFile(name.text)) {
-    // The disk filled up while writing: the same answer as when it was full before.
-    ShowMessageBox(12, 24, "   Увы! Нет места на диске    "_cp);
-    return false;
+  switch (WriteSavedCourse(CurrentSlot())) {
+    case SaveWrite::kWritten:
+      return true;
+    case SaveWrite::kDiskFull:
+      // The disk filled up while writing: the same answer as when it was full before.
+      NoRoom();
+      return false;
+    case SaveWrite::kCannotCreate:
+      // The game would end here, and with it the course the restore used up: the
+      // player is told instead and may leave without saving or try again.
+      ShowFileError("   ОШИБКА !   "_cp, FileName(SaveFileName(CurrentPlayer().catalogueSlot)).text);
+      return false;
   }
-  return true;
+  return false;
 }
 
 void LeaveCourse(bool saved) {
@@ -214,26 +263,30 @@ RestoreOutcome ReadBackSavedCourse() {
   clrscr(RoleColour(kRoleBackground));
   box(kBoxDouble, RoleColour(kRoleFrame), 11, 23, 13, 57);
   prtat(12, 26, "Вызов сохраненной игры.."_cp, Text());
+  // Every file is read before anything is taken from it or given up.
+  uint8_t bytes[2][kSaveFileBytes];
   for (int p = 0; p <= game.bothPlaying; ++p) {
-    if (!SaveFileUsable(slots[p])) {
-      ForgetSavedCourse(slots[p]);
-      return RestoreOutcome::kNothing;
+    switch (ReadSaveFile(slots[p], bytes[p])) {
+      case SaveFile::kWhole:
+        break;
+      case SaveFile::kUnreadable:
+        // There, but not to be read (its permissions, say): it keeps its flag, so that
+        // the course comes back once the file can be read.
+        ShowFileError(" О Ш И Б К А! "_cp, FileName(SaveFileName(slots[p])).text);
+        return RestoreOutcome::kNothing;
+      case SaveFile::kMissing:
+      case SaveFile::kShort:
+        ClearSavedFlag(slots[p]);
+        return RestoreOutcome::kNothing;
     }
   }
   for (int p = 0; p <= game.bothPlaying; ++p) {
-    CatalogueEntry e;
-    ReadCatalogueRecord(slots[p], e);
     game.currentPlayer = static_cast<int16_t>(p);
-    LoadSaveFile(slots[p], p);
-    if (!game.debugMode) {
-      DosDelete(SaveFileName(slots[p]));
-      e.savedFlag = 'N';
-      WriteCatalogueRecord(slots[p], e);
-    }
+    DecodeSavedCourse(bytes[p], p);
+    if (!game.debugMode) ForgetSavedCourse(slots[p]);
   }
   // The drive this run was configured with, not the one stored at saving.
   game.gameState.dataDrive = game.savedDrive;
   rfile('c', 1);
   return RestoreOutcome::kLoaded;
 }
-

@@ -20,8 +20,14 @@ enum class QuitOutcome { kDeclined, kSaveFailed, kLeft };
 QuitOutcome QuitCourse();
 bool AskEndCourse();
 bool AskSaveGame();
-// Writes the current player's saved course; false when there was no room for it.
+// Writes the current player's saved course; false when it could not be written (no
+// room, or the file could not be created: the player is told and stays in the course).
 bool SaveGame();
+enum class SaveWrite { kWritten, kDiskFull, kCannotCreate };
+// The saved course of player slot p written to his file, without a word on the screen
+// and without the free-space test: the new file replaces the old one only once it is
+// whole. The catalogue is not touched; UpdateHistory gives the course its flag.
+SaveWrite WriteSavedCourse(int p);
 // The end of the current player's part in the course; saved says whether he saved.
 void LeaveCourse(bool saved);
 
@@ -31,6 +37,18 @@ enum class RestoreOutcome { kNothing, kCancelled, kLoaded };
 
 // The restore item of the main menu up to the course itself: the choice of the player
 // (and partner) and the reading of the files into the game. kNothing when nobody was
-// chosen or a file was missing or short (its flag is then 'N').
+// chosen, a file was missing or short (its flag is then 'N') or could not be read (it
+// is named in a window and keeps its flag).
 RestoreOutcome ReadBackSavedCourse();
 PartnerAnswer AskPlayAgainst(int slot);
+
+// The player of catalogue slot `slot` gives up his saved course (he starts a new course,
+// or has taken it up): his flag becomes 'N' first and the file goes after, so that a
+// program stopped in between leaves a course the next start gives back, never a flag
+// without its file. Record file 1 holds the catalogue.
+void ForgetSavedCourse(int slot);
+// With the catalogue open at the start of the main menu: puts right what a program
+// stopped while saving or restoring left. Half-written ZLATn.NEW files go; a flag whose
+// file is missing becomes 'N'; a whole saved course of the slot's own player whose flag
+// is 'N' gets 'Y' back, with its history entry (as a one-player course).
+void ReconcileSavedCourses();

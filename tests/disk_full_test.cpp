@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/records.h"
+#include "game/main_menu.h"
 #include "players/catalogue.h"
 #include "players/game_parameters.h"
 #include "players/saved_games.h"
@@ -79,25 +81,70 @@ TEST_F(DiskFullTest, SaveThatRunsOutOfRoomKeepsThePreviousCourseAndThePlayerPlay
   }
 }
 
-TEST_F(DiskFullTest, CatalogueKeepsWholeRecordsAndListsNobodyItCouldNotStore) {
-  // The first run creates the nine free records: the disk takes three and a half.
+TEST_F(DiskFullTest, CatalogueIsMadeWholeOrNotAtAllAndListsNobodyItCouldNotStore) {
+  // The first run, on a disk with room for three and a half records, makes no catalogue
+  // rather than a short one; a name typed then is reported and stored nowhere.
   room = 3 * kCatalogueEntryBytes + 50;
   OpenCatalogue();
-  EXPECT_EQ(ReadFile("PLAYER.DAT").size(), 3u * kCatalogueEntryBytes);
+  EXPECT_FALSE(FileExists("PLAYER.DAT"));
   for (int slot = 1; slot <= 9; ++slot) EXPECT_EQ(game.slotSaved[slot], ' ') << slot;
-  EXPECT_NE(Console().find("RFILE: put error #1"), std::string::npos);
+  ASSERT_TRUE(Run("Анна{Enter}x", [] { AddPlayer(); }));
+  EXPECT_NE(ScreenText(13, 1, 80, atWait).find("   ОШИБКА !   PLAYER.DAT"), std::string::npos);
+  EXPECT_EQ(game.slotSaved[1], ' ');
+  EXPECT_FALSE(FileExists("PLAYER.DAT"));
+  EXPECT_FALSE(FileExists("PLAYER.NEW"));
 
-  // Three players fill the records there are; a fourth finds no room.
+  // A short catalogue (an older game's) on a full disk: three players fill the records
+  // there are in place; a fourth finds no room.
+  rfile('c', 1);
+  WriteFile("PLAYER.DAT", CatalogueImage({}).substr(0, 3 * kCatalogueEntryBytes));
+  OpenCatalogue();
   room = 0;
   for (const char* name : {"Анна{Enter}", "Борис{Enter}", "Вера{Enter}"}) ASSERT_TRUE(Run(name, [] { AddPlayer(); }));
   const std::string three = ReadFile("PLAYER.DAT");
   EXPECT_EQ(three.size(), 3u * kCatalogueEntryBytes);
   room = 40;
-  ASSERT_TRUE(Run("Глеб{Enter}", [] { AddPlayer(); }));
+  ASSERT_TRUE(Run("Глеб{Enter}x", [] { AddPlayer(); }));
+  EXPECT_NE(ScreenText(13, 1, 80, atWait).find("   ОШИБКА !   PLAYER.DAT"), std::string::npos);
   EXPECT_TRUE(ReadFile("PLAYER.DAT") == three);
   EXPECT_EQ(game.slotSaved[3], 'N');
   EXPECT_EQ(game.slotSaved[4], ' ') << "a player who is not in the file is not listed";
   EXPECT_EQ(CatalogueName(CatalogueRecordOf(three, 2)), "Борис");
+}
+
+// The first start on a full disk, or with a directory named PLAYER.DAT: the name the
+// player types is reported as not stored, and the directory is left as it was, without
+// an empty catalogue or seed file.
+TEST_F(DiskFullTest, PlayerWhomNoCatalogueTakesIsReportedAndNoFileIsLeft) {
+  struct Case {
+    const char* what;
+    int64_t room;
+    bool directory;
+  };
+  for (const Case& c : {Case{"full disk", 0, false}, Case{"PLAYER.DAT is a directory", 1 << 20, true}}) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    Backend b;
+    b.fileWrite = RoomLimitedWrite;
+    InstallKeyFeed(b);
+    std::filesystem::remove_all("PLAYER.DAT");
+    std::filesystem::remove("rnd.rnd");
+    if (c.directory) std::filesystem::create_directory("PLAYER.DAT");
+    room = c.room;
+    // The empty catalogue has the bar on "Ввод нового игрока"; a name, the window's
+    // key, then leaving.
+    ASSERT_TRUE(Run("{Enter}Анна{Enter}x{Esc}{Enter}", [] { MainMenu(); }));
+    bool reported = false;
+    for (const TextScreen& screen : seen)
+      reported = reported || ScreenText(13, 1, 80, screen).find("   ОШИБКА !   PLAYER.DAT") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(std::filesystem::is_directory("PLAYER.DAT"), c.directory);
+    EXPECT_EQ(FileExists("PLAYER.DAT"), c.directory);
+    EXPECT_FALSE(FileExists("PLAYER.NEW"));
+    // The seed file is written where there is room, and is not left empty where not.
+    EXPECT_EQ(ReadFile("rnd.rnd").size(), c.room > 0 ? 4u : 0u);
+    EXPECT_EQ(FileExists("rnd.rnd"), c.room > 0);
+  }
 }
 
 TEST_F(DiskFullTest, ParametersThatFindNoRoomLeaveTheFileAsItWas) {

@@ -139,8 +139,8 @@ TEST_F(HelpScreens, OverlongHelpTextStaysOnTheScreen) {
   EXPECT_EQ(Text(g, 1, 1, 8), std::string(" \xC9") + std::string(6, '\xCD'));
 }
 
-TEST_F(HelpScreens, MissingHelpFileEndsTheProgram) {
-  game.helpContext = 0;
+TEST_F(HelpScreens, MissingHelpFileInTheMainMenuEndsTheProgram) {
+  game.helpContext = 1;
   EXPECT_EXIT(
       {
         Backend b;
@@ -151,7 +151,22 @@ TEST_F(HelpScreens, MissingHelpFileEndsTheProgram) {
         PcInstall(b);
         ShowHelp();
       },
-      ::testing::ExitedWithCode(1), "\\[О Ш И Б К А !!MAIN\\.HLP═");
+      ::testing::ExitedWithCode(1), "\\[О Ш И Б К А !!PLAYER\\.HLP═");
+}
+
+// In a course the help is not worth ending the program for: the restore has used up
+// the saved course, which would be lost with it.
+TEST_F(HelpScreens, MissingHelpFileInACourseIsShownInAWindowAndTheWaitGoesOn) {
+  game.helpContext = 0;
+  QueueKeys("{F1}x{Home}");
+  WaitKey();  // a ProgramEnded thrown out of here fails the test
+  ASSERT_EQ(seen.size(), 3u);
+  const std::string box = Text(seen[1], 13, 1, 80);
+  EXPECT_NE(box.find("О Ш И Б К А !!MAIN.HLP"_cp), std::string::npos) << box;
+  EXPECT_EQ(Text(seen[1], 10, 60, 9), "под окном"_cp) << "the window stands over the course's screen";
+  EXPECT_EQ(bells, 1);
+  EXPECT_TRUE(Same(seen[2], seen[0])) << "the screen comes back as it was";
+  EXPECT_TRUE(pendingKeys.empty());
 }
 
 TEST_F(HelpScreens, F1InAMenuOpensHelpAndGivesTheScreenBack) {

@@ -2,18 +2,23 @@
 // the blocks read back byte for byte, the partner question, missing and short files,
 // debug mode.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/game.h"
 #include "core/records.h"
+#include "game/main_menu.h"
 #include "players/catalogue.h"
 #include "players/saved_games.h"
 #include "tests/dialog_fixture.h"
@@ -83,6 +88,66 @@ GameState SomeMarket(int16_t drive) {
   for (int n = 1; n <= 3; ++n) g.news[n] = NewsItem{static_cast<int16_t>(n), static_cast<int16_t>(20 + n), 5, 121};
   g.dataDrive = drive;
   return g;
+}
+
+// The scratch directory handed to the user nobody, who then runs the rest of the child:
+// the superuser reads and writes whatever the permissions say. Empty when done or not
+// needed; otherwise why it could not be done, after a "!".
+std::string BecomeNobody() {
+  if (geteuid() != 0) return "";
+  const passwd* pw = getpwnam("nobody");
+  if (!pw) return "!there is no user nobody";
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (chown(e.path().c_str(), pw->pw_uid, pw->pw_gid) != 0) return "!cannot hand " + e.path().string() + " to nobody";
+  if (chown(".", pw->pw_uid, pw->pw_gid) != 0) return "!cannot hand the scratch directory to nobody";
+  if (setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0) return "!cannot become nobody";
+  if (access(".", R_OK | W_OK | X_OK) != 0) return "!nobody cannot reach the scratch directory";
+  return "";
+}
+
+// Runs f in a child process, as nobody when the tests run as the superuser, and returns
+// the text f returned (or, after a "!", why it could not run).
+std::string AsNobody(const std::function<std::string()>& f) {
+  int out[2];
+  if (pipe(out) != 0) return "!no pipe";
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) return "!no child process";
+  if (child == 0) {
+    close(out[0]);
+    std::string result = BecomeNobody();
+    if (result.empty()) {
+      try {
+        result = f();
+      } catch (const OutOfKeys&) {
+        result = "wanted more keys";
+      } catch (const ProgramEnded& e) {
+        result = "the program ended with " + std::to_string(e.code);
+      }
+    }
+    for (size_t done = 0; done < result.size();) {
+      ssize_t n = write(out[1], result.data() + done, result.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(out[1]);
+  std::string result;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return "!the child process died";
+  return result;
+}
+
+// "shown" when the message window's line (row 13) held the text at the last key wait,
+// else what it held.
+std::string Shown(const std::string& text) {
+  const std::string line = ScreenText(13, 1, 80, atWait);
+  return line.find(text) != std::string::npos ? "shown" : line;
 }
 
 void ClearPlayers() {
@@ -178,20 +243,51 @@ TEST_F(SavedGamesTest, SaveFailingAfterItsFirstBlockKeepsThePreviousSavedCourse)
   EXPECT_FALSE(FileExists("ZLAT4.NEW"));
 }
 
-TEST_F(SavedGamesTest, SaveFileThatCannotBeCreatedEndsTheProgram) {
-  game.players[0] = SomePlayer("Anna", 4, 1);
-  const std::string previous(kSaveFileBytes, 'o');
-  WriteFile("ZLAT4.SAV", previous);
-  std::filesystem::create_directory("ZLAT4.NEW");  // nothing can be created under its name
-  int code = -1;
-  try {
-    Run("", [] { SaveGame(); });
-  } catch (const ProgramEnded& e) {
-    code = e.code;
+// The game would end here, and with it the course the restore had used up: the player
+// is told in a window, stays in the course, and may try again.
+TEST_F(SavedGamesTest, SaveFileThatCannotBeCreatedIsReportedAndThePlayerStays) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil, mend;
+    bool saved;  // the first try goes through
+  };
+  const Case cases[] = {
+      {"ZLAT4.NEW is a directory", [] { std::filesystem::create_directory("ZLAT4.NEW"); },
+       [] { std::filesystem::remove("ZLAT4.NEW"); }, false},
+      {"the game directory is read-only", [] { chmod(".", 0555); }, [] { chmod(".", 0755); }, false},
+      {"an earlier ZLAT4.NEW cannot be written", [] { WriteFile("ZLAT4.NEW", "old"); chmod("ZLAT4.NEW", 0444); },
+       [] {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string previous(kSaveFileBytes, 'o');
+    WriteFile("ZLAT4.SAV", previous);
+    std::string report = AsNobody([&] {
+      game.players[0] = SomePlayer("Anna", 4, 1);
+      game.gameState = SomeMarket(3);
+      c.spoil();
+      std::string first;
+      if (c.saved) {
+        QueueKeys("");
+        first = SaveGame() ? "saved" : "not saved";
+      } else {
+        // Leaving with saving: the window, its key, and the player is still in the course.
+        QueueKeys("YYx");
+        first = QuitCourse() == QuitOutcome::kSaveFailed ? "stays" : "left";
+        first += "|" + Shown("   ОШИБКА !   ZLAT4.SAV");
+      }
+      first += ReadFile("ZLAT4.SAV") == previous ? "|kept" : "|replaced";
+      c.mend();
+      QueueKeys("");
+      return first + (SaveGame() ? "|saved" : "|not saved");
+    });
+    if (report.rfind("!", 0) == 0) GTEST_SKIP() << report;
+    // A saved course that cannot be written leaves the previous one and the player in the
+    // course; once the cause is gone the save goes through.
+    EXPECT_EQ(report, c.saved ? "saved|replaced|saved" : "stays|shown|kept|saved");
+    EXPECT_EQ(ReadFile("ZLAT4.SAV"), Image(SomePlayer("Anna", 4, 1)) + Image(SomeMarket(3)) + Image(SessionParams()));
+    EXPECT_FALSE(FileExists("ZLAT4.NEW"));
   }
-  EXPECT_EQ(code, 1);
-  EXPECT_EQ(ScreenText(23, 1, 23), "   ОШИБКА !   ZLAT4.SAV");
-  EXPECT_EQ(ReadFile("ZLAT4.SAV"), previous);
 }
 
 TEST_F(SavedGamesTest, SavedCourseReadsBackByteForByteExceptTheDrive) {
@@ -280,17 +376,11 @@ TEST_F(SavedGamesTest, PartnerQuestionNamesThePartnerInItsWindow) {
   EXPECT_EQ(ScreenText(23, 50, 1, atWait), "╝");
 }
 
-// Missing (-1), short, and whole but unreadable (-2; only where permissions bind:
-// the superuser reads anything).
-TEST_F(SavedGamesTest, MissingShortOrUnreadableSavedCourseOnlyClearsTheFlag) {
-  for (long size : {-1L, static_cast<long>(kSaveFileBytes) - 1, -2L}) {
+// Missing (-1) and short.
+TEST_F(SavedGamesTest, MissingOrShortSavedCourseOnlyClearsTheFlag) {
+  for (long size : {-1L, static_cast<long>(kSaveFileBytes) - 1}) {
     SCOPED_TRACE(size);
-    if (size == -2 && geteuid() == 0) continue;
     if (size >= 0) WriteFile("ZLAT3.SAV", std::string(static_cast<size_t>(size), 's'));
-    if (size == -2) {
-      WriteFile("ZLAT3.SAV", std::string(kSaveFileBytes, 's'));
-      chmod("ZLAT3.SAV", 0);
-    }
     Catalogue({{3, Saved("Vera")}});
     game.gameState.week = 42;
     RestoreOutcome outcome = RestoreOutcome::kLoaded;
@@ -300,9 +390,86 @@ TEST_F(SavedGamesTest, MissingShortOrUnreadableSavedCourseOnlyClearsTheFlag) {
     EXPECT_EQ(Flag(3), 'N');
     EXPECT_EQ(game.slotSaved[3], 'N');
     EXPECT_EQ(FileExists("ZLAT3.SAV"), size != -1);  // nor deleted
-    if (size == -2) std::remove("ZLAT3.SAV");
     rfile('c', 1);  // the catalogue, opened again by the next case
   }
+}
+
+// A file that is there but cannot be read is not a missing one: the player is told its
+// name, and the course comes back once its permissions are put right.
+TEST_F(SavedGamesTest, UnreadableSavedCourseIsNamedAndKeepsItsFlag) {
+  const PlayerRecord vera = SomePlayer("Vera", 3, 4321);
+  WriteSave(3, vera, SomeMarket(3), SomeParams());
+  WriteFile("PLAYER.DAT", CatalogueImage({{3, Saved("Vera")}}));
+  chmod("ZLAT3.SAV", 0);
+  std::string report = AsNobody([&] {
+    OpenCatalogue();
+    game.mainMenuItem = 1;
+    game.gameState.week = 42;
+    QueueKeys("x");
+    const RestoreOutcome refused = ReadBackSavedCourse();
+    std::string r = std::to_string(static_cast<int>(refused)) + "|" + Shown(" О Ш И Б К А! ZLAT3.SAV") + "|" +
+                    std::to_string(game.gameState.week) + "|" + static_cast<char>(Flag(3)) +
+                    static_cast<char>(game.slotSaved[3]);
+    ReconcileSavedCourses();  // the next start does not take it for a missing file either
+    r += static_cast<char>(Flag(3));
+    chmod("ZLAT3.SAV", 0644);
+    QueueKeys("");
+    const RestoreOutcome again = ReadBackSavedCourse();
+    return r + "|" + std::to_string(static_cast<int>(again)) + "|" + (Image(game.players[0]) == Image(vera) ? "Vera" : "?");
+  });
+  if (report.rfind("!", 0) == 0) GTEST_SKIP() << report;
+  EXPECT_EQ(report, std::to_string(static_cast<int>(RestoreOutcome::kNothing)) + "|shown|42|YYY|" +
+                        std::to_string(static_cast<int>(RestoreOutcome::kLoaded)) + "|Vera");
+}
+
+// What a program stopped between two steps of saving or restoring leaves, put right by
+// the next start of the main menu.
+TEST_F(SavedGamesTest, StartOfTheMainMenuPutsHalfSavedCoursesRight) {
+  PlayerRecord anna = SomePlayer("Anna", 4, 12345.5);
+  anna.status = 3;
+  GameState market = SomeMarket(3);
+  market.week = 52;
+  WriteSave(4, anna, market, SomeParams());                       // saved, flag not yet written
+  WriteSave(6, SomePlayer("Somebody", 6, 1), market, SomeParams());  // not this slot's player
+  WriteSave(7, SomePlayer("Gleb", 7, 1), SomeMarket(3), SomeParams());
+  WriteFile("ZLAT7.SAV", ReadFile("ZLAT7.SAV").substr(0, 6000));  // short
+  WriteFile("ZLAT2.NEW", std::string(100, 'n'));                   // half written
+  WriteFile("ZLAT9.NEW", "");
+  const CatalogueEntry boris = Saved("Boris", 5);
+  WriteFile("PLAYER.DAT", CatalogueImage({{2, CataloguePlayer("Zoya")},
+                                          {4, CataloguePlayer("Anna")},
+                                          {5, boris},  // its file removed, its flag not yet
+                                          {6, CataloguePlayer("Dina")},
+                                          {7, CataloguePlayer("Gleb")}}));
+  ASSERT_TRUE(Run("{Esc}{Enter}", [] { MainMenu(); }));
+
+  const std::string cat = ReadFile("PLAYER.DAT");
+  const CatalogueEntry a = CatalogueRecordOf(cat, 4);
+  EXPECT_EQ(a.savedFlag, 'Y');
+  EXPECT_EQ(a.pairNumber, 0);
+  EXPECT_EQ(a.week[0], 52);
+  EXPECT_EQ(a.initial[0], 12345);
+  EXPECT_EQ(a.final[0], 12352);
+  EXPECT_EQ(a.status[0], 3);
+  EXPECT_EQ(CatalogueRecordOf(cat, 5).savedFlag, 'N');
+  EXPECT_EQ(CatalogueRecordOf(cat, 6).savedFlag, 'N');
+  EXPECT_EQ(CatalogueRecordOf(cat, 7).savedFlag, 'N');
+  EXPECT_TRUE(FileExists("ZLAT6.SAV"));
+  EXPECT_TRUE(FileExists("ZLAT7.SAV"));
+  EXPECT_FALSE(FileExists("ZLAT2.NEW"));
+  EXPECT_FALSE(FileExists("ZLAT9.NEW"));
+  // Everything but those flags and Anna's entry as it was.
+  EXPECT_EQ(cat.substr(0, 3 * kCatalogueEntryBytes),
+            CatalogueImage({{2, CataloguePlayer("Zoya")}}).substr(0, 3 * kCatalogueEntryBytes));
+
+  // Anna's course is there to be taken up.
+  ResetWorld();
+  OpenCatalogue();
+  game.mainMenuItem = 1;
+  RestoreOutcome outcome = RestoreOutcome::kNothing;
+  ASSERT_TRUE(Run("", [&] { outcome = ReadBackSavedCourse(); }));
+  EXPECT_EQ(outcome, RestoreOutcome::kLoaded);
+  EXPECT_EQ(Image(game.players[0]), Image(anna));
 }
 
 TEST_F(SavedGamesTest, DebugModeKeepsTheFileAndTheFlagAtRestore) {

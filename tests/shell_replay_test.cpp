@@ -119,6 +119,8 @@ TEST(ShellReplay, FullCatalogueDisablesAddingAndShowsSavedPairs) {
   players[5].second.savedFlag = 'Y';
   players[5].second.pairNumber = 3;
   std::string dir = ShellDir("shell_full", &players);
+  // A flag counts only with its file: the start clears one whose file is gone.
+  for (int slot : {3, 6}) WriteFile(dir + "/ZLAT" + std::to_string(slot) + ".SAV", std::string(6995, 'x'));
   ReplayResult r = RunReplay(dir, "");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   const ReplayScreen& s = r.Final();
@@ -209,6 +211,7 @@ TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
   veteran.status[2] = 5;
   std::vector<std::pair<int, CatalogueEntry>> players = {{2, CataloguePlayer("Новичок")}, {5, veteran}};
   std::string dir = ShellDir("shell_history", &players);
+  WriteFile(dir + "/ZLAT5.SAV", std::string(6995, 'x'));
   // History of the first player (never played), then of the second.
   std::string script = "{Down}{Down}{Down}{Down}{Enter}{Enter}{screen}x{screen}{Enter}{Down}{Enter}{screen}x";
   ReplayResult r = RunReplay(dir, script);

@@ -39,3 +39,9 @@ void WeekHeading(int row, int col, int colour, int blanks) {
   prtat(row, col, label.c_str(), colour);
   picfmt("##", game.gameState.week, nullptr, colour);
 }
+
+void ShowFileError(const char* label, const char* name) {
+  std::string text = std::string(label) + name;
+  const int width = static_cast<int>(text.size()) + 5;
+  ShowMessageBox(12, width < kScreenCols ? (kScreenCols - width) / 2 + 1 : 1, text.c_str());
+}

@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/data_files.h"
 #include "core/tables.h"
+#include "widgets/dialogs.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
@@ -42,10 +43,17 @@ void ShowHelp() {
   uint8_t buf[kHelpBytes];
   int size = DosReadFile(name, buf, kHelpBytes);
   if (size < 0) {
-    curset(23, 1);
-    putsa("О Ш И Б К А !!"_cp, text);
-    putsa(name, text);
-    DosExit(1);
+    // In the main menu nothing is lost by ending, as the game always has. In a course
+    // (whose saved file the restore has used up) the player is told and plays on.
+    if (game.helpContext == 1) {
+      curset(23, 1);
+      putsa("О Ш И Б К А !!"_cp, text);
+      putsa(name, text);
+      DosExit(1);
+    }
+    popwin(1, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+    ShowFileError("О Ш И Б К А !!"_cp, name);
+    return;
   }
 
   ShowHelpText(buf, size);
