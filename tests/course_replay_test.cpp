@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -463,4 +464,45 @@ TEST(CourseReplay, TwoPlayersSavingInOneWeekArePairedAndRestoredTogether) {
   EXPECT_EQ(both.Text(2, 65, 15), "     Борис     ");
   EXPECT_FALSE(FileExists(dir + "/ZLAT1.SAV"));
   EXPECT_FALSE(FileExists(dir + "/ZLAT2.SAV"));
+}
+
+// The restore uses the saved course up, so a file error inside the course must not end
+// the program: a help file that cannot be read is shown in a window, and the course is
+// played on and saved again.
+TEST(CourseReplay, RestoredCourseOutlivesAHelpFileThatCannotBeRead) {
+  std::string dir = CourseDir("course_nohelp", {{1, CataloguePlayer("Анна")}});
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_EQ(RunReplay(dir, kStartOne + "{Esc}YYx").exitCode, 3);
+  ASSERT_EQ(CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag, 'Y');
+  std::filesystem::remove(dir + "/MAIN.HLP");
+  ReplayResult r = RunReplay(dir, "{Down}{Enter}{F1}{screen}x{screen}{Esc}YYx{screen}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);  // and the last screen
+  EXPECT_TRUE(r.screens[0].RowHas(13, "О Ш И Б К А !!MAIN.HLP")) << r.screens[0].Dump();
+  EXPECT_EQ(r.screens[1].Text(2, 36, 10), "Неделя  15") << r.screens[1].Dump();
+  EXPECT_FALSE(r.screens[1].RowHas(13, "О Ш И Б К А"));
+  EXPECT_EQ(r.screens[2].Text(9, 71, 2), "Да") << r.screens[2].Dump();
+  const CatalogueEntry e = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1);
+  EXPECT_EQ(e.savedFlag, 'Y');
+  EXPECT_EQ(e.week[0], 15);
+  EXPECT_EQ(ReadFile(dir + "/ZLAT1.SAV").size(), 6995u);
+}
+
+// A saved course that cannot be created is named in a window and the player stays in
+// the course; he may then leave without saving.
+TEST(CourseReplay, SaveThatCannotBeCreatedLeavesThePlayerInTheCourse) {
+  std::string dir = CourseDir("course_nosave", {{1, CataloguePlayer("Анна")}});
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  std::filesystem::create_directory(dir + "/ZLAT1.NEW");
+  ReplayResult r = RunReplay(dir, kStartOne + "{Esc}YY{screen}x{screen}{Esc}YN{screen}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);  // and the last screen
+  EXPECT_TRUE(r.screens[0].RowHas(13, "   ОШИБКА !   ZLAT1.SAV")) << r.screens[0].Dump();
+  EXPECT_EQ(r.screens[1].Text(2, 36, 10), "Неделя  14") << r.screens[1].Dump();
+  EXPECT_EQ(LeftPanel(r.screens[1]).name, "Анна");
+  EXPECT_EQ(Trimmed(r.screens[2], 2), "Анна Статистика курса") << r.screens[2].Dump();
+  const CatalogueEntry e = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1);
+  EXPECT_EQ(e.savedFlag, 'N');
+  EXPECT_EQ(e.week[1], 14);
+  EXPECT_FALSE(FileExists(dir + "/ZLAT1.SAV"));
 }
