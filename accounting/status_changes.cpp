@@ -23,7 +23,7 @@ constexpr int kTopStatus = 5;
 
 // The pictures need a colour adapter.
 void ShowPictureUnlessMono(const char* bareName) {
-  if (BiosGetVideoMode() != 7) showpic(DataFileName(bareName), game.emphasisColour);
+  if (BiosGetVideoMode() != 7) showpic(DataFileName(bareName).c_str(), game.emphasisColour);
 }
 
 // Remarks under a promotion, by the new status: what it opens, in our words, short

@@ -53,8 +53,8 @@ void RequireSetupFile() {
 // SESSION.VAR is opened only once SETUP.DAT has proved usable.
 void LoadConfiguration() {
   uint8_t setup[kSetupRecordBytes], session[kSessionParamsBytes];
-  if (!ReadRecordFile(1, DataFileName("SETUP.DAT"), setup, kSetupRecordBytes)) TakeConfiguration(nullptr, nullptr);
-  bool haveSession = ReadRecordFile(1, DataFileName("SESSION.VAR"), session, kSessionParamsBytes);
+  if (!ReadRecordFile(1, DataFileName("SETUP.DAT").c_str(), setup, kSetupRecordBytes)) TakeConfiguration(nullptr, nullptr);
+  bool haveSession = ReadRecordFile(1, DataFileName("SESSION.VAR").c_str(), session, kSessionParamsBytes);
   TakeConfiguration(setup, haveSession ? session : nullptr);
 }
 
@@ -63,7 +63,7 @@ void ShowOpeningPicture() {
   if (BiosGetVideoMode() == 7) {
     BiosSetVideoMode(2);
   } else {
-    showpic(DataFileName("ZOP_DEM.PIC"), RoleColour(kRoleEmphasis));
+    showpic(DataFileName("ZOP_DEM.PIC").c_str(), RoleColour(kRoleEmphasis));
   }
 }
 

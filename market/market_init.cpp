@@ -60,7 +60,7 @@ bool ReadWeeks(ScenarioReader& r, uint8_t first, uint8_t last, int entity, Trend
 }
 
 void LoadRecord(const char* bareName, uint8_t* buffer, int length) {
-  rfile('o', 1, buffer, length, DataFileName(bareName));
+  rfile('o', 1, buffer, length, DataFileName(bareName).c_str());
   rfile('g', 1, 1);  // a missing or short file leaves the buffer as it was
   rfile('c', 1);
 }

@@ -46,8 +46,8 @@ void AdvanceSeedCounters(int16_t& run, int16_t& skip) {
 }
 
 void SeedRandom() {
-  char name[16];
-  std::snprintf(name, sizeof name, "%s", DataFileName("rnd.rnd"));
+  const std::string file = DataFileName("rnd.rnd");
+  const char* name = file.c_str();
   // A seed file this run makes but cannot write (a full disk) is not left behind empty.
   const bool existed = ffind(0, name, 1) != nullptr;
   uint8_t record[4] = {};

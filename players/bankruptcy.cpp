@@ -13,7 +13,7 @@
 void DeclareBankruptcy(int player) {
   if (player < 0 || player > 1) return;
   const int text = game.textColour;
-  if (BiosGetVideoMode() != 7) showpic(DataFileName("ZPOOR.PIC"), game.emphasisColour);
+  if (BiosGetVideoMode() != 7) showpic(DataFileName("ZPOOR.PIC").c_str(), game.emphasisColour);
   clrscr(RoleColour(kRoleBackground));
   box(kBoxDouble, RoleColour(kRoleFrame), 6, 21, 18, 59);
   hsep(kLineSingleOnDouble, 11, 21, 59, RoleColour(kRoleFrame));

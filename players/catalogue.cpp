@@ -24,7 +24,7 @@ constexpr int kSlots = 9;
 constexpr int kCatalogueFile = 1;  // while the main menu runs
 constexpr int kHistoryFile = 3;    // during a course, beside the message files
 
-const char* CatalogueFileName() { return DataFileName("PLAYER.DAT"); }
+std::string CatalogueFileName() { return DataFileName("PLAYER.DAT"); }
 
 CatalogueEntry FreeRecord() {
   CatalogueEntry e;
@@ -73,17 +73,15 @@ void WriteHistoryRecord(int slot, uint8_t* image, const CatalogueEntry& record) 
 // then given its name: a full disk or a directory in its place leaves no file at all
 // rather than a short one.
 bool CreateCatalogueFile() {
-  char name[16], partial[16];
-  std::snprintf(name, sizeof name, "%s", CatalogueFileName());
-  std::snprintf(partial, sizeof partial, "%s", DataFileName("PLAYER.NEW"));
+  const std::string name = CatalogueFileName(), partial = DataFileName("PLAYER.NEW");
   uint8_t bytes[kSlots * kCatalogueEntryBytes];
   for (int slot = 0; slot < kSlots; ++slot) Encode(FreeRecord(), bytes + slot * kCatalogueEntryBytes);
-  DosDelete(partial);
-  int h = DosCreate(partial);
+  DosDelete(partial.c_str());
+  int h = DosCreate(partial.c_str());
   if (h < 0) return false;
   bool ok = DosWrite(h, bytes, sizeof bytes) == static_cast<int>(sizeof bytes) && DosCommit(h);
-  ok = DosClose(h) && ok && DosRename(partial, name);
-  if (!ok) DosDelete(partial);
+  ok = DosClose(h) && ok && DosRename(partial.c_str(), name.c_str());
+  if (!ok) DosDelete(partial.c_str());
   return ok;
 }
 
@@ -112,7 +110,7 @@ bool WriteCatalogueRecord(int slot, const CatalogueEntry& e) {
 }
 
 bool ReadCatalogueRecordInCourse(int slot, CatalogueEntry& e) {
-  rfile('o', kHistoryFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+  rfile('o', kHistoryFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName().c_str());
   bool read = slot >= 1 && slot <= kSlots && rfile('g', kHistoryFile, slot) == 0;
   rfile('c', kHistoryFile);
   if (read) DecodeCatalogueRecord(game.catalogueImage, e);
@@ -131,8 +129,8 @@ void ClearHistory(CatalogueEntry& e) {
 void OpenCatalogue() {
   // A catalogue that cannot be made leaves record file 1 closed and the list empty;
   // adding a player then says so.
-  if (ffind(0, CatalogueFileName(), 1) || CreateCatalogueFile()) {
-    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName());
+  if (ffind(0, CatalogueFileName().c_str(), 1) || CreateCatalogueFile()) {
+    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName().c_str());
   }
   ReadSlotTable();
 }
@@ -278,8 +276,8 @@ bool AddPlayer() {
   added.pairNumber = 0;
   // A player the catalogue could not take (no PLAYER.DAT could be made, or the disk had
   // no room for his record) is not listed as if he were in it, and the player is told.
-  if (!ffind(0, CatalogueFileName(), 1) || !WriteCatalogueRecord(freeSlot, added)) {
-    ShowFileError("   ОШИБКА !   "_cp, CatalogueFileName());
+  if (!ffind(0, CatalogueFileName().c_str(), 1) || !WriteCatalogueRecord(freeSlot, added)) {
+    ShowFileError("   ОШИБКА !   "_cp, CatalogueFileName().c_str());
     return false;
   }
   game.slotSaved[freeSlot] = 'N';
@@ -293,7 +291,7 @@ void DeletePlayer(const PlayerChoice& chosen) {
   freed.savedFlag = ' ';
   game.slotSaved[slot] = ' ';
   ClearHistory(freed);
-  DosDelete(SaveFileName(slot));
+  DosDelete(SaveFileName(slot).c_str());
   WriteCatalogueRecord(slot, freed);
 }
 
@@ -365,7 +363,7 @@ void UpdateHistory(bool saving) {
   const PlayerRecord& other = game.players[game.currentPlayer == 1 ? 0 : 1];
   const int slot = player.catalogueSlot;
   const uint8_t week = game.gameState.week;
-  rfile('o', kHistoryFile, image, kCatalogueEntryBytes, CatalogueFileName());
+  rfile('o', kHistoryFile, image, kCatalogueEntryBytes, CatalogueFileName().c_str());
   // A player whose record cannot be read has no history to update; writing would put
   // a stale record in its place.
   if (ReadHistoryRecord(slot, image, record)) {

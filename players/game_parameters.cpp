@@ -29,7 +29,7 @@ constexpr ParameterItem kParameterItems[kItems] = {
     {"Финансовый журнал"_cp, 15},  {"Сводка изменения цен"_cp, 16},
 };
 
-const char* SessionFileName() { return DataFileName("SESSION.VAR"); }
+std::string SessionFileName() { return DataFileName("SESSION.VAR"); }
 
 float& Parameter(int item) {
   SessionParams& p = game.params;
@@ -93,7 +93,7 @@ void EnterSwitch(int item, bool& changed) {
 void ReadGameParameters() {
   uint8_t image[kSessionParamsBytes];
   Encode(game.params, image);
-  rfile('o', 1, image, kSessionParamsBytes, SessionFileName());
+  rfile('o', 1, image, kSessionParamsBytes, SessionFileName().c_str());
   int failed = rfile('g', 1, 1);
   rfile('c', 1);
   // A short or missing file would leave a partial record in the image.
@@ -103,7 +103,7 @@ void ReadGameParameters() {
 void WriteGameParameters() {
   uint8_t image[kSessionParamsBytes];
   Encode(game.params, image);
-  rfile('o', 2, image, kSessionParamsBytes, SessionFileName());
+  rfile('o', 2, image, kSessionParamsBytes, SessionFileName().c_str());
   rfile('p', 2, 1);
   rfile('c', 2);
 }

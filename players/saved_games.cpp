@@ -25,20 +25,11 @@ int Text() { return game.textColour; }
 int Emphasis() { return game.emphasisColour; }
 int Window() { return RoleColour(kRoleWindow); }
 
-// The file name outlives the next DataFileName call.
-struct FileName {
-  char text[16];
-  explicit FileName(const char* name) {
-    std::strncpy(text, name, sizeof text - 1);
-    text[sizeof text - 1] = 0;
-  }
-};
-
 // ZLATn.NEW beside ZLATn.SAV: where a saved course is written before it takes the old
 // one's place.
-FileName PartialName(int slot) {
-  FileName partial(SaveFileName(slot));
-  std::memcpy(std::strrchr(partial.text, '.'), ".NEW", 4);
+std::string PartialName(int slot) {
+  std::string partial = SaveFileName(slot);
+  partial.replace(partial.rfind('.'), 4, ".NEW");
   return partial;
 }
 
@@ -50,9 +41,9 @@ enum class SaveFile { kMissing, kUnreadable, kShort, kWhole };
 // there is missing: one that is there but cannot be opened is unreadable, and may be
 // readable again once its permissions are put right.
 SaveFile ReadSaveFile(int slot, uint8_t* bytes) {
-  FileName name(SaveFileName(slot));
-  if (!ffind(0, name.text, 1)) return SaveFile::kMissing;
-  int h = DosOpenRead(name.text);
+  const std::string name = SaveFileName(slot);
+  if (!ffind(0, name.c_str(), 1)) return SaveFile::kMissing;
+  int h = DosOpenRead(name.c_str());
   if (h < 0) return SaveFile::kUnreadable;
   bool whole = DosRead(h, bytes, kSaveFileBytes) == kSaveFileBytes;
   DosClose(h);
@@ -96,11 +87,11 @@ void GiveFlagBack(int slot, const uint8_t* bytes) {
 
 SaveWrite WriteSavedCourse(int p) {
   const PlayerRecord& player = game.players[p == 1 ? 1 : 0];
-  const FileName name(SaveFileName(player.catalogueSlot));
-  const FileName partial = PartialName(player.catalogueSlot);
+  const std::string name = SaveFileName(player.catalogueSlot);
+  const std::string partial = PartialName(player.catalogueSlot);
   // A partial file an earlier run left, even one that cannot be written, gives way.
-  DosDelete(partial.text);
-  int h = DosCreate(partial.text);
+  DosDelete(partial.c_str());
+  int h = DosCreate(partial.c_str());
   if (h < 0) return SaveWrite::kCannotCreate;
 
   uint8_t record[kPlayerRecordBytes], market[kGameStateBytes], params[kSessionParamsBytes];
@@ -113,11 +104,11 @@ SaveWrite WriteSavedCourse(int p) {
             DosCommit(h);
   ok = DosClose(h) && ok;
   if (!ok) {
-    DosDelete(partial.text);
+    DosDelete(partial.c_str());
     return SaveWrite::kDiskFull;
   }
-  if (!DosRename(partial.text, name.text)) {
-    DosDelete(partial.text);
+  if (!DosRename(partial.c_str(), name.c_str())) {
+    DosDelete(partial.c_str());
     return SaveWrite::kCannotCreate;
   }
   return SaveWrite::kWritten;
@@ -125,12 +116,12 @@ SaveWrite WriteSavedCourse(int p) {
 
 void ForgetSavedCourse(int slot) {
   ClearSavedFlag(slot);
-  DosDelete(SaveFileName(slot));
+  DosDelete(SaveFileName(slot).c_str());
 }
 
 void ReconcileSavedCourses() {
   for (int slot = 1; slot <= 9; ++slot) {
-    DosDelete(PartialName(slot).text);
+    DosDelete(PartialName(slot).c_str());
     if (game.slotSaved[slot] != 'N' && game.slotSaved[slot] != 'Y') continue;
     uint8_t bytes[kSaveFileBytes];
     const SaveFile file = ReadSaveFile(slot, bytes);
@@ -146,7 +137,7 @@ void DecodeSavedCourse(const uint8_t* bytes, int p) {
   game.players[p].name[sizeof game.players[p].name - 1] = 0;  // a name must end
 }
 
-const char* SaveFileName(int slot) {
+std::string SaveFileName(int slot) {
   char bare[] = "ZLAT0.SAV";
   bare[4] = static_cast<char>('0' + ((slot >= 1 && slot <= 9) ? slot : 0));
   return DataFileName(bare);
@@ -192,7 +183,7 @@ bool SaveGame() {
     case SaveWrite::kCannotCreate:
       // The game would end here, and with it the course the restore used up: the
       // player is told instead and may leave without saving or try again.
-      ShowFileError("   ОШИБКА !   "_cp, FileName(SaveFileName(CurrentPlayer().catalogueSlot)).text);
+      ShowFileError("   ОШИБКА !   "_cp, SaveFileName(CurrentPlayer().catalogueSlot).c_str());
       return false;
   }
   return false;
@@ -272,7 +263,7 @@ RestoreOutcome ReadBackSavedCourse() {
       case SaveFile::kUnreadable:
         // There, but not to be read (its permissions, say): it keeps its flag, so that
         // the course comes back once the file can be read.
-        ShowFileError(" О Ш И Б К А! "_cp, FileName(SaveFileName(slots[p])).text);
+        ShowFileError(" О Ш И Б К А! "_cp, SaveFileName(slots[p]).c_str());
         return RestoreOutcome::kNothing;
       case SaveFile::kMissing:
       case SaveFile::kShort:

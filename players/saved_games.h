@@ -1,15 +1,16 @@
 // Saved courses: one file per catalogue slot, leaving a course and taking it up again.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Size of a saved course: the player's record, the market and the parameters.
 inline constexpr int kSaveFileBytes = 846 + 6117 + 32;
 // Free space the save needs: the player and market blocks (kept as the game counts).
 inline constexpr unsigned kSaveSpaceNeeded = 846 + 6117;
 
-// "ZLATn.SAV" for catalogue slot n (1..9), as DataFileName gives it; valid until the
-// next call. A slot outside 1..9 gives "ZLAT0.SAV", which no player owns.
-const char* SaveFileName(int slot);
+// "ZLATn.SAV" for catalogue slot n (1..9), as DataFileName gives it. A slot outside
+// 1..9 gives "ZLAT0.SAV", which no player owns.
+std::string SaveFileName(int slot);
 // A saved course's bytes (kSaveFileBytes) into player slot p, the market and the
 // parameters, as restoring takes them.
 void DecodeSavedCourse(const uint8_t* bytes, int p);

@@ -5,9 +5,9 @@
 #include "textui/rfile.h"
 
 void OpenCourseFiles() {
-  rfile('o', kMessageFile, game.messageRecord, sizeof game.messageRecord, DataFileName("MESDATA.RND"));
+  rfile('o', kMessageFile, game.messageRecord, sizeof game.messageRecord, DataFileName("MESDATA.RND").c_str());
   rfile('o', kDescriptionFile, game.descriptionRecord, sizeof game.descriptionRecord,
-        DataFileName("DESCRIP.RND"));
+        DataFileName("DESCRIP.RND").c_str());
   game.courseFilesOpen = true;
 }
 

@@ -52,7 +52,7 @@ int NoClock() { return 0; }
 // takes them.
 void ReadCounters(int16_t& run, int16_t& skip) {
   run = skip = 0;
-  FILE* f = std::fopen(DataFileName("rnd.rnd"), "rb");
+  FILE* f = std::fopen(DataFileName("rnd.rnd").c_str(), "rb");
   if (!f) return;
   uint8_t record[4];
   if (std::fread(record, 1, sizeof record, f) == sizeof record) {
@@ -67,7 +67,7 @@ void ReadCounters(int16_t& run, int16_t& skip) {
 bool ScenarioFilesPresent() {
   bool ok = true;
   for (const char* name : {"COMMON", "INDUST", "STOCKS"}) {
-    FILE* f = std::fopen(DataFileName(name), "rb");
+    FILE* f = std::fopen(DataFileName(name).c_str(), "rb");
     if (!f) {
       std::fprintf(stderr, "zlatovrat-market: scenario file %s not found\n", name);
       ok = false;

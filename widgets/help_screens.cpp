@@ -39,7 +39,8 @@ void ShowHelp() {
     prtctr(2, 1, 80, " Меню    "_cp, text);
     bareName = "MAIN.HLP";
   }
-  const char* name = DataFileName(bareName);
+  const std::string file = DataFileName(bareName);
+  const char* name = file.c_str();
   uint8_t buf[kHelpBytes];
   int size = DosReadFile(name, buf, kHelpBytes);
   if (size < 0) {
