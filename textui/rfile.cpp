@@ -49,7 +49,7 @@ int rfile(char op, int n, uint8_t* buffer, int recordLength, const char* name) {
   if (BadSlot(n)) return Fail("bad file number", n);
   RfileSlot& s = slots[n];
   if (s.open) return Fail("file already open error", n);
-  int fd = PcBackend().openRecordFile ? PcBackend().openRecordFile(name) : ::open(name, O_RDWR | O_CREAT, 0644);
+  int fd = PcBackend().openRecordFile ? PcBackend().openRecordFile(name) : DosOpenReadWrite(name);
   if (fd < 0) return Fail("file open error", n);
   s.handle = fd;
   s.buffer = buffer;
