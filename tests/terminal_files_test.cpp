@@ -154,6 +154,7 @@ TEST(Recording, WritesOverNothingAndLeavesNothingWhenItCannotStart) {
       {shared + "/session.keys", "", shared + "/session.keys.start already exists"},
       {root + "/old.keys", "", root + "/old.keys already exists"},
       {root + "/folder", "", root + "/folder already exists"},
+      {"/dev/full", "", "/dev/full already exists"},
       // Too small a file size limit for the pictures: the copy fails part-way.
       {root + "/limited.keys", "trap '' XFSZ; ulimit -f 8; ", "cannot write " + root + "/limited.keys.start/"},
   };
@@ -168,6 +169,7 @@ TEST(Recording, WritesOverNothingAndLeavesNothingWhenItCannotStart) {
   EXPECT_EQ(ReadFile(root + "/old.keys"), "keys of another session");
   EXPECT_FALSE(Exists(root + "/old.keys.start"));
   EXPECT_FALSE(Exists(root + "/folder.start"));
+  EXPECT_FALSE(Exists("/dev/full.start"));
   EXPECT_FALSE(Exists(root + "/limited.keys"));
   EXPECT_FALSE(Exists(root + "/limited.keys.start"));
   EXPECT_FALSE(Exists(game + "/rnd.rnd"));  // the game never started
