@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/pty_util.h"
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
 #include "frontends/terminal/game_dir.h"
@@ -105,9 +106,11 @@ TEST(GameDirectory, RefusesBadArgumentsAndADirectoryWithoutSetup) {
       {"--dir " + Q(root), 1, "На диске А не найден SETUP.DAT"},
   };
   for (const Case& c : cases) {
-    std::string out;
-    EXPECT_EQ(RunGame(root, "HOME=" + root + "/home", c.args, out), c.code) << c.args << "\n" << out;
-    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+    // On a terminal, as the game runs only there.
+    TerminalRun run = RunOnTerminal("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin TERM=xterm HOME=" +
+                                    Q(root + "/home") + " " + Q(kGame) + " " + c.args);
+    EXPECT_EQ(run.exitCode, c.code) << c.args << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
   }
   EXPECT_FALSE(fs::exists(root + "/home"));
 }

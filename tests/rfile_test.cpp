@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -84,26 +85,79 @@ TEST_F(RfileTest, DiagnosticsNameTheSlot) {
   EXPECT_EQ(static_cast<unsigned char>(ReadFile("A")[0]), 0x55);
 }
 
-TEST_F(RfileTest, PutAppendsOneRecordButNeverPadsTheFile) {
+TEST_F(RfileTest, PutPadsWithBlankRecordsButNeverFarBeyondTheEnd) {
   uint8_t buf[10];
   std::memset(buf, 'r', sizeof buf);
   ASSERT_EQ(rfile('o', 1, buf, 10, "NEW"), 0);  // created empty
   EXPECT_EQ(rfile('g', 1, 1), 1);                // nothing to read yet
-  // A record beyond the end would need blank records before it: refused, nothing written.
-  PcInstall(Backend{});
-  EXPECT_EQ(rfile('p', 1, 5), 1);
-  EXPECT_EQ(Console(), "RFILE: put bad record num #1|");
-  EXPECT_EQ(ReadFile("NEW"), "");
-  // Record 1 and then record 2 append; rewriting record 1 leaves the length alone.
+  // Record 5 of an empty file comes after four blank records.
+  EXPECT_EQ(rfile('p', 1, 5), 0);
+  EXPECT_EQ(ReadFile("NEW"), std::string(40, '\0') + std::string(10, 'r'));
+  EXPECT_EQ(rfile('g', 1, 5), 0);
+  EXPECT_EQ(rfile('g', 1, 6), 1);
+  // Record 6 appends; rewriting record 1 leaves the length alone.
+  EXPECT_EQ(rfile('p', 1, 6), 0);
   EXPECT_EQ(rfile('p', 1, 1), 0);
-  EXPECT_EQ(rfile('p', 1, 2), 0);
-  EXPECT_EQ(rfile('p', 1, 1), 0);
-  EXPECT_EQ(ReadFile("NEW"), std::string(20, 'r'));
-  EXPECT_EQ(rfile('g', 1, 2), 0);
-  EXPECT_EQ(rfile('g', 1, 3), 1);
-  EXPECT_EQ(rfile('p', 1, 4), 1);
-  EXPECT_EQ(ReadFile("NEW").size(), 20u);
+  EXPECT_EQ(ReadFile("NEW"), std::string(10, 'r') + std::string(30, '\0') + std::string(20, 'r'));
   EXPECT_EQ(rfile('c', 1), 0);
+
+  // A file that is not a whole number of records keeps its bytes; the blanks fill up
+  // to the record.
+  WriteFile("ODD", "abcde");
+  ASSERT_EQ(rfile('o', 2, buf, 10, "ODD"), 0);
+  EXPECT_EQ(rfile('p', 2, 3), 0);
+  EXPECT_EQ(ReadFile("ODD"), "abcde" + std::string(15, '\0') + std::string(10, 'r'));
+  EXPECT_EQ(rfile('c', 2), 0);
+
+  // As many blank records as the bound allows; one more, or a record number no file
+  // could reach, is refused and writes nothing.
+  ASSERT_EQ(rfile('o', 3, buf, 10, "FAR"), 0);
+  for (int r : {kMaxBlankRecords + 2, kMaxBlankRecords + 100, 2147483647}) {
+    PcInstall(Backend{});
+    EXPECT_EQ(rfile('p', 3, r), 1) << r;
+    EXPECT_EQ(Console(), "RFILE: put bad record num #3|") << r;
+    EXPECT_EQ(ReadFile("FAR"), "") << r;
+  }
+  EXPECT_EQ(rfile('p', 3, kMaxBlankRecords + 1), 0);
+  EXPECT_EQ(ReadFile("FAR").size(), 10u * (kMaxBlankRecords + 1));
+  EXPECT_EQ(rfile('p', 3, 2 * kMaxBlankRecords + 2), 0);
+  EXPECT_EQ(ReadFile("FAR").size(), 10u * (2 * kMaxBlankRecords + 2));
+  EXPECT_EQ(rfile('c', 3), 0);
+}
+
+namespace {
+int roomLeft = 0;  // bytes the disk still takes
+int LimitedWrite(int handle, const uint8_t* bytes, int count) {
+  ssize_t w = write(handle, bytes, static_cast<size_t>(std::min(count, roomLeft)));
+  if (w > 0) roomLeft -= static_cast<int>(w);
+  return w < 0 ? 0 : static_cast<int>(w);
+}
+}  // namespace
+
+// A disk that fills up while the blank records or the record go out: the file is as
+// it was, and the diagnostic says which write failed.
+TEST_F(RfileTest, PaddingThatRunsOutOfRoomLeavesTheFileAsItWas) {
+  struct Case {
+    int room;
+    const char* message;
+  } cases[] = {{0, "RFILE: put writing blank record error #1|"},
+               {25, "RFILE: put writing blank record error #1|"},
+               {30, "RFILE: put error #1|"},
+               {35, "RFILE: put error #1|"}};
+  for (const Case& c : cases) {
+    WriteFile("F", "abcdefghij");
+    Backend b;
+    b.fileWrite = LimitedWrite;
+    PcInstall(b);
+    roomLeft = c.room;
+    uint8_t buf[10];
+    std::memset(buf, 'r', sizeof buf);
+    ASSERT_EQ(rfile('o', 1, buf, 10, "F"), 0);
+    EXPECT_EQ(rfile('p', 1, 5), 1) << c.room;
+    EXPECT_EQ(Console(), c.message) << c.room;
+    EXPECT_EQ(ReadFile("F"), "abcdefghij") << c.room;
+    EXPECT_EQ(rfile('c', 1), 0);
+  }
 }
 
 // A file of 2 GiB and more (sparse here) is read and written record by record; no put

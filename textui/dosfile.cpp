@@ -9,9 +9,40 @@
 
 #include "textui/pc.h"
 
-int DosOpenRead(const char* name) { return ::open(name, O_RDONLY); }
+namespace {
 
-int DosCreate(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644); }
+// Keeps a handle only when it is a regular file, and makes its reads wait again (an
+// open without waiting only guards against FIFOs and devices).
+int RegularOnly(int fd) {
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+int DosOpenRead(const char* name) { return RegularOnly(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC)); }
+
+int DosOpenReadWrite(const char* name) {
+  int fd = ::open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // Refused for writing, or a link (never written through): read only. A missing file
+  // that cannot be created stays missing.
+  if (fd < 0) fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  return RegularOnly(fd);
+}
+
+int DosCreate(const char* name) {
+  // Whatever has the name goes, so that the file is made new: a link is removed, not
+  // followed. A directory stays, and the create fails.
+  ::unlink(name);
+  return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
 
 int DosRead(int handle, uint8_t* buffer, int count) {
   int done = 0;

@@ -49,7 +49,7 @@ int rfile(char op, int n, uint8_t* buffer, int recordLength, const char* name) {
   if (BadSlot(n)) return Fail("bad file number", n);
   RfileSlot& s = slots[n];
   if (s.open) return Fail("file already open error", n);
-  int fd = PcBackend().openRecordFile ? PcBackend().openRecordFile(name) : ::open(name, O_RDWR | O_CREAT, 0644);
+  int fd = PcBackend().openRecordFile ? PcBackend().openRecordFile(name) : DosOpenReadWrite(name);
   if (fd < 0) return Fail("file open error", n);
   s.handle = fd;
   s.buffer = buffer;
@@ -78,25 +78,34 @@ int rfile(char op, int n, int r) {
   if (!s.open) return Fail("can't put--not open", n);
   int64_t offset = RecordOffset(s, r);
   if (offset < 0) return Fail("put lseek error", n);  // a seek before the file start fails
+  if (s.recordLength < 0) return Fail("put error", n);
   int64_t length = CurrentLength(s);
   if (length < 0) return Fail("put blank lseek error", n);
-  // A put may add the record at the end but never pads a file with blank records: a
-  // record number far beyond the end would otherwise fill the disk with zeros.
-  if (offset > length) return Fail("put bad record num", n);
-  if (s.recordLength < 0) return Fail("put error", n);
+  // A record beyond the end comes after blank records of zeros, as many as it takes to
+  // reach its offset; a record number further beyond the end is refused.
+  const int64_t blanks = offset > length ? (offset - length + s.recordLength - 1) / s.recordLength : 0;
+  if (blanks > kMaxBlankRecords) return Fail("put bad record num", n);
   // The bytes the record replaces, to put back should the write fail part-way.
-  std::vector<uint8_t> old(static_cast<size_t>(std::min<int64_t>(s.recordLength, length - offset)));
+  std::vector<uint8_t> old(static_cast<size_t>(std::clamp<int64_t>(length - offset, 0, s.recordLength)));
   if (!old.empty() && ::pread(s.handle, old.data(), old.size(), offset) != static_cast<ssize_t>(old.size()))
     return Fail("put error", n);
-  if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("put lseek error", n);
-  if (DosWrite(s.handle, s.buffer, s.recordLength) != s.recordLength) {
-    // A failed write leaves the file as it was: the old bytes go back, and whatever
-    // reached the disk beyond the old end goes again.
+  // A failed write leaves the file as it was: the old bytes go back, and whatever
+  // reached the disk beyond the old end goes again.
+  auto fail = [&](const char* what) {
     if (!old.empty() && ::lseek(s.handle, offset, SEEK_SET) >= 0)
       DosWrite(s.handle, old.data(), static_cast<int>(old.size()));
     if (offset + s.recordLength > length && ::ftruncate(s.handle, length) == 0) s.fileLength = length;
-    return Fail("put error", n);
+    return Fail(what, n);
+  };
+  if (blanks > 0) {
+    const std::vector<uint8_t> zeros(static_cast<size_t>(s.recordLength), 0);
+    if (::lseek(s.handle, length, SEEK_SET) < 0) return Fail("put blank lseek error", n);
+    for (int64_t b = 0; b < blanks; ++b)
+      if (DosWrite(s.handle, zeros.data(), s.recordLength) != s.recordLength)
+        return fail("put writing blank record error");
   }
+  if (::lseek(s.handle, offset, SEEK_SET) < 0) return Fail("put lseek error", n);
+  if (DosWrite(s.handle, s.buffer, s.recordLength) != s.recordLength) return fail("put error");
   if (s.fileLength < offset + s.recordLength) s.fileLength = offset + s.recordLength;
   return 0;
 }

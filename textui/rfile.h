@@ -6,12 +6,17 @@
 #include <cstdint>
 
 inline constexpr int kRfileSlots = 6;
+// The most blank records a put adds before its record: enough for any record the game
+// writes into an empty file, too few for a damaged record number to fill the disk.
+inline constexpr int kMaxBlankRecords = 16;
 
 // 'o': opens (creating it empty when missing) name with records of recordLength bytes
-// into buffer.
+// into buffer. A file that may not be written (read-only, or reached through a link)
+// is opened for reading, and a put to it fails; anything but a regular file fails.
 int rfile(char op, int n, uint8_t* buffer, int recordLength, const char* name);
 // 'g' reads record r (1-based) into the slot's buffer; 'p' writes it as record r,
-// extending the file with zero records first when r lies beyond its end.
+// extending the file with zero records first when r lies beyond its end, by at most
+// kMaxBlankRecords of them.
 int rfile(char op, int n, int r);
 // 'c': closes the slot.
 int rfile(char op, int n);

@@ -1,19 +1,11 @@
 #include "textui/textfile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include "textui/dosfile.h"
 
 int DosReadFile(const char* name, uint8_t* buf, int max) {
-  int fd = ::open(name, O_RDONLY);
+  int fd = DosOpenRead(name);
   if (fd < 0) return -1;
-  int got = 0;
-  while (got < max) {
-    ssize_t n = ::read(fd, buf + got, static_cast<size_t>(max - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // end of file, or a read error: keep what was read
-    got += static_cast<int>(n);
-  }
-  ::close(fd);
+  int got = DosRead(fd, buf, max);  // a read error keeps what was read
+  DosClose(fd);
   return got;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,17 +69,26 @@ bool WriteAll(int fd, const char* p, size_t n) {
   return true;
 }
 
-// Copies from to to through to.part, renamed only when complete and on the disk.
-bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    error = Reason("cannot read " + from);
+}  // namespace
+
+bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from, const std::string& name,
+                 std::string& error) {
+  // Opened without waiting and checked, so that a FIFO or a device cannot hold the copy up.
+  int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = in < 0 ? Reason("cannot read " + from) : "cannot read " + from + ": not a regular file";
+    if (in >= 0) ::close(in);
     return false;
   }
-  const std::string part = to + ".part";
-  int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  // A stale part from an earlier failure goes first; the part is then made new, never
+  // opened through a link or over a file that is there.
+  const std::string part = name + ".part", partPath = dirName + "/" + part;
+  ::unlinkat(dirFd, part.c_str(), 0);
+  int out = ::openat(dirFd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
-    error = Reason("cannot create " + part);
+    error = Reason("cannot create " + partPath);
     ::close(in);
     return false;
   }
@@ -94,26 +104,69 @@ bool CopyFile(const std::string& from, const std::string& to, std::string& error
     }
     if (r == 0) break;
     if (!WriteAll(out, buf, static_cast<size_t>(r))) {
-      error = Reason("cannot write " + part);
+      error = Reason("cannot write " + partPath);
       ok = false;
       break;
     }
   }
   ::close(in);
   if (ok && ::fsync(out) != 0) {
-    error = Reason("cannot write " + part);
+    error = Reason("cannot write " + partPath);
     ok = false;
   }
   if (::close(out) != 0 && ok) {
-    error = Reason("cannot write " + part);
+    error = Reason("cannot write " + partPath);
     ok = false;
   }
-  if (ok && ::rename(part.c_str(), to.c_str()) != 0) {
-    error = Reason("cannot rename " + part);
+  if (ok && ::renameat(dirFd, part.c_str(), dirFd, name.c_str()) != 0) {
+    error = Reason("cannot rename " + partPath);
     ok = false;
   }
-  if (!ok) ::unlink(part.c_str());
+  if (!ok) ::unlinkat(dirFd, part.c_str(), 0);
   return ok;
+}
+
+namespace {
+
+// The player's own game directory, opened: what is checked is what is then used. It
+// must be his alone, as ssh asks of ~/.ssh: another user who can write there could
+// plant links or replace files. -1, with the reason, otherwise.
+int OpenOwnDir(const std::string& dir, std::string& error) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    error = Reason("cannot play in " + dir);
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  if (st.st_uid != ::geteuid()) {
+    error = "refusing to play in " + dir + ": it belongs to another user (uid " + std::to_string(st.st_uid) +
+            "); give --dir DIR to play in a directory shared on purpose";
+  } else if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    error = "refusing to play in " + dir + ": other users may write to it (mode " + mode + "); chmod go-w " + dir;
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// Brings the missing and empty data files into the opened directory.
+bool FillOpenDir(int fd, const std::string& dir, const std::string& source, const std::vector<std::string>& files,
+                 std::string& error) {
+  for (const std::string& f : files) {
+    struct stat st;
+    // A file with something in it is the player's; anything but a file (a link the
+    // player made, too) is left for the game to complain about or read.
+    if (::fstatat(fd, f.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0))
+      continue;
+    const std::string from = source + "/" + f;
+    if (!IsFile(from)) continue;  // nothing to bring; the game reports what it misses
+    if (!CopyIntoDir(fd, dir, from, f, error)) return false;
+  }
+  return true;
 }
 
 std::string ExecutableDir() {
@@ -183,41 +236,39 @@ GameDirPlan PlanGameDir(const char* given) {
 bool FillGameDir(const std::string& dir, const std::string& source, const std::vector<std::string>& files,
                  std::string& error) {
   if (!MakeDirs(dir, error)) return false;
-  for (const std::string& f : files) {
-    const std::string to = dir + "/" + f;
-    struct stat st;
-    // A file with something in it is the player's; anything but a file is left for the
-    // game to complain about.
-    if (::stat(to.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0)) continue;
-    const std::string from = source + "/" + f;
-    if (!IsFile(from)) continue;  // nothing to bring; the game reports what it misses
-    if (!CopyFile(from, to, error)) return false;
-  }
-  return true;
+  int fd = OpenOwnDir(dir, error);
+  if (fd < 0) return false;
+  bool ok = FillOpenDir(fd, dir, source, files, error);
+  ::close(fd);
+  return ok;
 }
 
 bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles, std::string& error) {
-  if (plan.kind == GameDirKind::kPerUser) {
-    if (plan.dir.empty()) {
-      error = "no home directory to play in (set HOME, or give --dir DIR)";
-      return false;
-    }
-    if (plan.dataSource.empty()) {
-      if (!IsFile(plan.dir + "/SETUP.DAT")) {
-        error = "the game's data files were not found (looked in";
-        for (const std::string& c : DataSourceCandidates()) error += " " + c;
-        error += ")";
-        return false;
-      }
-    } else if (!FillGameDir(plan.dir, plan.dataSource, dataFiles, error)) {
-      return false;
-    }
-  }
-  if (::chdir(plan.dir.c_str()) != 0) {
+  if (plan.kind != GameDirKind::kPerUser) {
+    if (::chdir(plan.dir.c_str()) == 0) return true;
     error = Reason("cannot play in " + plan.dir);
     return false;
   }
-  return true;
+  if (plan.dir.empty()) {
+    error = "no home directory to play in (set HOME, or give --dir DIR)";
+    return false;
+  }
+  if (plan.dataSource.empty() && !IsFile(plan.dir + "/SETUP.DAT")) {
+    error = "the game's data files were not found (looked in";
+    for (const std::string& c : DataSourceCandidates()) error += " " + c;
+    error += ")";
+    return false;
+  }
+  if (!plan.dataSource.empty() && !MakeDirs(plan.dir, error)) return false;
+  int fd = OpenOwnDir(plan.dir, error);
+  if (fd < 0) return false;
+  bool ok = plan.dataSource.empty() || FillOpenDir(fd, plan.dir, plan.dataSource, dataFiles, error);
+  if (ok && ::fchdir(fd) != 0) {
+    error = Reason("cannot play in " + plan.dir);
+    ok = false;
+  }
+  ::close(fd);
+  return ok;
 }
 
 std::string DescribeGameDir(const GameDirPlan& plan) {

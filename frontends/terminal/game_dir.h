@@ -29,14 +29,21 @@ std::vector<std::string> DataSourceCandidates();
 
 // Brings every listed data file into dir that is missing there or empty (the game
 // leaves an empty file where it opened a missing one), creating dir first. A file the
-// player has, changed or not, stays as it is. Each copy is written under a temporary
-// name and renamed, so that a failed copy never passes for the player's file. False,
-// with the reason, when dir cannot be made or a file cannot be copied.
+// player has, changed or not, stays as it is. False, with the reason, when dir cannot
+// be made, is not the player's own (it belongs to another user, or others may write
+// to it) or a file cannot be copied.
 bool FillGameDir(const std::string& dir, const std::string& source, const std::vector<std::string>& files,
                  std::string& error);
 
-// Makes the plan's directory current, filling a per-user one first. False with the
-// reason when that cannot be done.
+// Copies the regular file from into the directory open as dirFd (named dirName in
+// messages) as name: written under name.part, made new (never through a link or over
+// another file) and renamed once complete and on the disk, so that a failed copy never
+// passes for the file. False, with the reason, otherwise.
+bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from, const std::string& name,
+                 std::string& error);
+
+// Makes the plan's directory current; a per-user one is first checked to be the
+// player's own, and filled. False with the reason when that cannot be done.
 bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles, std::string& error);
 
 // The path made absolute against the current directory.

@@ -29,14 +29,16 @@ constexpr const char* kUsage =
     "\n"
     "  --dir DIR      play in DIR, which holds SETUP.DAT and the other game files\n"
     "  --record FILE  write every key of the session to FILE and the game files as\n"
-    "                 they were at the start to FILE.start; in a copy of FILE.start,\n"
-    "                 zlatovrat-replay FILE shows the same screens again\n"
+    "                 they were at the start to FILE.start (neither may exist yet);\n"
+    "                 in a copy of FILE.start, zlatovrat-replay FILE shows the same\n"
+    "                 screens again\n"
     "  --help         this text, and where the game plays\n"
     "  --version      the version, and where the game plays\n"
     "\n"
     "Without --dir the game plays in the current directory when it holds SETUP.DAT,\n"
     "otherwise in the player's own game directory, $XDG_DATA_HOME/zlatovrat\n"
-    "(~/.local/share/zlatovrat), where the missing data files are put on every start.\n";
+    "(~/.local/share/zlatovrat), where the missing data files are put on every start;\n"
+    "that directory must belong to the player and be closed to other users' writes.\n";
 
 std::vector<std::string> Names(const char* const* names, std::size_t n) { return {names, names + n}; }
 
@@ -89,9 +91,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The game draws on a terminal and reads its keys from it; into a pipe or a file it
+  // would only write escape sequences.
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fputs("zlatovrat: standard input and output must be a terminal "
+               "(zlatovrat-replay plays a script of keys without one)\n",
+               stderr);
+    return 2;
+  }
+
   // The recording is named from where the program was started, not the game directory.
   std::string recordFile = record ? AbsolutePath(record) : std::string();
   std::string error;
+  if (record && !RecordingTargetsFree(recordFile, error)) {
+    std::fprintf(stderr, "zlatovrat: %s\n", error.c_str());
+    return 1;
+  }
   if (!EnterGameDir(plan, Names(kDataFiles, std::size(kDataFiles)), error)) {
     std::fprintf(stderr, "zlatovrat: %s\n", error.c_str());
     return 1;
