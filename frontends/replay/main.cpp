@@ -1,5 +1,7 @@
 // zlatovrat-replay SCRIPT [--attrs] [--mono]: runs the game in the current directory
 // against the in-memory screen, with keys from SCRIPT, printing the screens it asks for.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,6 +9,7 @@
 
 #include "game/startup.h"
 #include "frontends/replay/replay.h"
+#include "textui/dir_lock.h"
 
 int main(int argc, char** argv) {
   const char* path = nullptr;
@@ -33,6 +36,14 @@ int main(int argc, char** argv) {
   if (!ParseReplayScript(text.str(), steps, error)) {
     std::fprintf(stderr, "zlatovrat-replay: %s: %s\n", path, error.c_str());
     return 2;
+  }
+  // The same lock as the terminal game's: a replay in a directory where a game is
+  // playing would change its files under it.
+  if (LockGameDirectory(".") == DirLock::kInUse) {
+    char cwd[4096];
+    std::fprintf(stderr, "zlatovrat-replay: another game is playing in %s; one directory serves one game at a time\n",
+                 getcwd(cwd, sizeof cwd) ? cwd : ".");
+    return 1;
   }
   ReplayInstall(steps, attrs, mono);
   return ReplayEnd(ZlatovratMain());

@@ -11,6 +11,7 @@
 
 #include "core/data_files.h"
 #include "game/startup.h"
+#include "textui/dir_lock.h"
 #include "frontends/terminal/terminal.h"
 #include "frontends/terminal/game_dir.h"
 #include "frontends/terminal/recording.h"
@@ -53,6 +54,13 @@ bool OptionValue(int argc, char** argv, int& i, const char* name, const char*& v
   if (argv[i][n] != 0) return false;
   value = i + 1 < argc ? argv[++i] : nullptr;
   return true;
+}
+
+// Another game holds the directory: this one ends before it draws or touches anything.
+int InUse(const std::string& dir) {
+  std::fprintf(stderr, "zlatovrat: another game is playing in %s; one directory serves one game at a time\n",
+               dir.c_str());
+  return 1;
 }
 
 int Refuse(const char* why, const char* what) {
@@ -107,10 +115,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zlatovrat: %s\n", error.c_str());
     return 1;
   }
+  // The game directory is locked before anything in it is touched; one that does not
+  // exist yet is locked once it has been made.
+  DirLock lock = plan.dir.empty() ? DirLock::kUnavailable : LockGameDirectory(plan.dir.c_str());
+  if (lock == DirLock::kInUse) return InUse(plan.dir);
   if (!EnterGameDir(plan, Names(kDataFiles, std::size(kDataFiles)), error)) {
     std::fprintf(stderr, "zlatovrat: %s\n", error.c_str());
     return 1;
   }
+  if (lock == DirLock::kUnavailable && LockGameDirectory(".") == DirLock::kInUse) return InUse(plan.dir);
   if (record) {
     std::vector<std::string> files = Names(kDataFiles, std::size(kDataFiles));
     for (const char* f : kPlayerFiles) files.push_back(f);
