@@ -102,6 +102,12 @@ TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const st
   return p;
 }
 
+TmuxPane TmuxStartShell(const std::string& name, const std::string& dir) {
+  TmuxPane p = TmuxStart(name, dir, "exec env PS1='ZV> ' sh -i");
+  if (!TmuxWaitFor(p, "ZV>")) ADD_FAILURE() << "the shell did not start: " << TmuxCapture(p);
+  return p;
+}
+
 void TmuxKeys(const TmuxPane& p, const std::string& keyNames) {
   std::vector<std::string> args = {"send-keys"};
   std::istringstream in(keyNames);
@@ -111,6 +117,11 @@ void TmuxKeys(const TmuxPane& p, const std::string& keyNames) {
 }
 
 void TmuxText(const TmuxPane& p, const std::string& utf8) { Tmux(p.socket, {"send-keys", "-l", utf8}); }
+
+void TmuxPaste(const TmuxPane& p, const std::string& bytes) {
+  Tmux(p.socket, {"set-buffer", "-b", "zv", bytes});
+  Tmux(p.socket, {"paste-buffer", "-d", "-r", "-b", "zv"});
+}
 
 std::string TmuxCapture(const TmuxPane& p) { return Tmux(p.socket, {"capture-pane", "-p"}); }
 

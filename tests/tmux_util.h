@@ -27,10 +27,17 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
 TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env = "",
                        const std::vector<std::string>& game = {});
 
+// An interactive shell with job control in dir, as a player has it; returns once its
+// prompt "ZV> " shows. Commands are typed into it with TmuxText and Enter.
+TmuxPane TmuxStartShell(const std::string& name, const std::string& dir);
+
 // Keys by tmux name, separated by blanks: "Down Down Enter", "Escape", "F1", "y".
 void TmuxKeys(const TmuxPane& p, const std::string& keyNames);
 // Literal text, typed as UTF-8 ("Иванов").
 void TmuxText(const TmuxPane& p, const std::string& utf8);
+
+// Bytes pasted into the pane at once, as a terminal pastes text.
+void TmuxPaste(const TmuxPane& p, const std::string& bytes);
 
 // The pane's text: 25 lines of UTF-8.
 std::string TmuxCapture(const TmuxPane& p);

@@ -15,7 +15,7 @@ constexpr uint16_t ExtendedKey(int scan) { return static_cast<uint16_t>(scan << 
 // BIOS codes of the other keys the front ends deliver.
 inline constexpr uint16_t kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyBackspace = 0x0E08,
                           kKeyDelete = 0x0E7F, kKeyTab = 0x0F09, kKeySpace = 0x3920,
-                          kKeyCtrlC = 0x2E03;
+                          kKeyCtrlC = 0x2E03, kKeyCtrlZ = 0x2C1A;
 
 // Console characters: of those keys as the game reads them, and the bell and the
 // backspace it writes.

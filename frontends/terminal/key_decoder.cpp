@@ -90,6 +90,7 @@ uint16_t ByteKey(unsigned char b) {
     case 0x7F: case 0x08: return kKeyBackspace;
     case ' ': return kKeySpace;
     case 3: return kKeyCtrlC;
+    case 0x1A: return kKeyCtrlZ;
     case 0: return 0;  // a NUL would read as an extended key
   }
   return b;

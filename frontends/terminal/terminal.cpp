@@ -43,7 +43,9 @@ constexpr int kEscSilenceMs = 40;
 
 int inFd = 0, outFd = 1;
 bool haveTermios = false;
-termios savedTermios;
+termios savedTermios;  // the modes the terminal had: given back at every hand-back
+termios rawTermios;    // the game's
+std::string enterBytes;  // takes the terminal's screen for the game
 TermCaps caps;
 TermState writer;
 KeyDecoder decoder;
@@ -53,8 +55,19 @@ bool picture = false;       // graphics mode: the picture frame is shown
 TermFrame pictureFrame;
 std::size_t bytesWritten = 0;
 int signalPipe[2] = {-1, -1};
+
+// Who has the terminal: the game, the shell during a suspension, or the shell for
+// good (before the game takes it and once it has ended).
+enum : sig_atomic_t { kHandedBack = 0, kHeld = 1, kSuspended = 2 };
+volatile sig_atomic_t held = kHandedBack;
+// What the signal handlers leave for the waits to do.
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t restored = 1;
+volatile sig_atomic_t endSignal = 0;     // a hang-up, termination or interrupt: end the game
+volatile sig_atomic_t suspendAsked = 0;  // SIGTSTP, or Ctrl-Z typed
+volatile sig_atomic_t continued = 0;     // SIGCONT: taken up again after a stop
+int ending = 0;  // the signal the game is ending on, once it has begun to
+void (*hangupHook)() = nullptr;
+bool canSuspend = true;  // false when started with SIGTSTP ignored (no job control)
 
 // The restoring sequence, ready for use in a signal handler.
 char restoreBytes[128];
@@ -83,13 +96,30 @@ void Send(const std::string& s) {
   bytesWritten += s.size();
 }
 
-// The resize handler only notes the resize and wakes the wait (the pipe does not
-// block: a full pipe already holds a wake-up).
-void OnResize(int) {
-  int saved = errno;
-  resized = 1;
+// Wakes the wait; the pipe does not block: a full pipe already holds a wake-up.
+void Wake() {
   if (signalPipe[1] >= 0) (void)!write(signalPipe[1], "w", 1);
-  errno = saved;
+}
+
+// The signals that end the program at once (after the terminal is put back), and
+// those the game ends on by itself, saving a course in progress first.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ,
+                                 SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGSYS};
+constexpr int kEndSignals[] = {SIGHUP, SIGTERM, SIGINT};
+// What each signal did before the game took it over; a signal that was ignored (nohup,
+// a shell without job control) stays ignored.
+struct sigaction previousAction[NSIG];
+bool previousKnown = false;
+
+// Dies of the signal the way it was meant to act before the game took it over.
+// Async-signal-safe.
+void ActAsBefore(int sig) {
+  sigaction(sig, &previousAction[sig], nullptr);
+  sigset_t self;
+  sigemptyset(&self);
+  sigaddset(&self, sig);
+  sigprocmask(SIG_UNBLOCK, &self, nullptr);
+  raise(sig);
 }
 
 // Writes from a signal handler: write() alone, again after an interruption.
@@ -103,23 +133,119 @@ void HandlerWrite(const char* p, std::size_t n) {
   }
 }
 
-// Interrupt, termination, hang-up: put the terminal back, then die of the signal as
-// the shell expects. Only async-signal-safe calls (write, tcsetattr, signal,
-// sigprocmask, raise, _exit). CAN first ends an escape sequence cut in half.
-void OnEndSignal(int sig) {
-  if (!restored) {
-    restored = 1;
-    HandlerWrite("\x18", 1);
-    HandlerWrite(restoreBytes, restoreLength);
-    if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+// The terminal back as it was, from a signal handler: only write and tcsetattr. CAN
+// first ends an escape sequence cut in half.
+void HandBackInHandler() {
+  if (held != kHeld) return;
+  held = kHandedBack;
+  HandlerWrite("\x18", 1);
+  HandlerWrite(restoreBytes, restoreLength);
+  if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+}
+
+// Quit, user signals, a broken pipe, an alarm, a crash: the terminal back, then the
+// signal's own end. A fault of the program itself happens again when the handler
+// returns, now meeting the previous action (the default, or a sanitizer's report)
+// with its own details.
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  int saved = errno;
+  HandBackInHandler();
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info && info->si_code > 0;
+  if (fault) {
+    sigaction(sig, &previousAction[sig], nullptr);
+  } else {
+    ActAsBefore(sig);
   }
-  signal(sig, SIG_DFL);
-  sigset_t self;
-  sigemptyset(&self);
-  sigaddset(&self, sig);
-  sigprocmask(SIG_UNBLOCK, &self, nullptr);
-  raise(sig);
-  _exit(128 + sig);
+  errno = saved;
+}
+
+// Hang-up, termination, interrupt: noted for the waits, which save a course in
+// progress and then end. When the terminal is not the game's, the signal acts as it
+// did before.
+void OnEndSignal(int sig) {
+  int saved = errno;
+  if (held == kHandedBack) {
+    ActAsBefore(sig);
+  } else {
+    if (endSignal == 0) endSignal = sig;
+    Wake();
+  }
+  errno = saved;
+}
+
+void OnSuspendSignal(int sig) {
+  int saved = errno;
+  if (held == kHeld) {
+    suspendAsked = 1;
+    Wake();
+  } else if (held == kHandedBack) {
+    ActAsBefore(sig);
+  }
+  errno = saved;
+}
+
+void OnContinueSignal(int) {
+  int saved = errno;
+  if (held != kHandedBack) {
+    continued = 1;
+    Wake();
+  }
+  errno = saved;
+}
+
+// The resize handler only notes the resize and wakes the wait.
+void OnResize(int) {
+  int saved = errno;
+  resized = 1;
+  Wake();
+  errno = saved;
+}
+
+void Catch(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = handler;
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, nullptr);
+}
+
+void Ignore(int sig) {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_IGN;
+  sigaction(sig, &sa, nullptr);
+}
+
+bool WasIgnored(int sig) { return previousAction[sig].sa_handler == SIG_IGN; }
+
+void InstallSignalHandlers() {
+  if (!previousKnown) {
+    for (int sig : kFatalSignals) sigaction(sig, nullptr, &previousAction[sig]);
+    for (int sig : kEndSignals) sigaction(sig, nullptr, &previousAction[sig]);
+    sigaction(SIGTSTP, nullptr, &previousAction[SIGTSTP]);
+    previousKnown = true;
+    // A stack of its own for the crash handler: a crash may come of an exhausted stack.
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+      static char altStack[1 << 16];
+      stack_t ss{};
+      ss.ss_sp = altStack;
+      ss.ss_size = sizeof altStack;
+      sigaltstack(&ss, nullptr);
+    }
+  }
+  struct sigaction sa {};
+  sigfillset(&sa.sa_mask);  // nothing else meanwhile: the end is this signal's
+  sa.sa_sigaction = OnFatalSignal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (int sig : kFatalSignals)
+    if (!WasIgnored(sig)) sigaction(sig, &sa, nullptr);
+  for (int sig : kEndSignals)
+    if (!WasIgnored(sig)) Catch(sig, OnEndSignal);
+  canSuspend = !WasIgnored(SIGTSTP);
+  if (canSuspend) Catch(SIGTSTP, OnSuspendSignal);
+  Catch(SIGCONT, OnContinueSignal);
+  Catch(SIGWINCH, OnResize);
 }
 
 void CheckSize() {
@@ -139,17 +265,101 @@ void CheckSize() {
   }
 }
 
-[[noreturn]] void Interrupt() {
-  TerminalRestore();
-  std::exit(130);
+// Puts the terminal back as it was found; the caller says who has it then.
+void HandBack(int flushMode) {
+  WriteAll(outFd, restoreBytes, restoreLength);
+  if (haveTermios) tcsetattr(inFd, flushMode, &savedTermios);
 }
 
-// Hands decoded keys to the keyboard buffer; Ctrl-C ends the program (the game has
-// no use for it). Keys typed while the game cannot be seen are dropped.
+// Takes the terminal (again): the game's modes and screen, drawn anew at the next flush.
+void TakeOver() {
+  held = kHeld;  // from here on a crash puts the terminal back
+  if (haveTermios) tcsetattr(inFd, TCSADRAIN, &rawTermios);
+  Send(enterBytes);
+  CheckSize();
+}
+
+// The last of ending on a signal: the terminal back, and death of the signal.
+[[noreturn]] void FinishEnding() {
+  if (held == kHeld) HandBack(TCSAFLUSH);  // also drops what came in while saving
+  held = kHandedBack;
+  signal(SIGWINCH, SIG_DFL);
+  ActAsBefore(ending);
+  _exit(128 + ending);  // the signal was ignored before the game took it over
+}
+
+// Ends the game on the signal: the hook saves a course in progress, then the terminal
+// goes back and the program dies of the signal, as the shell expects. Typed-ahead
+// input is discarded, so that the rest of a paste is no command for the shell. Saving
+// neither shows anything (the terminal may be gone: writes then fail, which is
+// ignored) nor waits for keys; further such signals wait until it is done.
+[[noreturn]] void EndOn(int sig) {
+  if (ending == 0) {
+    ending = sig;
+    for (int s : kEndSignals) Ignore(s);
+    Ignore(SIGTSTP);
+    if (haveTermios) tcflush(inFd, TCIFLUSH);
+    if (hangupHook) hangupHook();
+  }
+  FinishEnding();
+}
+
+// Ctrl-Z and SIGTSTP: the terminal goes back to the shell and the program stops, as
+// the shell expects; once continued, it takes the terminal and draws the screen again.
+// In a process group without job control the stop does not happen and play goes on.
+void Suspend() {
+  suspendAsked = 0;
+  held = kSuspended;
+  HandBack(TCSADRAIN);
+  struct sigaction dfl {};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, nullptr);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  Catch(SIGTSTP, OnSuspendSignal);
+  continued = 0;
+  TakeOver();
+}
+
+// Acts on what the signal handlers noted; true when the screen is to be drawn anew.
+bool TakeSignals() {
+  if (endSignal) EndOn(endSignal);
+  bool redraw = false;
+  if (suspendAsked) {
+    Suspend();
+    redraw = true;
+    if (endSignal) EndOn(endSignal);  // the terminal closed while the game was stopped
+  }
+  if (continued) {
+    // Stopped and continued from outside (SIGSTOP): whoever had the terminal
+    // meanwhile may have changed its modes and screen.
+    continued = 0;
+    TakeOver();
+    redraw = true;
+  }
+  if (resized) {
+    resized = 0;
+    CheckSize();
+    redraw = true;
+  }
+  return redraw;
+}
+
+// Hands decoded keys to the keyboard buffer. Ctrl-C ends the game as an interrupt
+// does, the keys after it with it; Ctrl-Z suspends it once the keys before it are in.
+// Keys typed while the game cannot be seen are dropped.
 int Deliver(const std::vector<uint16_t>& keys) {
   int n = 0;
   for (uint16_t k : keys) {
-    if (k == kKeyCtrlC) Interrupt();
+    if (k == kKeyCtrlC) EndOn(SIGINT);
+    if (k == kKeyCtrlZ) {
+      if (canSuspend) suspendAsked = 1;
+      continue;
+    }
     if (tooSmall) continue;
     PcPushKey(k);
     ++n;
@@ -158,8 +368,10 @@ int Deliver(const std::vector<uint16_t>& keys) {
 }
 
 // Waits up to timeoutMs (-1: without limit) for input, a resize or a signal; pushes
-// the keys that arrived. Returns the number of keys, or -1 after a resize.
+// the keys that arrived. Returns the number of keys, or -1 when the screen is to be
+// drawn again (a resize, a suspension).
 int Pump(int timeoutMs) {
+  if (ending) FinishEnding();  // saving waits for no key: nobody is there to type it
   if (!decoder.pending.empty()) timeoutMs = kEscSilenceMs;
   pollfd p[2] = {{inFd, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
   int n = poll(p, 2, timeoutMs);
@@ -169,28 +381,24 @@ int Pump(int timeoutMs) {
     while (read(signalPipe[0], drain, sizeof drain) > 0) {
     }
   }
-  if (resized) {
-    resized = 0;
-    CheckSize();
-    return -1;
-  }
+  if (TakeSignals()) return -1;
   std::vector<uint16_t> keys;
   if (n == 0) {
     if (!decoder.pending.empty()) DecodeKeys(decoder, "", true, keys);
   } else if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
     char buf[256];
     ssize_t r = read(inFd, buf, sizeof buf);
-    if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) {
-      TerminalRestore();  // the keyboard is gone: end as on a hang-up
-      std::exit(128 + SIGHUP);
-    }
+    if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) EndOn(SIGHUP);  // the keyboard is gone
     if (r > 0) DecodeKeys(decoder, std::string_view(buf, static_cast<std::size_t>(r)), false, keys);
   }
-  return Deliver(keys);
+  int delivered = Deliver(keys);
+  if (TakeSignals()) return -1;
+  return delivered;
 }
 
 // Keys typed but not yet read; an unfinished sequence waits for the next Pump.
 void Poll() {
+  if (ending) return;
   pollfd p = {inFd, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
   char buf[256];
@@ -284,13 +492,11 @@ void TerminalInstall(int in, int out) {
 
   haveTermios = tcgetattr(inFd, &savedTermios) == 0;
   if (haveTermios) {
-    termios raw = savedTermios;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(inFd, TCSADRAIN, &raw);
+    rawTermios = savedTermios;
+    cfmakeraw(&rawTermios);
+    rawTermios.c_cc[VMIN] = 1;
+    rawTermios.c_cc[VTIME] = 0;
   }
-  restored = 0;
 
   if (signalPipe[0] < 0) {
     if (pipe(signalPipe) == 0) {
@@ -302,19 +508,15 @@ void TerminalInstall(int in, int out) {
       signalPipe[0] = signalPipe[1] = -1;
     }
   }
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnResize;
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, nullptr);
-  sa.sa_handler = OnEndSignal;
-  sa.sa_flags = 0;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  endSignal = 0;
+  suspendAsked = 0;
+  continued = 0;
+  resized = 0;
+  ending = 0;
+  InstallSignalHandlers();
 
-  Send(d.enterScreen + "\x1b[0m");
-  CheckSize();
+  enterBytes = d.enterScreen + "\x1b[0m";
+  TakeOver();
 
   Backend b;
   b.wait = Wait;
@@ -331,6 +533,7 @@ void TerminalInstall(int in, int out) {
 }
 
 void TerminalFlush() {
+  if (ending) return;  // the game is ending on a signal: nothing more is shown
   std::string out;
   out.swap(bells);
   if (!tooSmall) out += DiffFrame(writer, picture ? pictureFrame : FrameFromText(Screen()), caps);
@@ -338,13 +541,14 @@ void TerminalFlush() {
 }
 
 void TerminalRestore() {
-  if (restored) return;
-  // Marked only when done: a signal meanwhile restores once more rather than not at all.
-  WriteAll(outFd, restoreBytes, restoreLength);
-  if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
-  restored = 1;
+  // Marked only when done: a signal meanwhile puts it back once more rather than not
+  // at all.
+  if (held == kHeld) HandBack(TCSADRAIN);
+  held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
 }
+
+void TerminalSetHangupHook(void (*save)()) { hangupHook = save; }
 
 void TerminalExit(int code) {
   TerminalFlush();

@@ -9,7 +9,19 @@
 
 // Takes over the terminal on the descriptors: terminal description, raw mode,
 // alternate screen, signal handlers; installs the PC backend.
+//
+// Signals: Ctrl-Z and SIGTSTP give the terminal back and stop the program; once it
+// is continued it takes the terminal again and draws the whole screen. A hang-up,
+// SIGTERM, SIGINT and Ctrl-C end it at its next wait for a key or the clock, after
+// the hang-up hook; every other signal that would end the program puts the terminal
+// back first and then ends it as the signal does.
 void TerminalInstall(int inFd, int outFd);
+
+// What the program does before it ends on a hang-up, a termination or an interrupt
+// (saving a course in progress). It runs when the terminal may already be gone: it
+// must not wait for keys (a wait then ends the program at once), and nothing it draws
+// is shown.
+void TerminalSetHangupHook(void (*save)());
 
 // Ends the program: the last flush, the terminal restored and, after a fatal end
 // (code other than 0), the non-blank rows of the screen on standard error.
