@@ -39,6 +39,14 @@ struct World {
   int16_t descriptionItem = 0;      // description menu item highlighted last
   int16_t chartItem = 0;            // chart chooser item highlighted last
   int16_t saveCounter = 0;          // players of a two-player course who have saved
+  // The course as the week menu last showed it, which a hang-up saves (a week change
+  // or a trade under way is not in it; players/hangup_save.h).
+  struct {
+    GameState market;
+    PlayerRecord players[2];
+    SessionParams params;
+  } resume;
+  bool historyWritten[2] = {};      // per slot: this course went into his catalogue record
   uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // record file 1's buffer while it holds PLAYER.DAT
   bool courseFilesOpen = false;     // the course's message and description files are open
   uint8_t messageRecord[62] = {};       // record file 1's buffer during a course (MESDATA.RND)

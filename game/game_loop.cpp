@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "market/price_update.h"
 #include "players/cheat_screen.h"
+#include "players/hangup_save.h"
 #include "players/saved_games.h"
 #include "screens/charts_menu.h"
 #include "screens/course_files.h"
@@ -99,6 +100,7 @@ void EndTheCourse() { CloseCourseFiles(); }
 }  // namespace
 
 int WeekMenu(const RedrawFlags& redraw) {
+  NoteResumePoint();  // what a hang-up from here until the next week menu saves
   MenuEntry items[kItems + 1] = {};
   char hotkeys[kItems + 1] = {};
   for (int i = 0; i < kItems; ++i) {
@@ -202,6 +204,8 @@ void PlayCourse() {
   game.playerCount = game.bothPlaying != 0 ? 2 : 1;
   game.active[0] = game.active[1] = 0;
   for (int p = 0; p < game.playerCount; ++p) game.active[p] = 1;
+  game.historyWritten[0] = game.historyWritten[1] = false;
+  NoteResumePoint();  // a restored course is deleted from the disk: a hang-up saves it again
   OpenCourseFiles();
   game.currentPlayer = 0;
   int industry = 1;

@@ -81,7 +81,7 @@ void TakeConfiguration(const uint8_t* setupImage, const uint8_t* sessionImage) {
 }
 
 void ResetProcessState() {
-  game = World{};
+  game = World();  // not World{}: g++ 12 breaks down on that temporary of this size
   ResetTextMachine();
 }
 

@@ -363,6 +363,7 @@ void UpdateHistory(bool saving) {
   const PlayerRecord& other = game.players[game.currentPlayer == 1 ? 0 : 1];
   const int slot = player.catalogueSlot;
   const uint8_t week = game.gameState.week;
+  game.historyWritten[game.currentPlayer == 1 ? 1 : 0] = true;  // a hang-up does not save it again
   rfile('o', kHistoryFile, image, kCatalogueEntryBytes, CatalogueFileName().c_str());
   // A player whose record cannot be read has no history to update; writing would put
   // a stale record in its place.

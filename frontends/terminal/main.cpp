@@ -11,6 +11,7 @@
 
 #include "core/data_files.h"
 #include "game/startup.h"
+#include "players/hangup_save.h"
 #include "textui/dir_lock.h"
 #include "frontends/terminal/terminal.h"
 #include "frontends/terminal/game_dir.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     }
   }
   TerminalInstall(STDIN_FILENO, STDOUT_FILENO);
+  TerminalSetHangupHook(SaveCourseOnHangup);
   if (record) AttachRecording();
   TerminalExit(ZlatovratMain());
 }

@@ -1,0 +1,296 @@
+// Signals in a real terminal (tmux): a suspension gives the shell its terminal and
+// takes it back with the whole screen; a hang-up, a termination and an interrupt save
+// the course in progress; every other ending signal puts the terminal back. Each
+// time the shell gets its modes, its screen and a visible cursor again.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/records.h"
+#include "players/saved_games.h"
+#include "tests/replay_util.h"
+#include "tests/tmux_util.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const std::string kGame = std::string(ZV_BINARY_DIR) + "/zlatovrat";
+
+void Type(const TmuxPane& p, const std::string& command) {
+  TmuxText(p, command);
+  TmuxKeys(p, "Enter");
+}
+
+// The game started from the interactive shell, its process id in game.pid.
+void Launch(const TmuxPane& p, const std::string& tail = "") {
+  Type(p, "sh -c 'echo $$ >game.pid; exec \"$@\"' sh " + kGame + " 2>stderr.txt" + tail);
+}
+
+bool WaitForFormat(const TmuxPane& p, const std::string& format, const std::string& want) {
+  for (int t = 0; t < 30000; t += 50) {
+    if (TmuxFormat(p, format) == want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Waits until the file holds a whole line (the shell has finished writing it).
+std::string WaitForLine(const std::string& path) {
+  for (int t = 0; t < 30000; t += 50) {
+    std::string s = FileExists(path) ? ReadFile(path) : "";
+    if (!s.empty() && s.back() == '\n') return s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return "";
+}
+
+// Until the process is gone (its parent, the interactive shell, has collected it).
+bool WaitForExit(int pid) {
+  for (int t = 0; t < 30000; t += 50) {
+    if (kill(pid, 0) != 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The main screen, the cursor shown, the shell's modes (TmuxStartGame compares them).
+void ExpectShellBack(const TmuxPane& p, int status) {
+  const std::string exit = "EXIT=" + std::to_string(status) + " ";
+  ASSERT_TRUE(TmuxWaitFor(p, exit)) << TmuxCapture(p);
+  std::string after = TmuxCapture(p);
+  EXPECT_NE(after.find(exit + "TTY=same"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;
+  EXPECT_EQ(TmuxFormat(p, "#{alternate_on} #{cursor_flag}"), "0 1") << "main screen, cursor shown";
+}
+
+// From the opening picture to the week menu of week 14 of a new course of the first
+// catalogue player; x also ends the weekly displays where they are on.
+void StartCourse(const TmuxPane& pane) {
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxPressUntil(pane, "Главное меню")) << TmuxCapture(pane);
+  ASSERT_NE(TmuxCapture(pane).find("Неделя  14"), std::string::npos) << TmuxCapture(pane);
+}
+
+std::string CourseDir(const std::string& name) {
+  std::string dir = MakeCourseDir(name + "_" + std::to_string(getpid()));
+  if (!dir.empty()) WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  return dir;
+}
+
+// Anna's course saved at the week, as the leave item saves it.
+void ExpectSavedAt(const std::string& dir, int week) {
+  CatalogueEntry e = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1);
+  EXPECT_EQ(e.savedFlag, 'Y');
+  EXPECT_EQ(e.week[0], week);
+  std::string save = FileExists(dir + "/ZLAT1.SAV") ? ReadFile(dir + "/ZLAT1.SAV") : "";
+  ASSERT_EQ(save.size(), static_cast<size_t>(kSaveFileBytes));
+  GameState g;
+  Decode(reinterpret_cast<const uint8_t*>(save.data()) + kPlayerRecordBytes, g);
+  EXPECT_EQ(g.week, week);
+  EXPECT_FALSE(FileExists(dir + "/ZLAT1.NEW"));
+}
+
+class E2eSignals : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    // Signals that dump core leave no core file in the game directories.
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
+
+}  // namespace
+
+TEST_F(E2eSignals, SuspendGivesTheShellItsTerminalAndFgDrawsTheGameAgain) {
+  for (const char* way : {"Ctrl-Z", "SIGTSTP"}) {
+    SCOPED_TRACE(way);
+    std::string dir = MakeScratchDir(std::string("e2e_tstp_") + (way[0] == 'C' ? "key" : "signal"));
+    WriteFixtureConfig(dir);
+    TmuxPane pane = TmuxStartShell(way[0] == 'C' ? "tstp_key" : "tstp_signal", dir);
+    TmuxScope scope{pane};
+    Type(pane, "stty -g >before.txt");
+    Launch(pane);
+    ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+    if (way[0] == 'C') {
+      TmuxKeys(pane, "C-z");
+    } else {
+      int pid = TmuxGamePid(pane);
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    }
+
+    // The shell's prompt on its own screen, with its own modes.
+    ASSERT_TRUE(TmuxWaitFor(pane, "Stopped")) << TmuxCapture(pane);
+    EXPECT_EQ(TmuxFormat(pane, "#{alternate_on} #{cursor_flag}"), "0 1") << TmuxCapture(pane);
+    EXPECT_EQ(TmuxCapture(pane).find("Меню игрока"), std::string::npos);
+    Type(pane, "stty -g >during.txt");
+    EXPECT_EQ(WaitForLine(dir + "/during.txt"), ReadFile(dir + "/before.txt"));
+
+    // Continued: the game's screen in full, down to the help bar, and the keys in raw
+    // mode again (an arrow moves the bar instead of being echoed).
+    Type(pane, "fg");
+    ASSERT_TRUE(WaitForFormat(pane, "#{alternate_on}", "1")) << TmuxCapture(pane);
+    ASSERT_TRUE(TmuxWaitFor(pane, "F2-Сокращения")) << TmuxCapture(pane);
+    EXPECT_NE(TmuxCapture(pane).find("Меню игрока"), std::string::npos) << TmuxCapture(pane);
+    TmuxKeys(pane, "Down");
+    ASSERT_TRUE(TmuxWaitFor(pane, "Изменение игровых параметров")) << TmuxCapture(pane);
+    EXPECT_EQ(TmuxCapture(pane).find("[B"), std::string::npos) << TmuxCapture(pane);
+
+    TmuxKeys(pane, "Escape");
+    ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
+    TmuxKeys(pane, "y");
+    ASSERT_TRUE(WaitForFormat(pane, "#{alternate_on} #{cursor_flag}", "0 1")) << TmuxCapture(pane);
+    Type(pane, "stty -g >after.txt");
+    EXPECT_EQ(WaitForLine(dir + "/after.txt"), ReadFile(dir + "/before.txt"));
+    EXPECT_EQ(ReadFile(dir + "/stderr.txt"), "");
+  }
+}
+
+TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::string dir = CourseDir("e2e_end" + std::to_string(sig));
+    if (dir.empty()) GTEST_SKIP() << "course data not built";
+    TmuxPane pane = TmuxStartGame("end" + std::to_string(sig), dir);
+    TmuxScope scope{pane};
+    StartCourse(pane);
+    if (HasFatalFailure()) return;
+    int pid = TmuxGamePid(pane);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, sig), 0);
+    ExpectShellBack(pane, 128 + sig);
+    ExpectSavedAt(dir, 14);
+  }
+}
+
+TEST_F(E2eSignals, OutsideACourseAnEndingSignalOnlyGivesTheTerminalBack) {
+  std::string dir = CourseDir("e2e_end_menu");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  const std::string catalogue = ReadFile(dir + "/PLAYER.DAT");
+  TmuxPane pane = TmuxStartGame("end_menu", dir);
+  TmuxScope scope{pane};
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  int pid = TmuxGamePid(pane);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGHUP), 0);
+  ExpectShellBack(pane, 128 + SIGHUP);
+  EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), catalogue);
+  EXPECT_FALSE(FileExists(dir + "/ZLAT1.SAV"));
+}
+
+// Ctrl-C in the middle of a paste: the course is saved, and the rest of the paste,
+// longer than one read of the game's, is thrown away instead of going to the shell.
+TEST_F(E2eSignals, CtrlCInsideAPasteSavesTheCourseAndDropsTheRestOfThePaste) {
+  std::string dir = CourseDir("e2e_paste");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  TmuxPane pane = TmuxStartShell("paste", dir);
+  TmuxScope scope{pane};
+  Type(pane, "stty -g >before.txt");
+  Launch(pane);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  int pid = TmuxGamePid(pane);
+  ASSERT_GT(pid, 0);
+  TmuxPaste(pane, "\x03" + std::string(1000, ' ') + "\recho PASTED-$((3+4))\r");
+  ASSERT_TRUE(WaitForExit(pid));
+  // What the shell reads next is this line alone: its output is whole, and nothing
+  // of the paste ran before it.
+  Type(pane, "echo EXIT=$? END-$((1+1))");
+  ASSERT_TRUE(TmuxWaitFor(pane, "END-2")) << TmuxCapture(pane);
+  const std::string shown = TmuxCapture(pane);
+  EXPECT_NE(shown.find("\nEXIT=130 END-2\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("PASTED-7"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("not found"), std::string::npos) << shown;
+  EXPECT_EQ(TmuxFormat(pane, "#{alternate_on} #{cursor_flag}"), "0 1");
+  Type(pane, "stty -g >after.txt");
+  EXPECT_EQ(WaitForLine(dir + "/after.txt"), ReadFile(dir + "/before.txt"));
+  ExpectSavedAt(dir, 14);
+}
+
+// The window closes while a full week change shows its charts: the terminal is gone,
+// and the course is saved as the week menu showed it before the change, which the
+// next run restores through the main menu.
+TEST_F(E2eSignals, ClosedWindowDuringAWeekChangeSavesTheWeekBeforeForTheNextRun) {
+  std::string dir = CourseDir("e2e_closed");
+  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  SetWeeklyDisplays(dir, 1);
+  {
+    TmuxPane pane = TmuxStartGame("closed", dir);
+    TmuxScope scope{pane};
+    StartCourse(pane);
+    if (HasFatalFailure()) return;
+    TmuxKeys(pane, "Enter");
+    ASSERT_TRUE(TmuxWaitFor(pane, "Недели")) << TmuxCapture(pane);
+  }  // the window, its terminal and its server go
+  bool saved = false;
+  for (int t = 0; t < 30000 && !saved; t += 50) {
+    saved = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag == 'Y';
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(saved);
+  ExpectSavedAt(dir, 14);
+
+  TmuxPane again = TmuxStartGame("closed_again", dir);
+  TmuxScope scopeAgain{again};
+  ASSERT_TRUE(TmuxPressUntil(again, "Меню игрока")) << TmuxCapture(again);
+  TmuxKeys(again, "Home Down Enter");
+  ASSERT_TRUE(TmuxPressUntil(again, "Главное меню")) << TmuxCapture(again);
+  EXPECT_NE(TmuxCapture(again).find("Неделя  15"), std::string::npos) << TmuxCapture(again);
+  EXPECT_FALSE(FileExists(dir + "/ZLAT1.SAV"));
+}
+
+// Signals that end the program at once: each game in a pane of its own, all at the
+// same time. A sanitizer reports the crash signals itself and ends with its own code.
+TEST_F(E2eSignals, OtherEndingSignalsGiveTheTerminalBackAndEndAsTheSignal) {
+  struct Case {
+    int sig;
+    bool crash;
+  };
+  const Case cases[] = {{SIGQUIT, false}, {SIGUSR1, false}, {SIGUSR2, false}, {SIGPIPE, false},
+                        {SIGALRM, false}, {SIGABRT, false}, {SIGSEGV, true},  {SIGBUS, true},
+                        {SIGFPE, true}};
+  std::vector<TmuxPane> panes;
+  struct KillAll {
+    std::vector<TmuxPane>& panes;
+    ~KillAll() {
+      for (const TmuxPane& p : panes) TmuxKill(p);
+    }
+  } killAll{panes};
+  for (const Case& c : cases) {
+    std::string dir = MakeScratchDir("e2e_fatal" + std::to_string(c.sig));
+    WriteFixtureConfig(dir);
+    panes.push_back(TmuxStartGame("fatal" + std::to_string(c.sig), dir));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sig);
+    ASSERT_TRUE(TmuxPressUntil(panes[i], "Меню игрока")) << TmuxCapture(panes[i]);
+    int pid = TmuxGamePid(panes[i]);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, cases[i].sig), 0);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sig);
+    ExpectShellBack(panes[i], kSanitized && cases[i].crash ? 1 : 128 + cases[i].sig);
+  }
+}
