@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textui/fd_io.h"
+
 #ifndef ZV_INSTALL_DATADIR
 #define ZV_INSTALL_DATADIR "/usr/local/share/zlatovrat"
 #endif
@@ -54,17 +56,6 @@ bool MakeDirs(const std::string& dir, std::string& error) {
   if (!IsDir(dir)) {
     error = "cannot create " + dir + ": a file of that name is in the way";
     return false;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
   }
   return true;
 }

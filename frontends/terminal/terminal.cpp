@@ -18,6 +18,7 @@
 #include "textui/keys.h"
 #include "textui/pc.h"
 #include "frontends/terminal/key_decoder.h"
+#include "textui/fd_io.h"
 
 namespace {
 
@@ -72,23 +73,6 @@ bool canSuspend = true;  // false when started with SIGTSTP ignored (no job cont
 // The restoring sequence, ready for use in a signal handler.
 char restoreBytes[128];
 std::size_t restoreLength = 0;
-
-void WriteAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd pf{fd, POLLOUT, 0};
-        poll(&pf, 1, 100);
-        continue;
-      }
-      return;  // the terminal is gone; nothing more can be shown
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
 
 void Send(const std::string& s) {
   if (s.empty()) return;

@@ -31,6 +31,7 @@
 #include "market/random.h"
 #include "market/valuation.h"
 #include "trading/trade_money.h"
+#include "textui/fd_io.h"
 
 namespace {
 
@@ -422,28 +423,6 @@ void PlayCourses(int first, int last, int step, const SessionParams& r, Tally& t
       }
     }
   }
-}
-
-bool ReadAll(int fd, char* p, size_t n) {
-  while (n > 0) {
-    ssize_t r = read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 // The game keeps one state per process, so the courses are shared out among child
