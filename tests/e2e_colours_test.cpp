@@ -3,6 +3,7 @@
 // the screen centred in a larger terminal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,19 +41,6 @@ std::string ReplayText(const ReplayScreen& s) {
   return text;
 }
 
-// Waits until the pane's 80x25 area at (top, left) shows the replay screen's text,
-// then returns its cells.
-bool WaitForScreen(const TmuxPane& p, const ReplayScreen& want, std::vector<std::vector<PaneCell>>& cells,
-                   int top = 0, int left = 0) {
-  std::string text = ReplayText(want);
-  for (int i = 0; i < 300; ++i) {
-    cells = TmuxCaptureCells(p);
-    if (PaneText(cells, top, left) == text) return true;
-    usleep(50000);
-  }
-  return false;
-}
-
 // The first cell whose colours differ from the replay's attributes, or "".
 // With eight colours a bright foreground is its base colour in bold.
 std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, const ReplayScreen& want,
@@ -76,6 +64,23 @@ std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, cons
     }
   }
   return "";
+}
+
+// Polls the pane until its 80x25 area at (top, left) shows the replay screen's text
+// and `check` finds nothing wrong with its cells (a step may change colours alone, as
+// a bar moving over a menu does). "" once it does, else what was last wrong; `cells`
+// holds the last capture.
+using CellCheck = std::function<std::string(const std::vector<std::vector<PaneCell>>&)>;
+std::string WaitForScreen(const TmuxPane& p, const ReplayScreen& want, std::vector<std::vector<PaneCell>>& cells,
+                          const CellCheck& check, int top = 0, int left = 0) {
+  const std::string text = ReplayText(want);
+  std::string wrong;
+  TmuxWaitUntil(p, [&](const std::string&) {
+    cells = TmuxCaptureCells(p);
+    wrong = PaneText(cells, top, left) == text ? check(cells) : "the text differs";
+    return wrong.empty();
+  });
+  return wrong;
 }
 
 // The keys that pass the opening picture and the title may reach the main menu too,
@@ -140,12 +145,12 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
         TmuxText(pane, s.text);
         TmuxKeys(pane, "Enter");
       }
+      const bool sixteen = !*env || std::string(env).find("256") != std::string::npos;
       std::vector<std::vector<PaneCell>> cells;
-      ASSERT_TRUE(WaitForScreen(pane, replay.screens[i], cells))
+      ASSERT_EQ(WaitForScreen(pane, replay.screens[i], cells,
+                              [&](const auto& got) { return ColourMismatch(got, replay.screens[i], sixteen); }),
+                "")
           << env << " step " << i << ":\n" << TmuxCapture(pane) << "\nexpected:\n" << replay.screens[i].Dump();
-      bool sixteen = !*env || std::string(env).find("256") != std::string::npos;
-      EXPECT_EQ(ColourMismatch(cells, replay.screens[i], sixteen), "")
-          << env << " step " << i;
     }
   }
 }
@@ -159,23 +164,25 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
     const TmuxPane& pane = game.pane;
     ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << env << "\n" << TmuxCapture(pane);
     TmuxKeys(pane, "x");
+    // The menu bar (black on cyan) and the help bar (black on grey) are the only
+    // dark-on-light cells of the main menu. With an empty catalogue "Модификация игры"
+    // can be chosen (white), "Начало новой игры" cannot (grey): bold against plain.
+    auto monochrome = [&](const std::vector<std::vector<PaneCell>>& cells) -> std::string {
+      for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) {
+          const PaneCell& got = cells[r - 1][c - 1];
+          if (!got.known) continue;
+          const std::string at = "row " + std::to_string(r) + " col " + std::to_string(c);
+          int bg = (want.Attr(r, c) >> 4) & 7;
+          if (got.reverse != (bg == 3 || bg == 7)) return at + ": reverse video " + std::to_string(got.reverse);
+          if (got.fg != -1 || got.bg != -1) return at + ": a colour";
+        }
+      if (!cells[14][10].bold) return "'" + cells[14][10].glyph + "' of row 15 is not bold";
+      if (cells[4][10].bold) return "'" + cells[4][10].glyph + "' of row 5 is bold";
+      return "";
+    };
     std::vector<std::vector<PaneCell>> cells;
-    ASSERT_TRUE(WaitForScreen(pane, want, cells)) << env << "\n" << TmuxCapture(pane);
-    for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c) {
-        const PaneCell& got = cells[r - 1][c - 1];
-        if (!got.known) continue;
-        // The menu bar (black on cyan) and the help bar (black on grey) are the only
-        // dark-on-light cells of the main menu.
-        int bg = (want.Attr(r, c) >> 4) & 7;
-        bool bar = bg == 3 || bg == 7;
-        EXPECT_EQ(got.reverse, bar) << env << " row " << r << " col " << c;
-        EXPECT_TRUE(got.fg == -1 && got.bg == -1) << env << " row " << r << " col " << c << ": a colour";
-      }
-    // With an empty catalogue "Модификация игры" can be chosen (white), "Начало новой
-    // игры" cannot (grey): bold against plain.
-    EXPECT_TRUE(cells[14][10].bold) << env << ": " << cells[14][10].glyph;
-    EXPECT_FALSE(cells[4][10].bold) << env << ": " << cells[4][10].glyph;
+    EXPECT_EQ(WaitForScreen(pane, want, cells, monochrome), "") << env << "\n" << TmuxCapture(pane);
   }
 }
 
@@ -187,14 +194,19 @@ TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
   ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   TmuxResize(pane, 100, 40);
+  // Everything around the screen is blank in the terminal's own colours.
+  auto centred = [](const std::vector<std::vector<PaneCell>>& cells) -> std::string {
+    if (cells.size() < 40) return std::to_string(cells.size()) + " rows";
+    for (int r = 0; r < 40; ++r)
+      for (int c = 0; c < 100 && c < static_cast<int>(cells[r].size()); ++c) {
+        bool inside = r >= 7 && r < 32 && c >= 10 && c < 90;
+        if (inside) continue;
+        const std::string at = "row " + std::to_string(r) + " col " + std::to_string(c);
+        if (cells[r][c].glyph != " ") return at + ": '" + cells[r][c].glyph + "' outside the screen";
+        if (cells[r][c].bg != -1) return at + " outside the screen is coloured";
+      }
+    return "";
+  };
   std::vector<std::vector<PaneCell>> cells;
-  ASSERT_TRUE(WaitForScreen(pane, replay.screens[0], cells, 7, 10)) << TmuxCapture(pane);
-  ASSERT_GE(cells.size(), 40u);
-  for (int r = 0; r < 40; ++r)
-    for (int c = 0; c < 100; ++c) {
-      bool inside = r >= 7 && r < 32 && c >= 10 && c < 90;
-      if (inside || c >= static_cast<int>(cells[r].size())) continue;
-      EXPECT_EQ(cells[r][c].glyph, " ") << r << "," << c;
-      EXPECT_EQ(cells[r][c].bg, -1) << "row " << r << " col " << c << " outside the screen is coloured";
-    }
+  EXPECT_EQ(WaitForScreen(pane, replay.screens[0], cells, centred, 7, 10), "") << TmuxCapture(pane);
 }

@@ -13,12 +13,7 @@ namespace {
 // the first status.
 void StartCourse(const TmuxPane& pane) {
   // Keys end the opening picture and the title; a spare x only rings in the menu.
-  bool menuShown = false;
-  for (int i = 0; i < 40 && !menuShown; ++i) {
-    TmuxKeys(pane, "x");
-    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
-  }
-  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
@@ -41,7 +36,7 @@ TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
   ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  15")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  16")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("$10,019"), std::string::npos) << TmuxCapture(pane);
+  EXPECT_TRUE(TmuxWaitFor(pane, "$10,019")) << TmuxCapture(pane);
 
   // Leave with saving: the history shows the saved course.
   TmuxKeys(pane, "Escape");
@@ -66,7 +61,7 @@ TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы хотите сохранить")) << TmuxCapture(pane);
   TmuxKeys(pane, "n");
   ASSERT_TRUE(TmuxWaitFor(pane, "Анна Статистика курса")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("Капитал увеличился"), std::string::npos);
+  EXPECT_TRUE(TmuxWaitFor(pane, "Капитал увеличился")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Меню игрока")) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");
@@ -100,20 +95,20 @@ TEST(E2eCourse, SharesAreBoughtAndSoldInTheTerminal) {
   TmuxText(pane, "10");
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Отчет о покупке")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("Затрачено:       $387.60"), std::string::npos) << TmuxCapture(pane);
+  EXPECT_TRUE(TmuxWaitFor(pane, "Затрачено:       $387.60")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
 
   // All ten sold again.
   TmuxKeys(pane, "Down Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Выберите вид продаж")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("FRD"), std::string::npos);
+  EXPECT_TRUE(TmuxWaitFor(pane, "FRD")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "(Максимальное:  10)")) << TmuxCapture(pane);
   TmuxText(pane, "10");
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Отчет о продаже")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("Получено:       $376.96"), std::string::npos) << TmuxCapture(pane);
+  EXPECT_TRUE(TmuxWaitFor(pane, "Получено:       $376.96")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
   TmuxKeys(pane, "Up Up Enter");

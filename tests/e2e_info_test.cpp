@@ -15,23 +15,18 @@ TEST(E2eInfo, JournalAndChartsAreShownInTheTerminal) {
   TmuxPane pane = TmuxStartGame("info", dir);
   TmuxScope kill{pane};
 
-  bool menuShown = false;
-  for (int i = 0; i < 40 && !menuShown; ++i) {
-    TmuxKeys(pane, "x");
-    menuShown = TmuxWaitFor(pane, "Меню игрока", 500);
-  }
-  ASSERT_TRUE(menuShown) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
 
   // The first week: the market's chart, the first industry's, the journal and the
   // summary, each left with a key.
   TmuxKeys(pane, "Enter Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Рынок акций")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("Недели"), std::string::npos);
+  EXPECT_TRUE(TmuxWaitFor(pane, "Недели")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Автомобильная отр.")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Финансовый журнал")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("Нет новостей за эту неделю"), std::string::npos);
+  EXPECT_TRUE(TmuxWaitFor(pane, "Нет новостей за эту неделю")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Средняя цена")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
@@ -42,11 +37,11 @@ TEST(E2eInfo, JournalAndChartsAreShownInTheTerminal) {
   ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  15")) << TmuxCapture(pane);
   TmuxKeys(pane, "Down Down Down Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Нажмите любую клавишу")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("Рынок ждёт перемен"), std::string::npos);
+  EXPECT_TRUE(TmuxWaitFor(pane, "Рынок ждёт перемен")) << TmuxCapture(pane);
   // Two more pages, the last with the closing line.
   TmuxKeys(pane, "x x");
   ASSERT_TRUE(TmuxWaitFor(pane, "**    Сообщения    **")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("'s: новость дня"), std::string::npos);
+  EXPECT_TRUE(TmuxWaitFor(pane, "'s: новость дня")) << TmuxCapture(pane);
   TmuxKeys(pane, "Home");
   ASSERT_TRUE(TmuxWaitFor(pane, "Нет новостей за эту неделю")) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");
@@ -60,7 +55,7 @@ TEST(E2eInfo, JournalAndChartsAreShownInTheTerminal) {
   ASSERT_TRUE(TmuxWaitFor(pane, "Выберите второй график")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Ford Motor")) << TmuxCapture(pane);
-  EXPECT_NE(TmuxCapture(pane).find("▓"), std::string::npos) << TmuxCapture(pane);
+  EXPECT_TRUE(TmuxWaitFor(pane, "▓")) << TmuxCapture(pane);
   TmuxKeys(pane, "x");
   ASSERT_TRUE(TmuxWaitFor(pane, "Выберите первый график")) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");

@@ -54,12 +54,14 @@ TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
   TmuxText(pane, "Иван Петров");
   ASSERT_TRUE(TmuxWaitFor(pane, "Иван Петров")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(pane, "Нет")) << TmuxCapture(pane);
-  std::vector<std::string> lines = Lines(TmuxCapture(pane));
-  ASSERT_GE(lines.size(), 9u);
-  EXPECT_EQ(Columns(lines[8], 53, 11), "Иван Петров") << TmuxCapture(pane);
-  EXPECT_EQ(Columns(lines[8], 71, 3), "Нет");
-  EXPECT_EQ(TmuxCapture(pane).find("Введите Ваше имя"), std::string::npos);
+  // The new player heads the list, without a saved course; the name's window is gone.
+  std::string shown;
+  EXPECT_TRUE(TmuxWaitUntil(pane, [&](const std::string& text) {
+    shown = text;
+    const std::vector<std::string> lines = Lines(text);
+    return lines.size() >= 9 && Columns(lines[8], 53, 11) == "Иван Петров" && Columns(lines[8], 71, 3) == "Нет" &&
+           text.find("Введите Ваше имя") == std::string::npos;
+  })) << shown;
 
   TmuxKeys(pane, "Escape");
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
@@ -26,8 +25,12 @@ class E2eTerminal : public testing::Test {
   }
   // After the game has ended: the shell's own screen is back, with its modes.
   void ExpectShellBack(const std::string& exitStatus) {
-    ASSERT_TRUE(TmuxWaitFor(pane, "EXIT=" + exitStatus + " ")) << TmuxCapture(pane);
-    std::string after = TmuxCapture(pane);
+    // The shell's line once it is whole.
+    std::string after;
+    ASSERT_TRUE(TmuxWaitUntil(pane, [&](const std::string& text) {
+      after = text;
+      return text.find("TTY=same") != std::string::npos || text.find("TTY=changed") != std::string::npos;
+    })) << after;
     EXPECT_NE(after.find("EXIT=" + exitStatus + " TTY=same"), std::string::npos) << after;
     EXPECT_NE(after.find("SHELL-BEFORE"), std::string::npos) << after;
     EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;
@@ -42,26 +45,17 @@ std::string Scratch(const std::string& name) { return MakeScratchDir(name + "_" 
 
 bool Blank(const std::string& text) { return text.find_first_not_of(" \n") == std::string::npos; }
 
-// Waits until the pane shows nothing at all (the game's picture on a blank screen).
-bool WaitForBlank(const TmuxPane& p, int timeoutMs = 30000) {
-  for (int t = 0; t < timeoutMs; t += 50) {
-    if (Blank(TmuxCapture(p))) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 // From the start to the main menu: a key starts the game, one ends the opening
-// picture (well before its 15 seconds), another the title.
+// picture (well before its 15 seconds), another the title. The pane turns blank when
+// the game takes the terminal, before the picture's wait begins, and that wait drops
+// the keys typed before it: the key that ends the picture is pressed until it has.
 void ToMainMenu(const TmuxPane& p) {
   TmuxKeys(p, "Enter");
-  ASSERT_TRUE(WaitForBlank(p)) << TmuxCapture(p);
+  ASSERT_TRUE(TmuxWaitUntil(p, Blank)) << TmuxCapture(p);
   auto start = Clock::now();
-  TmuxKeys(p, "x");
-  ASSERT_TRUE(TmuxWaitFor(p, "ЗЛАТОВРАТ")) << TmuxCapture(p);
+  ASSERT_TRUE(TmuxPressUntil(p, "ЗЛАТОВРАТ")) << TmuxCapture(p);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(12)) << "the picture waited its 15 s";
-  TmuxKeys(p, "x");
-  ASSERT_TRUE(TmuxWaitFor(p, "Меню игрока")) << TmuxCapture(p);
+  ASSERT_TRUE(TmuxPressUntil(p, "Меню игрока")) << TmuxCapture(p);
 }
 
 }  // namespace

@@ -249,7 +249,6 @@ TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
   ASSERT_TRUE(TmuxWaitFor(pane, "Нет")) << TmuxCapture(pane);
   TmuxKeys(pane, "F1");
   ASSERT_TRUE(TmuxWaitFor(pane, "Нажмите любую клавишу")) << TmuxCapture(pane);
-  const std::string shown = TmuxCapture(pane);
 
   const std::string keys = ReadFile(record);
   EXPECT_NE(keys.find("{timed}"), std::string::npos) << keys;
@@ -265,5 +264,10 @@ TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
   ASSERT_FALSE(r.screens.empty()) << r.output;
   std::string replayed;
   for (const std::string& row : r.Final().rows) replayed += row + "\n";
-  EXPECT_EQ(TrimmedLines(replayed), TrimmedLines(shown)) << "replayed:\n" << replayed << "\nshown:\n" << shown;
+  // The help screen may still be being drawn: the pane is read until it is whole.
+  std::string shown;
+  EXPECT_TRUE(TmuxWaitUntil(pane, [&](const std::string& text) {
+    shown = text;
+    return TrimmedLines(text) == TrimmedLines(replayed);
+  })) << "replayed:\n" << replayed << "\nshown:\n" << shown;
 }

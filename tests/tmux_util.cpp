@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 // Runs tmux with the arguments (no shell in between); returns its standard output.
 std::string Tmux(const std::string& socket, const std::vector<std::string>& args, int* status = nullptr) {
@@ -211,28 +215,35 @@ std::string TmuxFormat(const TmuxPane& p, const std::string& format) {
 }
 
 int TmuxGamePid(const TmuxPane& p) {
-  for (int t = 0; t < 30000; t += 50) {
+  const auto end = Clock::now() + std::chrono::milliseconds(kTmuxWaitMs);
+  do {
     std::ifstream in(p.dir + "/game.pid");
     int pid = 0;
     if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    std::this_thread::sleep_for(kPollInterval);
+  } while (Clock::now() < end);
   return -1;
 }
 
-bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (TmuxCapture(p).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    if (holds(TmuxCapture(p))) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  } while (Clock::now() < end);
   return false;
 }
 
+bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
+  return TmuxWaitUntil(p, [&](const std::string& shown) { return shown.find(text) != std::string::npos; },
+                       timeoutMs);
+}
+
 bool TmuxPressUntil(const TmuxPane& p, const std::string& text) {
-  for (int i = 0; i < 40; ++i) {
+  const auto end = Clock::now() + std::chrono::milliseconds(kTmuxWaitMs);
+  for (int gap = 500; Clock::now() < end; gap = std::min(gap * 2, 4000)) {
     TmuxKeys(p, "x");
-    if (TmuxWaitFor(p, text, 500)) return true;
+    if (TmuxWaitFor(p, text, gap)) return true;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // 80x25 (UTF-8, TERM=screen-256color), types into it and reads the pane back.
 // Every session has a tmux server of its own, so parallel tests do not collide.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,19 @@ struct PaneCell {
 // the cells at the end of a line that were erased rather than written, whatever
 // their background: those come back blank and not known.
 std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p);
-// Polls the pane until it shows the text; false after the timeout, which is generous
-// because a loaded machine running sanitized builds in parallel is slow.
-bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = 30000);
+// How long the waits below poll before they give up: generous, because a machine
+// loaded on every core, running sanitized builds in parallel, is slow. A wait that
+// succeeds returns as soon as the pane holds what it waits for.
+inline constexpr int kTmuxWaitMs = 120000;
+// Polls the pane until its text satisfies `holds`; false after the timeout.
+bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds,
+                   int timeoutMs = kTmuxWaitMs);
+// Polls the pane until it shows the text; false after the timeout.
+bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = kTmuxWaitMs);
 // Presses x until the pane shows the text. A key that arrives while a screen is still
 // being drawn may be swallowed by the wait that follows it, so one press is not enough;
-// a spare x does nothing in the main menu but ring the bell.
+// a spare x does nothing in the main menu but ring the bell. The presses come further
+// apart the longer it takes; false after kTmuxWaitMs.
 bool TmuxPressUntil(const TmuxPane& p, const std::string& text);
 // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
 std::string TmuxFormat(const TmuxPane& p, const std::string& format);
