@@ -189,3 +189,20 @@ TEST(TerminalOnEmulator, BenchmarkFramesShowExactly) {
   }
   EXPECT_EQ(CheckScreensOnEmulator(screens), "");
 }
+
+// A session's bytes all at once, some megabytes, as a terminal gets them when it reads
+// slower than the game writes: the emulator ends on the last frame.
+TEST(TerminalOnEmulator, SessionOfSomeMegabytesAtOnceEndsOnTheLastFrame) {
+  const TermCaps caps;
+  GameShapedFrames frames(11);
+  TermState st;
+  TermFrame last;
+  std::string session;
+  while (session.size() < 6000000) {
+    last = FrameFromText(frames.Next());
+    session += DiffFrame(st, last, caps);
+  }
+  Vterm term(caps.rows, caps.cols);
+  term.Feed(session);
+  EXPECT_EQ(term.Mismatch(last, caps), "");
+}

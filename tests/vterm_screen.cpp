@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/cp866.h"
@@ -51,7 +52,13 @@ Vterm::Vterm(int rows, int cols) : rows_(rows), cols_(cols) {
 
 Vterm::~Vterm() { vterm_free(vt_); }
 
-void Vterm::Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+// libvterm 0.1.4 crashes when a stream of some megabytes comes in one call: it is fed
+// in pieces (a sequence cut between two pieces is completed by the next).
+void Vterm::Feed(const std::string& bytes) {
+  constexpr std::size_t kPiece = 4096;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece)
+    vterm_input_write(vt_, bytes.data() + at, std::min(kPiece, bytes.size() - at));
+}
 
 std::string Vterm::Mismatch(const TermFrame& frame, const TermCaps& caps) const {
   const int top = ScreenTop(caps), left = ScreenLeft(caps);
