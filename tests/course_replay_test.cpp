@@ -22,7 +22,7 @@ constexpr int kBar = 0x30;
 // The two keys that open the adjustment screen from the week menu.
 const std::string kCheat = "`~";
 
-// A course directory with the players of the given slots; empty when not built.
+// A course directory with the players of the given slots (empty: see MakeCourseDir).
 std::string CourseDir(const std::string& name, const std::vector<std::pair<int, CatalogueEntry>>& players) {
   std::string dir = MakeCourseDir(name);
   if (!dir.empty()) WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
@@ -90,7 +90,7 @@ bool AnyScreenHas(const ReplayResult& r, int row, const std::string& text, int* 
 
 TEST(CourseReplay, OnePlayerQuickCourseRunsToTheEndWithStatisticsAndHistory) {
   std::string dir = CourseDir("course_quick", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Week 14 is played first; 77 quick changes reach week 91, one of them answered by
   // the four-weeks warning (the screens are printed from week 15 and from week 84 on).
   // A key after the end screen, one after the statistics, then the history of the
@@ -165,7 +165,7 @@ TEST(CourseReplay, OnePlayerQuickCourseRunsToTheEndWithStatisticsAndHistory) {
 
 TEST(CourseReplay, QuickChangeRewritesOnlyTheWeekAndTheFigures) {
   std::string dir = CourseDir("course_inplace", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   ReplayResult r = RunReplay(dir, kStartOne + "{Down}{screen}{Enter}{screen}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 3u);
@@ -194,7 +194,7 @@ TEST(CourseReplay, QuickChangeRewritesOnlyTheWeekAndTheFigures) {
 
 TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
   std::string dir = CourseDir("course_full", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   SetWeeklyDisplays(dir, 1.0f);
   // Each full change waits for a key on each of its four displays, the change to week
   // 87 first on the warning, and one that closes a month on the monthly report after.
@@ -215,7 +215,7 @@ TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
 
 TEST(CourseReplay, TwoPlayersAreAskedOnlyWhenExactlyOneHasActed) {
   std::string dir = CourseDir("course_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Acting is a look at the descriptions, left again with Esc.
   std::string script = kStartTwo + "{screen}" +
                        "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}N{screen}"  // Анна acts; "Нет"
@@ -262,7 +262,7 @@ TEST(CourseReplay, TwoPlayersAreAskedOnlyWhenExactlyOneHasActed) {
 
 TEST(CourseReplay, CheatCashOfOneBankruptsWithTheRestartFigures) {
   std::string dir = CourseDir("course_bankrupt", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = kStartOne + kCheat + "{screen}{Enter}{screen}{Enter}1{Enter}{screen}{Down}{Enter}{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -292,7 +292,7 @@ TEST(CourseReplay, CheatCashOfOneBankruptsWithTheRestartFigures) {
 
 TEST(CourseReplay, CheatCashOfTwelveThousandPromotesWithItsScreen) {
   std::string dir = CourseDir("course_promote", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = kStartOne + Cheat({{"", "12000"}}) + "{Down}{Enter}{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -310,7 +310,7 @@ TEST(CourseReplay, CheatCashOfTwelveThousandPromotesWithItsScreen) {
 
 TEST(CourseReplay, TopStatusEndsTheOnlyPlayersCourse) {
   std::string dir = CourseDir("course_top", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = kStartOne + Cheat({{"", "1000000"}}) + "{Down}{Enter}{screen}x{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -333,7 +333,7 @@ TEST(CourseReplay, TopStatusEndsTheOnlyPlayersCourse) {
 
 TEST(CourseReplay, TopStatusOfOneOfTwoLetsTheOtherPlayOnAlone) {
   std::string dir = CourseDir("course_top_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Борис acts before the change, so that a question would follow if both still
   // played; after it he acts again and changes the week without one.
   std::string script = kStartTwo + "{Right}" + Cheat({{"", "1000000"}, {"", ""}}) + "{Down}{Enter}x{screen}x{screen}" +
@@ -357,7 +357,7 @@ TEST(CourseReplay, TopStatusOfOneOfTwoLetsTheOtherPlayOnAlone) {
 
 TEST(CourseReplay, SavedCourseResumesTheWeekAfterAndIsUsedUp) {
   std::string dir = CourseDir("course_save", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Three quick changes to week 17, leave with saving; then restore from the main
   // menu and stop in the restored course.
   std::string script = kStartOne + "{Down}{Enter}{Enter}{Enter}{Esc}{screen}Y{screen}Y{screen}x{screen}" +
@@ -389,7 +389,7 @@ TEST(CourseReplay, SavedCourseResumesTheWeekAfterAndIsUsedUp) {
 
 TEST(CourseReplay, DamagedSavedCourseIsPlayedWithoutHarm) {
   std::string dir = CourseDir("course_damaged", {{1, CataloguePlayer("Анна", 'Y')}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // A file of the right size whose figures no course could produce: a week beyond
   // the course, an unknown status, an unknown kind of position, a name without its
   // end, cash that is not a number.
@@ -428,7 +428,7 @@ TEST(CourseReplay, DamagedSavedCourseIsPlayedWithoutHarm) {
 
 TEST(CourseReplay, TwoPlayersSavingInOneWeekArePairedAndRestoredTogether) {
   std::string dir = CourseDir("course_pair", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Анна leaves with saving and Борис plays on alone; he leaves with saving in the
   // same week.
   ReplayResult r = RunReplay(dir, kStartTwo + "{Esc}YYx{screen}{Esc}YYx{screen}");

@@ -109,7 +109,7 @@ class E2eColours : public testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+    ASSERT_TRUE(HaveGameData());
   }
 };
 

@@ -25,7 +25,7 @@ void StartCourse(const TmuxPane& pane) {
 TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::string dir = MakeCourseDir("e2e_course");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane pane = TmuxStartGame("course", dir);
   TmuxScope kill{pane};
@@ -79,7 +79,7 @@ TEST(E2eCourse, CourseIsPlayedSavedRestoredAndEnded) {
 TEST(E2eCourse, SharesAreBoughtAndSoldInTheTerminal) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::string dir = MakeCourseDir("e2e_trading");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane pane = TmuxStartGame("trading", dir);
   TmuxScope kill{pane};

@@ -10,7 +10,7 @@
 TEST(E2eInfo, JournalAndChartsAreShownInTheTerminal) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::string dir = MakeInfoCourseDir("e2e_info");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane pane = TmuxStartGame("info", dir);
   TmuxScope kill{pane};

@@ -39,7 +39,7 @@ std::string Columns(const std::string& line, int c, int n) {
 
 TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   std::string dir = MakeGameDir("e2e_shell_add");
   TmuxPane pane = TmuxStartGame("shell_add", dir);
 

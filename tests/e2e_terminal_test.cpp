@@ -78,7 +78,7 @@ TEST_F(E2eTerminal, KeyEndsPictureAndLeavingGivesTheShellScreenBack) {
 // The opening picture in half blocks; the key that ends it is used up there: the
 // title that follows still waits its seconds and the main menu gets no Esc.
 TEST_F(E2eTerminal, PictureInHalfBlocksEndsOnAKeyThatGoesNoFurther) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   std::string dir = MakeGameDir("e2e_picture_" + std::to_string(getpid()));
   pane = TmuxStartGame("picture", dir);
   TmuxKeys(pane, "Enter");

@@ -54,7 +54,7 @@ const std::string kMarket = "chart Рынок акций";
 
 TEST(InfoReplay, FullWeekChangesShowTheDisplaysInOrderAndTurnTheIndustries) {
   std::string dir = CourseDir("info_displays");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Each display is shown and left with a key; the journal of week 15 has three pages.
   // The replay prints the screen it ends on as well.
   const std::string four = "{screen}x{screen}x{screen}x{screen}x";
@@ -131,7 +131,7 @@ TEST(InfoReplay, FullWeekChangesShowTheDisplaysInOrderAndTurnTheIndustries) {
 
 TEST(InfoReplay, WeekMenuOpensEveryInformationScreen) {
   std::string dir = CourseDir("info_menu");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   SetWeeklyDisplays(dir, 0.0f);
   // Quick changes to week 18; the bar then stands on "Быстро".
   std::string script = kStartOne + "{Down}{Enter}" + Times("{Enter}", 3) +
@@ -218,7 +218,7 @@ TEST(InfoReplay, WeekMenuOpensEveryInformationScreen) {
 
 TEST(InfoReplay, ChartsAtWeekEightyScrollAndAFullChangeWithNoDisplayShowsNone) {
   std::string dir = CourseDir("info_week80");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   SetWeeklyDisplays(dir, 0.0f);
   // A quick change, the adjustment screen to week 80, then the first industry's
   // chart and the capital chart scrolled; a full change to end.

@@ -45,7 +45,7 @@ std::vector<std::string> TrimmedLines(const std::string& text) {
 }  // namespace
 
 TEST(GameDirectory, ChosenFromTheOptionTheCurrentDirectoryOrTheHome) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string root = MakeScratchDir("gamedir_choice");
   const std::string classic = root + "/classic", plain = root + "/plain", home = root + "/home";
   fs::create_directories(classic);
@@ -116,7 +116,7 @@ TEST(GameDirectory, RefusesBadArgumentsAndADirectoryWithoutSetup) {
 }
 
 TEST(GameDirectory, FillingBringsMissingAndEmptyDataFilesAndKeepsThePlayers) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string root = MakeScratchDir("gamedir_fill");
   const std::string dir = root + "/a/b/zlatovrat";
   fs::create_directories(dir);
@@ -152,7 +152,7 @@ TEST(GameDirectory, FillingBringsMissingAndEmptyDataFilesAndKeepsThePlayers) {
 // its seed file there.
 TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string root = MakeScratchDir("install_prefix");
   const std::string prefix = root + "/prefix", home = root + "/home", elsewhere = root + "/elsewhere";
   fs::create_directories(home);
@@ -184,7 +184,7 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
 // The Debian package holds the programs, the data beside them and the manual page;
 // unpacked anywhere, its game finds that data.
 TEST(Install, DebianPackageCarriesTheGameAndItsData) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   std::string out;
   if (RunCommand("command -v dpkg-deb >/dev/null", out) != 0) GTEST_SKIP() << "dpkg-deb is not installed";
   const std::string root = MakeScratchDir("install_deb");
@@ -216,7 +216,7 @@ TEST(Install, DebianPackageCarriesTheGameAndItsData) {
 // A key typed during a timed wait is given to that wait in the replay too: cut short by
 // its key, the title leaves no key for the main menu to ring its bell at.
 TEST(Recording, TimedKeyEndsTheTitleInTheReplay) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string dir = MakeGameDir("record_timed");
   ReplayResult cut = RunReplay(dir, "{timed}x{screen}");
   ReplayResult after = RunReplay(dir, "x{screen}");
@@ -231,7 +231,7 @@ TEST(Recording, TimedKeyEndsTheTitleInTheReplay) {
 // and the title short, replays on its starting files to the screen the terminal showed.
 TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string root = MakeScratchDir("record_session");
   const std::string dir = root + "/game";
   fs::create_directories(dir);

@@ -47,12 +47,18 @@ std::string Counters(int16_t run, int16_t skip) {
   return std::string(reinterpret_cast<char*>(b), 4);
 }
 
-bool ToolReady() { return HaveGameData() && FileExists(kTool); }
+// The tool is built with the tests: without it a test fails.
+bool ToolBuilt() {
+  if (FileExists(kTool)) return true;
+  ADD_FAILURE() << kTool << " is missing (the build's target zlatovrat-market)";
+  return false;
+}
 
 }  // namespace
 
 TEST(MarketTool, StableOutputAndSeedFileUntouched) {
-  if (!ToolReady()) GTEST_SKIP() << "game data or zlatovrat-market not built";
+  ASSERT_TRUE(HaveGameData());
+  ASSERT_TRUE(ToolBuilt());
   std::string dir = MakeGameDir("mtool_stable");
   WriteFile(dir + "/rnd.rnd", Counters(5, 7));
   ToolRun a = RunTool(dir), b = RunTool(dir);
@@ -80,7 +86,8 @@ TEST(MarketTool, StableOutputAndSeedFileUntouched) {
 }
 
 TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
-  if (!ToolReady()) GTEST_SKIP() << "game data or zlatovrat-market not built";
+  ASSERT_TRUE(HaveGameData());
+  ASSERT_TRUE(ToolBuilt());
   std::string dir = MakeGameDir("mtool_same");
   WriteFile(dir + "/rnd.rnd", Counters(19999, 150));
   ToolRun t = RunTool(dir);
@@ -117,7 +124,7 @@ TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
 }
 
 TEST(MarketTool, MissingScenarioFilesAreReportedNotCreated) {
-  if (!FileExists(kTool)) GTEST_SKIP() << "zlatovrat-market not built";
+  ASSERT_TRUE(ToolBuilt());
   std::string dir = MakeScratchDir("mtool_empty");
   ToolRun r = RunTool(dir);
   EXPECT_EQ(r.exitCode, 1);
@@ -130,7 +137,7 @@ TEST(MarketTool, MissingScenarioFilesAreReportedNotCreated) {
 // move, no strategy makes a fortune and buying and holding loses the commission.
 TEST(BalanceTool, FlatPricesMakeNobodyRich) {
   const std::string dir = MakeCourseDir("balance_flat");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string out;
   ASSERT_EQ(RunCommand("'" ZV_BINARY_DIR "/zvbalance' '" + dir + "' 3 2>&1", out), 0) << out;
   int statusLines = 0, passive = 0;

@@ -44,7 +44,7 @@ std::vector<uint8_t> Image(const GameState& s) {
 }  // namespace
 
 TEST_F(NewCourseTest, BuildsItsMarketFromTheSeedFile) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   CopyGameData(dir);
   const std::string seedFiles[] = {std::string("\x05\x00\x07\x00", 4), std::string("\x06\x00\x07\x00", 4)};
   std::vector<std::vector<uint8_t>> courses;
@@ -75,7 +75,7 @@ TEST_F(NewCourseTest, BuildsItsMarketFromTheSeedFile) {
 // A scenario file found damaged while the market is built ends the program before
 // anything was given up: the chosen player's saved course and its flag stay.
 TEST_F(NewCourseTest, DamagedScenarioFileCostsNoSavedCourse) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   for (const char* damaged : {"COMMON", "INDUST", "STOCKS"}) {
     SCOPED_TRACE(damaged);
     CopyGameData(dir);

@@ -48,7 +48,7 @@ std::string WithMargin(const std::string& sessionVar, float rate) {
 }  // namespace
 
 TEST(PlayDirectory, StagingKeepsThePlayersFilesAndTestsTakeTheCompiledData) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string data = ZV_DATA_DIR;
   const std::string root = MakeScratchDir("play_dir");
   const std::string game = root + "/game", record = root + "/record";

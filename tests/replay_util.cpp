@@ -66,8 +66,12 @@ std::string MakeScratchDir(const std::string& name) {
 }
 
 bool HaveGameData() {
-  for (const char* f : kDataFiles)
-    if (!fs::exists(fs::path(ZV_DATA_DIR) / f)) return false;
+  for (const char* f : kDataFiles) {
+    const fs::path file = fs::path(ZV_DATA_DIR) / f;
+    if (fs::exists(file)) continue;
+    ADD_FAILURE() << "the compiled game data is missing " << file.string() << " (the build's target compileddata)";
+    return false;
+  }
   return true;
 }
 
@@ -149,7 +153,10 @@ std::string CatalogueName(const CatalogueEntry& e) {
 namespace {
 
 std::string CourseDirFrom(const std::string& name, const std::string& data) {
-  if (!fs::exists(data + "/STOCKS")) return "";
+  if (!fs::exists(data + "/STOCKS")) {
+    ADD_FAILURE() << "the course test data set is missing " << data << "/STOCKS (the build's target coursedata)";
+    return "";
+  }
   std::string dir = MakeScratchDir(name);
   for (const auto& e : fs::directory_iterator(data))
     if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(dir) / e.path().filename());

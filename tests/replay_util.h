@@ -32,7 +32,9 @@ struct ReplayResult {
 // A fresh empty directory under the test temp dir.
 std::string MakeScratchDir(const std::string& name);
 // The tests take the data files (kDataFiles) from the compiler's output directory
-// alone: never from a play directory, whose files a player may have changed.
+// alone: never from a play directory, whose files a player may have changed. The build
+// makes them with the tests, so their absence is a fault: HaveGameData records a
+// failure naming the missing file, and the caller stops (ASSERT_TRUE).
 bool HaveGameData();
 // Copies the compiled data files into dir.
 void CopyGameData(const std::string& dir);
@@ -54,8 +56,9 @@ CatalogueEntry CatalogueRecordOf(const std::string& playerDat, int slot);
 std::string CatalogueName(const CatalogueEntry& e);
 
 // A scratch directory holding the course test data set (every price flat all course)
-// with the fixture colours and its parameters (no weekly displays); empty when the
-// data set has not been built.
+// with the fixture colours and its parameters (no weekly displays). The build makes
+// the data set with the tests: when it is missing, a failure is recorded and the
+// directory is empty (the caller stops: ASSERT_FALSE(dir.empty())).
 std::string MakeCourseDir(const std::string& name);
 // The same with the data set whose prices move: every stock alike through weeks
 // 14..19 (up, down, unchanged, apart, back), five scenarios below $5, news in weeks

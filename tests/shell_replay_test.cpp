@@ -43,8 +43,8 @@ std::string ShellDir(const std::string& name, const std::vector<std::pair<int, C
   return dir;
 }
 
-// The staged game data (scenario files etc.) with the fixture configuration; empty when
-// the data files have not been built.
+// The staged game data (scenario files etc.) with the fixture configuration; empty,
+// with a failure recorded, when the data files are missing.
 std::string MarketDir(const std::string& name) {
   if (!HaveGameData()) return "";
   std::string dir = MakeGameDir(name);
@@ -432,7 +432,7 @@ TEST(ShellReplay, EscLeadsToLeaveQuestionAndDaEndsTheProgram) {
 
 TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   std::string dir = MarketDir("shell_course");
-  if (dir.empty()) GTEST_SKIP() << "scenario files not built";
+  ASSERT_FALSE(dir.empty());
   CatalogueEntry anna = CataloguePlayer("Анна", 'Y');
   anna.week[0] = 33;
   anna.initial[0] = 10000;
@@ -484,7 +484,7 @@ TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
 
 TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
   std::string dir = MarketDir("shell_debug");
-  if (dir.empty()) GTEST_SKIP() << "scenario files not built";
+  ASSERT_FALSE(dir.empty());
   CatalogueEntry anna = CataloguePlayer("Анна", 'Y');
   anna.week[0] = 33;
   std::vector<std::pair<int, CatalogueEntry>> players = {{1, anna}};
@@ -507,7 +507,7 @@ TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
 
 TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
   std::string dir = MarketDir("shell_two_course");
-  if (dir.empty()) GTEST_SKIP() << "scenario files not built";
+  ASSERT_FALSE(dir.empty());
   std::vector<std::pair<int, CatalogueEntry>> players = {
       {2, CataloguePlayer("Анна", 'Y')}, {3, CataloguePlayer("Борис")}, {7, CataloguePlayer("Вера", 'Y')}};
   players[0].second.week[0] = 20;

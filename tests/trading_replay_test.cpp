@@ -39,7 +39,7 @@ std::string PanelField(const ReplayScreen& s, int row) {
 
 TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   std::string dir = CourseDir("trade_novice");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = StartAt(0) + kToBuying + "{screen}" +  // the board
                        "{Right}{Down}{screen}" +             // Right goes nowhere
                        "{Up}{Enter}{screen}12.9{Enter}{screen}x{screen}" +
@@ -127,7 +127,7 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
 
 TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
   std::string dir = CourseDir("trade_professional");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = StartAt(3) + kToBuying + "{Right}{screen}{Right}{screen}{Right}{screen}" +
                        "{Enter}2{Enter}{screen}x{Up}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
@@ -157,7 +157,7 @@ TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
 
 TEST(TradingReplay, BrokerShortsAndBuysItBackAndBuysAPut) {
   std::string dir = CourseDir("trade_broker");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = StartAt(4) + kToBuying + "{Right}{screen}{Enter}100{Enter}{screen}x" +
                        "{Down}{Enter}{Enter}100{Enter}{screen}x" +
                        "{Up}{Enter}{Right}{Right}{Right}{Enter}1{Enter}x{Up}{Enter}{screen}";
@@ -188,7 +188,7 @@ TEST(TradingReplay, BrokerShortsAndBuysItBackAndBuysAPut) {
 
 TEST(TradingReplay, CashBeyondTheShownMaximumBuysWhatItCovers) {
   std::string dir = CourseDir("trade_past_maximum");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // The adjustment screen gives the beginner nine million in cash.
   std::string script = StartAt(0) + "`~{Enter}{Enter}9000000{Enter}" + kToBuying +
                        "{Enter}{screen}150000{Enter}{screen}";
@@ -206,7 +206,7 @@ TEST(TradingReplay, CashBeyondTheShownMaximumBuysWhatItCovers) {
 
 TEST(TradingReplay, PurchasesMergeAndAnOptionOfALaterWeekTakesASlotOfItsOwn) {
   std::string dir = CourseDir("trade_merge");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Two longs and two calls of FRD in week 14, a third call in week 15.
   std::string script = StartAt(2) + kToBuying + "{Enter}10{Enter}x" + "{Enter}{Enter}20{Enter}x" +
                        "{Enter}{Right}{Enter}1{Enter}x" + "{Enter}{Right}{Enter}1{Enter}x" +
@@ -241,7 +241,7 @@ std::string BuyOne(int downs, int rights = 0) {
 
 TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
   std::string dir = CourseDir("trade_twenty");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = StartAt(2) + Times("{Down}", 7);
   for (int k = 0; k < 14; ++k) script += BuyOne(k);
   script += "{Up}{Enter}{screen}" + Times("{Down}", 12) + "{screen}{Down}{screen}" +
@@ -287,7 +287,7 @@ TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
 
 TEST(TradingReplay, CallExpiresInItsWeekAfterTheMarkBesideTheMenu) {
   std::string dir = CourseDir("trade_expiry");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   // Three lots of the FRD call in week 14, then quick changes to week 39 and 40.
   std::string script = StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x" + "{Home}{Down}{Enter}" +
                        Times("{Enter}", 24) + "{screen}{Enter}{screen}x{screen}";
@@ -315,7 +315,7 @@ TEST(TradingReplay, CallExpiresInItsWeekAfterTheMarkBesideTheMenu) {
 
 TEST(TradingReplay, MonthlyReportOfWeekSixteenOnTheFullWeekChange) {
   std::string dir = CourseDir("trade_month");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::string script = StartAt(0) + kToBuying + "{Enter}10{Enter}x" + "{Home}{Enter}{Enter}{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -372,7 +372,7 @@ TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
     p.cash = cash;
     p.positions[0] = Position{kLong, 1, 0, 100, 40, 0, 1500};
     std::string dir = SavedCourseDir(cash > 1000 ? "trade_call_paid" : "trade_call_sold", p, 29);
-    if (dir.empty()) GTEST_SKIP() << "course data not built";
+    ASSERT_FALSE(dir.empty());
     const bool pays = cash > 500;
     ReplayResult r = RunReplay(dir, std::string("{Down}{Enter}{screen}x{screen}") + (pays ? "" : "x{screen}"));
     ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -406,7 +406,7 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
   p.cash = 1;
   p.positions[0] = Position{kLong, 2, 0, 100, 40, 0, 2000};
   std::string dir = SavedCourseDir("trade_forced", p, 29);
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   ReplayResult r = RunReplay(dir, "{Down}{Enter}{screen}x{screen}{Esc}{screen}x{Enter}1{Enter}{screen}x{screen}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 6u);
@@ -429,7 +429,7 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
 
 TEST(TradingReplay, SecondPlayerTradesOnScreensWithoutTheShift) {
   std::string dir = MakeCourseDir("trade_second");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
   std::string script = "{Enter}2{Enter}{Enter}{Enter}{Enter}{Right}" + kToBuying +
                        "{screen}{Enter}{screen}10{Enter}{screen}x{screen}{Up}{Enter}{screen}";
