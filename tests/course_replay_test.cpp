@@ -152,7 +152,7 @@ TEST(CourseReplay, OnePlayerQuickCourseRunsToTheEndWithStatisticsAndHistory) {
   EXPECT_EQ(history.Text(8, 15, 11), "    $10,000");
   EXPECT_EQ(history.Text(8, 30, 11), "    $10,768");
   EXPECT_EQ(history.Text(8, 48, 2), "91");
-  EXPECT_TRUE(history.RowHas(8, "Новичок"));
+  EXPECT_EQ(history.Text(8, 54, 14), "    Новичок   ");
 
   CatalogueEntry e = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1);
   EXPECT_EQ(e.savedFlag, 'N');

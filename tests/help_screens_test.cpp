@@ -235,11 +235,24 @@ TEST_F(HelpScreens, TitleWaitsFiveSecondsOrForAKeyItUses) {
   EXPECT_EQ(Attr(g, 7, 37), kBack * 16 + kText);
   EXPECT_EQ(Text(g, 9, 29, 25), "Модель рынка ценных бумаг"_cp);
   EXPECT_EQ(Attr(g, 1, 1), kBack * 16);
-  for (int row : {11, 13, 14, 15, 17, 18, 19}) {
-    std::string inside = Text(g, row, 19, 44);
-    EXPECT_NE(inside, std::string(44, ' ')) << "credit line on row " << row;
-    EXPECT_EQ(Text(g, row, 18, 1), "\xB3");
-    EXPECT_EQ(Text(g, row, 63, 1), "\xB3");
+  // The credit lines, each centred over columns 19..62 inside the inner frame.
+  const struct {
+    int row;
+    const char* text;
+  } credits[] = {
+      {11, "        Игра-модель биржевой торговли       "},
+      {13, "        Для одного или двух игроков:        "},
+      {14, "       пятнадцать акций пяти отраслей       "},
+      {15, "       и девяносто одна игровая неделя      "},
+      {17, "         Версия для терминалов UTF-8        "},
+      {18, "          Написана заново на C++20          "},
+      {19, "                  2026 год                  "},
+  };
+  for (const auto& c : credits) {
+    EXPECT_EQ(cp866::ToUtf8(Text(g, c.row, 19, 44)), c.text) << "credit line on row " << c.row;
+    EXPECT_EQ(Attr(g, c.row, 37), kBack * 16 + kText) << c.row;
+    EXPECT_EQ(Text(g, c.row, 18, 1), "\xB3");
+    EXPECT_EQ(Text(g, c.row, 63, 1), "\xB3");
   }
 
   SetUp();

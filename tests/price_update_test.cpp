@@ -65,6 +65,13 @@ TEST_F(PriceUpdate, PremiumRateIsTheExactDouble) {
 }
 
 TEST_F(PriceUpdate, FirstUpdateOfACourse) {
+  // The premiums of the week-14 prices ($10, 20, 30, 39, 51, ...): each price times
+  // 0.0299 as the double just below it, so $39 gives 1.1660999999999913, not 1.1661.
+  const double premium[16] = {0,
+                              0.2989999999999977,  0.5979999999999954, 0.8969999999999932, 1.1660999999999913,
+                              1.5248999999999884,  1.7640999999999867, 2.122899999999984,  2.3321999999999825,
+                              2.750799999999979,   2.930199999999978,  3.348799999999975,  3.4982999999999738,
+                              3.97669999999997,    4.096299999999969,  4.574699999999965};
   UpdatePrices();
   const GameState& gs = game.gameState;
   EXPECT_EQ(gs.week, 14);
@@ -75,7 +82,7 @@ TEST_F(PriceUpdate, FirstUpdateOfACourse) {
     // The week that ended is in the extremes, the new week not yet.
     EXPECT_EQ(q.high, std::max(Price(12, s), Price(13, s)));
     EXPECT_EQ(q.low, std::min(Price(12, s), Price(13, s)));
-    EXPECT_EQ(game.optionPremium[s], q.price * kPremiumRate);
+    EXPECT_EQ(game.optionPremium[s], premium[s]) << s;
   }
   EXPECT_EQ(game.players[0].capitalHistory[13], 12345);
   EXPECT_EQ(game.players[0].lastWeekCapital, 12345.99);

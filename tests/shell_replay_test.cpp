@@ -234,17 +234,24 @@ TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
   EXPECT_TRUE(table.RowHas(2, "История игрока")) << table.Dump();
   EXPECT_TRUE(table.RowHas(3, "Ветеран"));
   EXPECT_EQ(table.Text(8, 12, 2), "-►");
-  EXPECT_TRUE(table.RowHas(8, "$10,000"));
-  EXPECT_TRUE(table.RowHas(8, "$123,456"));
-  EXPECT_TRUE(table.RowHas(8, "91"));
-  EXPECT_TRUE(table.RowHas(8, "Брокер"));
-  EXPECT_TRUE(table.RowHas(9, "$1,000,000"));
-  EXPECT_TRUE(table.RowHas(9, "Златоврат"));
+  // Each course's figures in their columns: the capital at the start and at the end,
+  // the last week and the status centred in its column.
+  const struct {
+    int row;
+    const char *initial, *final, *week, *status;
+  } courses[] = {
+      {8, "    $10,000", "   $123,456", "91", "    Брокер    "},
+      {9, "    $40,000", " $1,000,000", "60", "   Златоврат  "},
+      {22, "    $12,000", "    $15,500", "40", "   Инвестор   "},  // the saved course
+  };
+  for (const auto& c : courses) {
+    EXPECT_EQ(table.Text(c.row, 15, 11), c.initial) << c.row;
+    EXPECT_EQ(table.Text(c.row, 30, 11), c.final) << c.row;
+    EXPECT_EQ(table.Text(c.row, 48, 2), c.week) << c.row;
+    EXPECT_EQ(table.Text(c.row, 54, 14), c.status) << c.row;
+  }
   EXPECT_FALSE(table.RowHas(10, "$"));
   EXPECT_TRUE(table.RowHas(20, "Сохраненный курс"));
-  EXPECT_TRUE(table.RowHas(22, "$12,000"));
-  EXPECT_TRUE(table.RowHas(22, "$15,500"));
-  EXPECT_TRUE(table.RowHas(22, "Инвестор"));
   // After the table the main screen is drawn afresh.
   EXPECT_TRUE(r.Final().RowHas(2, "Меню игрока"));
   EXPECT_EQ(r.Final().Attr(ItemRow(4), 11), kBarItem);

@@ -66,10 +66,13 @@ TEST(TradeMoney, PartialSaleReleasesTheLoanInProportionAndKeepsTheCost) {
   EXPECT_EQ(p.positions[0].marginLoan, 1400);
   EXPECT_EQ(p.positions[0].quantity, 70);
   EXPECT_EQ(p.positions[0].unitCost, 40);
-  // Sold below its cost: a loss, and a tax credit that raises the cash.
-  EXPECT_LT(f.G, 0);
-  EXPECT_LT(f.T, 0);
-  EXPECT_NEAR(p.cash, f.R - f.T, 1e-9);
+  // Sold below its cost: a loss, and a tax credit that raises the cash. 900 less 18
+  // commission and the 600 of the loan bring 282; the gain is 882 - 1,200 x 1.02 =
+  // -342, its tax -102.60, so the cash rises by 384.60.
+  EXPECT_NEAR(f.R, 282, 1e-4);
+  EXPECT_NEAR(f.G, -342, 1e-4);
+  EXPECT_NEAR(f.T, -102.6, 1e-4);
+  EXPECT_NEAR(p.cash, 384.6, 1e-4);
 }
 
 TEST(TradeMoney, MaximumByStatusAndKindAndNeverPastTheCap) {
@@ -122,8 +125,10 @@ TEST(TradeMoney, PurchasesMergeByKindAndStockAndOptionsOnlyWithinTheirWeek) {
   EXPECT_EQ(call.expiryWeek, 46);
   EXPECT_EQ(call.strike, 45);
   EXPECT_EQ(call.marginLoan, 0);
-  // The lots cost the stored single-precision premium, with commission.
-  EXPECT_NEAR(before - p.cash, static_cast<double>(1.196f) * 2 * (1 + static_cast<double>(kC)) * 100, 1e-9);
+  // The lots cost the stored single-precision premium, with commission: 1.196 as a
+  // float is 1.19599998, and 2 lots x 100 x 1.19599998 x (1 + 0.02 as a float) make
+  // 243.98399581, where the premium in double would make 243.984.
+  EXPECT_NEAR(before - p.cash, 243.9839958075285, 1e-9);
   Open(p, kCall, 2, 4, 3, 40, 1.196, 20);
   EXPECT_EQ(p.positions[1].quantity, 5);
   Open(p, kPut, 3, 4, 1, 40, 1.196, 20);

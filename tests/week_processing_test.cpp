@@ -159,12 +159,24 @@ TEST_F(WeekProcessingTest, PromotionIsOneStepAWeekAndAMillionGoesToTheTop) {
   EXPECT_EQ(game.reportShown, 1);
   EXPECT_EQ(ScreenText(12, 34, 14, atWait), "Вы -  Инвестор");
 
-  // Each status's remark stays inside the frame.
-  for (int status = 1; status <= 4; ++status) {
-    ASSERT_TRUE(Run("x", [status] { ShowStatusChanged(0, status); }));
-    EXPECT_EQ(ScreenText(16, 24, 1, atWait), "║") << status;
-    EXPECT_EQ(ScreenText(16, 56, 1, atWait), "║") << status;
-    EXPECT_NE(ScreenText(16, 25, 31, atWait), std::string(31, ' ')) << status;
+  // Each status's name and the remark on what it opens, centred inside the frame
+  // (columns 25..55 between its lines).
+  const struct {
+    int status;
+    const char* name;    // row 12
+    const char* remark;  // row 16
+  } promotions[] = {
+      {1, "         Вы -  Инвестор        ", "    Доступна покупка на маржу  "},
+      {2, "         Вы - Спекулянт        ", "     Доступны опционы \"Колл\"   "},
+      {3, "        Вы - Профессионал      ", "     Доступны опционы \"Пут\"    "},
+      {4, "           Вы - Брокер         ", "     Доступна продажа \"Шорт\"   "},
+  };
+  for (const auto& p : promotions) {
+    ASSERT_TRUE(Run("x", [&] { ShowStatusChanged(0, p.status); }));
+    EXPECT_EQ(ScreenText(12, 25, 31, atWait), p.name) << p.status;
+    EXPECT_EQ(ScreenText(16, 24, 1, atWait), "║") << p.status;
+    EXPECT_EQ(ScreenText(16, 25, 31, atWait), p.remark) << p.status;
+    EXPECT_EQ(ScreenText(16, 56, 1, atWait), "║") << p.status;
   }
 
   // A "Новичок" with a million is at the top at once and leaves the course.
