@@ -12,28 +12,10 @@
 #include "core/game.h"
 #include "market/valuation.h"
 #include "tests/dialog_fixture.h"
+#include "tests/screen_text.h"
 #include "trading/trade_money.h"
 
 namespace {
-
-// A row's text with the blanks and frame lines around it trimmed.
-std::string Trim(const std::string& row) {
-  const std::string frame = "║";
-  std::string r = row;
-  auto strip = [&] {
-    size_t a = r.find_first_not_of(' ');
-    r = a == std::string::npos ? "" : r.substr(a);
-    size_t b = r.find_last_not_of(' ');
-    r = b == std::string::npos ? "" : r.substr(0, b + 1);
-  };
-  strip();
-  if (r.rfind(frame, 0) == 0) r = r.substr(frame.size());
-  if (r.size() >= frame.size() && r.compare(r.size() - frame.size(), frame.size(), frame) == 0)
-    r = r.substr(0, r.size() - frame.size());
-  strip();
-  return r;
-}
-std::string Row(const TextScreen& s, int row) { return Trim(ScreenText(row, 1, 80, s)); }
 
 class AccountingTest : public DialogTest {
  protected:
@@ -66,21 +48,21 @@ TEST_F(AccountingTest, MarginCallIsPaidFromCashWhenItReachesElseThePositionIsSol
     EXPECT_EQ(bells, 1);
     EXPECT_EQ(game.reportShown, 1);
     const TextScreen& notice = seen.at(0);
-    EXPECT_EQ(Row(notice, 8), "Отзыв кредита");
-    EXPECT_EQ(Row(notice, 9), "Anna");
+    EXPECT_EQ(Trimmed(notice, 8), "Отзыв кредита");
+    EXPECT_EQ(Trimmed(notice, 9), "Anna");
     if (pays) {
       EXPECT_EQ(P().cash, 0);
       EXPECT_EQ(P().positions[0].marginLoan, 1000);
       EXPECT_EQ(MarginEquity(0, 1), 50.0f);
-      EXPECT_EQ(Row(notice, 12), "$500");
-      EXPECT_EQ(Row(notice, 14), "затрачены, чтобы по акциям");
-      EXPECT_EQ(Row(notice, 16), "Ford Motor");
-      EXPECT_EQ(Row(notice, 18), "Ваши активы составили 50%");
+      EXPECT_EQ(Trimmed(notice, 12), "$500");
+      EXPECT_EQ(Trimmed(notice, 14), "затрачены, чтобы по акциям");
+      EXPECT_EQ(Trimmed(notice, 16), "Ford Motor");
+      EXPECT_EQ(Trimmed(notice, 18), "Ваши активы составили 50%");
     } else {
-      EXPECT_EQ(Row(notice, 12), "Вам надо продать акции");
-      EXPECT_EQ(Row(notice, 14), "Ford Motor");
-      EXPECT_EQ(Row(notice, 16), "для восстановления");
-      EXPECT_EQ(Row(notice, 18), "50%-ой доли в акциях");
+      EXPECT_EQ(Trimmed(notice, 12), "Вам надо продать акции");
+      EXPECT_EQ(Trimmed(notice, 14), "Ford Motor");
+      EXPECT_EQ(Trimmed(notice, 16), "для восстановления");
+      EXPECT_EQ(Trimmed(notice, 18), "50%-ой доли в акциях");
       EXPECT_EQ(ScreenText(2, 45, 15, seen.at(1)), "Отчет о продаже");
       EXPECT_EQ(UsedSlots(P()), 0);
       // 2,000 less 40 commission and the 1,500 loan, with the tax credit on the loss.
@@ -109,7 +91,7 @@ TEST_F(AccountingTest, TwoCalledPositionsAreBothDealtWithInOneWeek) {
   P().positions[2] = Long(3, 10, 20, 0);     // sound
   // Each: the notice, then the sale report; the second has moved into slot 0.
   ASSERT_TRUE(Run("xxxx", [] { MarginCalls(); }));
-  EXPECT_EQ(Row(seen.at(2), 14), "Chrysler");
+  EXPECT_EQ(Trimmed(seen.at(2), 14), "Chrysler");
   EXPECT_EQ(UsedSlots(P()), 1);
   EXPECT_EQ(P().positions[0].stock, 3);
 }
@@ -121,11 +103,11 @@ TEST_F(AccountingTest, UnpaidInterestForcesSalesUntilTheCashIsNoLongerNegative) 
   P().positions[0] = Long(1, 100, 100, 5200);  // 48 %: not called
   // The request; Esc in the list brings it back; then one share sold.
   ASSERT_TRUE(Run("x{Esc}x{Enter}1{Enter}x", [] { ProcessWeek(0); }));
-  EXPECT_EQ(Row(seen.at(0), 8), "Вынужденная продажа");
-  EXPECT_EQ(Row(seen.at(0), 12), "Продайте акции");
-  EXPECT_EQ(Row(seen.at(0), 14), "или опционы для оплаты");
-  EXPECT_EQ(Row(seen.at(0), 16), "процентов");
-  EXPECT_EQ(Row(seen.at(2), 8), "Вынужденная продажа");
+  EXPECT_EQ(Trimmed(seen.at(0), 8), "Вынужденная продажа");
+  EXPECT_EQ(Trimmed(seen.at(0), 12), "Продайте акции");
+  EXPECT_EQ(Trimmed(seen.at(0), 14), "или опционы для оплаты");
+  EXPECT_EQ(Trimmed(seen.at(0), 16), "процентов");
+  EXPECT_EQ(Trimmed(seen.at(2), 8), "Вынужденная продажа");
   EXPECT_EQ(P().positions[0].quantity, 99);
   EXPECT_NEAR(P().cash, 5 + 5 * 0.05f / 52.0 - 10 + 47.2, 1e-4);
   EXPECT_EQ(game.marginCall[0], 0);
@@ -167,9 +149,9 @@ TEST_F(AccountingTest, OptionsLapseInTheirWeekWithTheReliefOnTwoPagesAndPerPlaye
   EXPECT_EQ(UsedSlots(P(1)), 0);
 
   const TextScreen& page1 = seen.at(0);
-  EXPECT_EQ(Row(page1, 4), "Окончание опциона");
-  EXPECT_EQ(Row(page1, 5), "Anna");
-  EXPECT_EQ(Row(page1, 7), "Истек срок действия опционов:");
+  EXPECT_EQ(Trimmed(page1, 4), "Окончание опциона");
+  EXPECT_EQ(Trimmed(page1, 5), "Anna");
+  EXPECT_EQ(Trimmed(page1, 7), "Истек срок действия опционов:");
   EXPECT_EQ(ScreenText(11, 16, 3, page1), "FRD");
   EXPECT_EQ(ScreenText(11, 23, 14, page1), "    3 лотов   ");
   EXPECT_EQ(ScreenText(12, 23, 14, page1), "    1 лотов   ");
@@ -180,10 +162,10 @@ TEST_F(AccountingTest, OptionsLapseInTheirWeekWithTheReliefOnTwoPagesAndPerPlaye
   EXPECT_EQ(ScreenText(10, 22, 1, page1), "┼");
   EXPECT_EQ(ScreenText(20, 37, 1, page1), "╧");
   const TextScreen& page2 = seen.at(1);
-  EXPECT_EQ(Row(page2, 7), "Это - окончившиеся опционы..");
+  EXPECT_EQ(Trimmed(page2, 7), "Это - окончившиеся опционы..");
   EXPECT_EQ(ScreenText(11, 16, 3, page2), "BOE");
   EXPECT_EQ(Trim(ScreenText(12, 13, 14, page2)), "");
-  EXPECT_EQ(Row(seen.at(2), 5), "Boris");
+  EXPECT_EQ(Trimmed(seen.at(2), 5), "Boris");
 }
 
 TEST_F(AccountingTest, MonthlyReportNumbersTheMonthAndAddsUp) {
@@ -208,7 +190,7 @@ TEST_F(AccountingTest, MonthlyReportNumbersTheMonthAndAddsUp) {
     const TextScreen& s = atWait;
     EXPECT_EQ(game.reportShown, 1);
     EXPECT_EQ(ScreenText(6, 34, 13, s), "Краткий отчет");
-    EXPECT_EQ(Row(s, 7), "Anna");
+    EXPECT_EQ(Trimmed(s, 7), "Anna");
     EXPECT_EQ(Trim(ScreenText(8, 37, 9, s)), "Месяц " + std::to_string(c.month));
     EXPECT_EQ(ScreenText(11, 23, 16, s), "Начальный баланс");
     EXPECT_EQ(ScreenText(13, 23, 22, s), "Процент получ.  (5.0%)");

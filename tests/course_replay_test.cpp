@@ -42,27 +42,6 @@ std::string Cheat(const std::vector<std::pair<std::string, std::string>>& perPla
   return s;
 }
 
-// Centred text of a row inside a frame: the blanks and frame lines around it trimmed.
-std::string Trimmed(const ReplayScreen& s, int row) {
-  std::string r = s.rows.at(static_cast<size_t>(row - 1));
-  const std::string frame = "║";
-  for (;;) {
-    size_t a = r.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    r = r.substr(a);
-    if (r.compare(0, frame.size(), frame) == 0) r = r.substr(frame.size());
-    else break;
-  }
-  for (;;) {
-    size_t b = r.find_last_not_of(' ');
-    r = r.substr(0, b + 1);
-    if (r.size() >= frame.size() && r.compare(r.size() - frame.size(), frame.size(), frame) == 0)
-      r = r.substr(0, r.size() - frame.size());
-    else break;
-  }
-  return r;
-}
-
 // Whether the text stands at (row, col).
 bool At(const ReplayScreen& s, int row, int col, const std::string& text) { return s.At(row, col, text); }
 
@@ -71,11 +50,7 @@ struct Panel {
   std::string name, status, capital, cash, paid, earned, change;
 };
 Panel LeftPanel(const ReplayScreen& s) {
-  auto field = [&](int row) {
-    std::string t = s.Text(row, 2, 15);
-    size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
-  };
+  auto field = [&](int row) { return Trim(s.Text(row, 2, 15)); };
   return {field(2), field(5), field(8), field(11), field(14), field(18), field(22)};
 }
 

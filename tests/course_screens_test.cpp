@@ -10,6 +10,7 @@
 #include "players/course_statistics.h"
 #include "screens/player_panel.h"
 #include "tests/dialog_fixture.h"
+#include "tests/screen_text.h"
 #include "textui/screen.h"
 
 namespace {
@@ -85,11 +86,7 @@ TEST_F(CourseScreensTest, StatisticsTellGainOrLossAndWhatTheNextStatusNeeds) {
        "нужно увеличить капитал на -$2,000"},
       {5, 40000, 1200000, " Капитал увеличился", " $1,160,000", "Вы завершили этот игровой курс Златовратом!", ""},
   };
-  auto trimmed = [](int row) {
-    std::string s = ScreenText(row, 18, 46, atWait);
-    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-  };
+  auto trimmed = [](int row) { return Trim(ScreenText(row, 18, 46, atWait)); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next);
     PlayerRecord& p = game.players[0];

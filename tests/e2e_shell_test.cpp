@@ -2,40 +2,12 @@
 // catalogue panel and PLAYER.DAT.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/cp866.h"
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
-
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-// n characters of a UTF-8 line from column c (1-based).
-std::string Columns(const std::string& line, int c, int n) {
-  auto offset = [&](int chars) {
-    size_t i = 0;
-    while (chars > 0 && i < line.size()) {
-      ++i;
-      while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
-      --chars;
-    }
-    return i;
-  };
-  size_t a = offset(c - 1), b = offset(c - 1 + n);
-  return line.substr(a, b - a);
-}
-
-}  // namespace
 
 TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";

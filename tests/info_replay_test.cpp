@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-std::string Row(const ReplayScreen& s, int row) { return s.rows.at(static_cast<size_t>(row - 1)); }
-
 // The text of a journal row inside its frame.
 std::string JournalLine(const ReplayScreen& s, int row) { return Trim(s.Text(row, 5, 73)); }
 

@@ -35,11 +35,6 @@ std::string Rule(int n) {
   return s;
 }
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // Record files of fixed-length records padded with blanks; texts are UTF-8.
 std::string Records(int count, int width, const std::vector<std::pair<int, std::string>>& texts) {
   std::string file(static_cast<size_t>(count * width), ' ');
@@ -67,7 +62,6 @@ class InfoScreensTest : public DialogTest {
   }
   // The screen of the n-th key wait of the last run.
   static const TextScreen& At(size_t n) { return seen.at(n); }
-  static std::string Row(int row, const TextScreen& s) { return ScreenText(row, 1, 80, s); }
 };
 
 TEST(InfoFigures, ScalesPointsBarsAndMarks) {
@@ -138,7 +132,7 @@ TEST_F(InfoScreensTest, PriceBoardShowsStrikesOfACallAndAPutBoughtNow) {
   EXPECT_EQ(ScreenText(7, 59, 1, atWait), "┼");
   EXPECT_EQ(ScreenText(23, 59, 1, atWait), "╧");
   EXPECT_EQ(ScreenText(3, 33, 1, atWait), "╤");
-  EXPECT_TRUE(Row(25, atWait).find("Выход - любая клавиша") != std::string::npos);
+  EXPECT_TRUE(Row(atWait, 25).find("Выход - любая клавиша") != std::string::npos);
 }
 
 TEST_F(InfoScreensTest, DescriptionsAreRememberedAndAnUnreadableOneIsBlank) {
@@ -224,7 +218,7 @@ TEST_F(InfoScreensTest, JournalPagesOfAWeekWithNamesFiguresWrapsAndKeys) {
   EXPECT_EQ(p16.cells[21][78].ch, 0xFE);  // the last week: the mark at the bottom
   EXPECT_EQ(ScreenText(3, 78, 1, p16), "╦");
   EXPECT_EQ(ScreenText(23, 78, 1, p16), "╩");
-  EXPECT_TRUE(Row(25, p16).find("PgUp PgDn") != std::string::npos);
+  EXPECT_TRUE(Row(p16, 25).find("PgUp PgDn") != std::string::npos);
 
   const TextScreen& full = At(1);
   EXPECT_EQ(ScreenText(2, 11, 2, full), "15");
@@ -283,12 +277,12 @@ TEST_F(InfoScreensTest, JournalLinesOfEveryKindAndAnUnreadableMessage) {
   g.week = 14;
   ASSERT_TRUE(Run("x", [] { ShowJournal(); }));
   std::string screen;
-  for (int row = 1; row <= 25; ++row) screen += Row(row, atWait);
+  for (int row = 1; row <= 25; ++row) screen += Row(atWait, row);
   EXPECT_NE(screen.find("RFILE: get bad record num #1"), std::string::npos);
   EXPECT_EQ(screen.find("Прежний текст"), screen.rfind("Прежний текст"));  // shown once only
   EXPECT_EQ(atWait.cells[3][78].ch, 0xFE);  // one week of play: the mark at the top
   const std::string line = "Hewlett-Packard" + unbroken;
-  EXPECT_EQ(ScreenText(9, 5, 73, atWait), line.substr(0, 73)) << Row(9, atWait);
+  EXPECT_EQ(ScreenText(9, 5, 73, atWait), line.substr(0, 73)) << Row(atWait, 9);
   EXPECT_EQ(Trim(ScreenText(10, 5, 73, atWait)), line.substr(73));
   EXPECT_EQ(ScreenText(9, 78, 1, atWait), "║");
   CloseCourseFiles();
@@ -357,7 +351,7 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   ASSERT_TRUE(Run("{Home}{End}{Left}{Right}{Home}{Left}{Enter}", [] { ShowChart(8, 8); }));
   ASSERT_EQ(seen.size(), 7u);
   const TextScreen& open = At(0);
-  EXPECT_EQ(Trim(Row(2, open)), "General Motors");
+  EXPECT_EQ(Trim(Row(open, 2)), "General Motors");
   const char* labels[9] = {"   $40", "   $42", "   $44", "   $46", "   $49", "   $51", "   $53", "   $55", "   $57"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(ScreenText(19 - 2 * i, 3, 6, open), labels[i]) << i;
   EXPECT_EQ(ScreenText(19, 9, 3, open), "─┼─");
@@ -369,7 +363,7 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   EXPECT_EQ(ScreenText(21, 9, 7, open), "15   20");
   EXPECT_EQ(ScreenText(21, 74, 2, open), "80");
   EXPECT_EQ(ScreenText(23, 39, 6, open), "Недели");
-  EXPECT_TRUE(Row(25, open).find("PgUp PgDn") != std::string::npos);
+  EXPECT_TRUE(Row(open, 25).find("PgUp PgDn") != std::string::npos);
   // Weeks 16..80 in columns 11..75: week 50 on top, the others on the lowest row.
   EXPECT_EQ(ScreenText(3, 45, 1, open), "▓");
   EXPECT_EQ(open.cells[2][44].attr, kPointAttr);
@@ -383,12 +377,12 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   EXPECT_EQ(ScreenText(3, 11, 1, home), "▓");  // week 1
   EXPECT_EQ(ScreenText(3, 60, 1, home), "▓");  // week 50
   EXPECT_EQ(ScreenText(3, 45, 1, home), " ");
-  EXPECT_EQ(Row(19, home), Row(19, open));  // axes and labels stay
+  EXPECT_EQ(Row(home, 19), Row(open, 19));  // axes and labels stay
   EXPECT_EQ(ScreenText(21, 9, 2, At(2)), "15");
   EXPECT_EQ(ScreenText(21, 9, 2, At(3)), "14");
   EXPECT_EQ(ScreenText(3, 46, 1, At(3)), "▓");
   EXPECT_EQ(ScreenText(21, 9, 2, At(4)), "15");
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row, At(6)), Row(row, At(5))) << row;
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(At(6), row), Row(At(5), row)) << row;
 }
 
 TEST_F(InfoScreensTest, TwoSeriesChartsStandAboveEachOther) {
@@ -401,8 +395,8 @@ TEST_F(InfoScreensTest, TwoSeriesChartsStandAboveEachOther) {
   ASSERT_TRUE(Run("{Right}x", [] { ShowChart(0, 1); }));
   ASSERT_EQ(seen.size(), 2u);
   const TextScreen& s = At(0);
-  EXPECT_EQ(Trim(Row(1, s)), "Рынок акций");
-  EXPECT_EQ(Trim(Row(13, s)), Utf8(kIndustryNames[1]));
+  EXPECT_EQ(Trim(Row(s, 1)), "Рынок акций");
+  EXPECT_EQ(Trim(Row(s, 13)), Utf8(kIndustryNames[1]));
   // $601..$641 over 8 rows: a step of 5 dollars, labels every 10.
   const char* top[5] = {"  $601", "  $611", "  $621", "  $631", "  $641"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ScreenText(10 - 2 * i, 3, 6, s), top[i]) << i;
@@ -419,9 +413,9 @@ TEST_F(InfoScreensTest, TwoSeriesChartsStandAboveEachOther) {
   EXPECT_EQ(ScreenText(21, 51, 1, s), " ");
   EXPECT_EQ(ScreenText(9, 11, 1, s), "▓");   // week 1 at $601
   EXPECT_EQ(ScreenText(2, 50, 1, s), "▓");   // week 40 at $640
-  EXPECT_TRUE(Row(25, s).find("Выход - любая клавиша") != std::string::npos);
+  EXPECT_TRUE(Row(s, 25).find("Выход - любая клавиша") != std::string::npos);
   // Forty weeks fit: no key moves the window.
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row, At(1)), Row(row, s)) << row;
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(At(1), row), Row(s, row)) << row;
 }
 
 TEST_F(InfoScreensTest, CapitalChartsOfTwoPlayersAndOfOne) {
@@ -438,8 +432,8 @@ TEST_F(InfoScreensTest, CapitalChartsOfTwoPlayersAndOfOne) {
   ASSERT_TRUE(Run("{Home}{End}x", [] { ShowCapitalChart(); }));
   ASSERT_EQ(seen.size(), 3u);
   const TextScreen& s = At(0);
-  EXPECT_EQ(Trim(Row(1, s)), "Anna");
-  EXPECT_EQ(Trim(Row(13, s)), "Boris");
+  EXPECT_EQ(Trim(Row(s, 1)), "Anna");
+  EXPECT_EQ(Trim(Row(s, 13)), "Boris");
   EXPECT_EQ(ScreenText(10, 2, 11, s), "         $0");
   EXPECT_EQ(ScreenText(4, 2, 11, s), "   $750,000");
   EXPECT_EQ(ScreenText(2, 2, 11, s), " $1,000,000");
@@ -468,7 +462,7 @@ TEST_F(InfoScreensTest, CapitalChartsOfTwoPlayersAndOfOne) {
   game.players[1].capitalHistory[14] = 1000000;
   game.players[1].capitalHistory[15] = 10000;
   ASSERT_TRUE(Run("x", [] { ShowCapitalChart(); }));
-  EXPECT_EQ(Trim(Row(2, atWait)), "Boris");
+  EXPECT_EQ(Trim(Row(atWait, 2)), "Boris");
   EXPECT_EQ(ScreenText(19, 2, 11, atWait), "         $0");
   EXPECT_EQ(ScreenText(3, 2, 11, atWait), " $1,000,000");
   EXPECT_EQ(ScreenText(21, 13, 2, atWait), "13");
@@ -494,7 +488,7 @@ TEST_F(InfoScreensTest, ChartChooserMarksTheFirstChoiceAndRemembersIt) {
   EXPECT_EQ(ScreenText(23, 24, 31, At(1)), "  Выберите второй график ...   ");
   EXPECT_EQ(ScreenText(6, 6, 1, At(2)), " ");  // back to the first choice
   EXPECT_EQ(ScreenText(6, 30, 1, At(4)), "►");
-  EXPECT_EQ(Trim(Row(2, At(5))), Utf8(kIndustryNames[1]));
+  EXPECT_EQ(Trim(Row(At(5), 2)), Utf8(kIndustryNames[1]));
   EXPECT_EQ(ScreenText(20, 10, 1, At(5)), "│");
   EXPECT_EQ(game.chartItem, 1);
   // The next visit opens on it.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,8 @@ int RunGame(const std::string& dir, const std::string& env, const std::string& a
 std::vector<std::string> DataFileList() { return {std::begin(kDataFiles), std::end(kDataFiles)}; }
 
 std::vector<std::string> TrimmedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-  }
+  std::vector<std::string> lines = Lines(text);
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
   lines.resize(25);
   return lines;
 }

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,6 @@ ToolRun RunTool(const std::string& dir) {
   std::string cmd = "cd '" + dir + "' && '" + kTool + "' 2>/dev/null";
   r.exitCode = RunCommand(cmd, r.out);
   return r;
-}
-
-std::vector<std::string> Lines(const std::string& s) {
-  std::vector<std::string> v;
-  std::istringstream in(s);
-  for (std::string line; std::getline(in, line);) v.push_back(line);
-  return v;
 }
 
 std::string Counters(int16_t run, int16_t skip) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/cp866.h"
 #include "core/game.h"
 #include "game/startup.h"
 #include "market/market_init.h"
@@ -17,12 +16,6 @@
 #include "textui/pc.h"
 
 namespace {
-
-std::string Row(const TextScreen& s, int row, int col, int n) {
-  std::string out;
-  for (int c = col; c < col + n; ++c) out += static_cast<char>(s.cells[row - 1][c - 1].ch);
-  return out;
-}
 
 class PriceUpdate : public testing::Test {
  protected:
@@ -140,10 +133,10 @@ TEST_F(PriceUpdate, WarningAtWeekEightySevenOnly) {
   EXPECT_EQ(seen.size(), 1u);
   EXPECT_EQ(bells, 1);
   const TextScreen& w = atWait;
-  EXPECT_EQ(Row(w, 9, 36, 10), "Внимание !"_cp);
-  EXPECT_EQ(Row(w, 11, 27, 27), "  Осталось только 4 недели "_cp);
-  EXPECT_EQ(Row(w, 12, 31, 19), " до окончания курса"_cp);
-  EXPECT_EQ(Row(w, 14, 36, 10), std::string(10, ' '));
+  EXPECT_EQ(ScreenText(9, 36, 10, w), "Внимание !");
+  EXPECT_EQ(ScreenText(11, 27, 27, w), "  Осталось только 4 недели ");
+  EXPECT_EQ(ScreenText(12, 31, 19, w), " до окончания курса");
+  EXPECT_EQ(ScreenText(14, 36, 10, w), std::string(10, ' '));
   EXPECT_EQ(w.cells[7][24].ch, 0xC9);  // the window's double frame over rows 8..15,
   EXPECT_EQ(w.cells[14][54].ch, 0xBC); // columns 25..55
   EXPECT_EQ(w.cells[7][24].attr & 0x0F, RoleColour(kRoleWindow));

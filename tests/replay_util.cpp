@@ -16,26 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-size_t Utf8Offset(const std::string& s, int chars) {
-  size_t i = 0;
-  while (chars > 0 && i < s.size()) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-    --chars;
-  }
-  return i;
-}
-
-}  // namespace
-
-std::string ReplayScreen::Text(int r, int c, int n) const {
-  const std::string& row = rows.at(static_cast<size_t>(r - 1));
-  size_t a = Utf8Offset(row, c - 1);
-  size_t b = Utf8Offset(row, c - 1 + n);
-  return row.substr(a, b - a);
-}
+std::string ReplayScreen::Text(int r, int c, int n) const { return Columns(rows.at(static_cast<size_t>(r - 1)), c, n); }
 
 int ReplayScreen::Attr(int r, int c) const {
   return std::stoi(attrs.at(static_cast<size_t>(r - 1)).substr(static_cast<size_t>(2 * (c - 1)), 2), nullptr, 16);
@@ -50,6 +31,10 @@ bool ReplayScreen::At(int r, int c, const std::string& text) const {
 bool ReplayScreen::RowHas(int r, const std::string& text) const {
   return rows.at(static_cast<size_t>(r - 1)).find(text) != std::string::npos;
 }
+
+std::string Row(const ReplayScreen& s, int row) { return s.rows.at(static_cast<size_t>(row - 1)); }
+
+std::string Trimmed(const ReplayScreen& s, int row) { return TrimFrame(Row(s, row)); }
 
 std::string ReplayScreen::Dump() const {
   std::string s;

@@ -6,6 +6,7 @@
 
 #include "core/data_files.h"
 #include "core/records.h"
+#include "tests/screen_text.h"
 
 struct ReplayScreen {
   int bells = 0;
@@ -21,6 +22,11 @@ struct ReplayScreen {
   bool RowHas(int r, const std::string& text) const;
   std::string Dump() const;
 };
+
+// Row `row` (1-based) of a replayed screen, all 80 columns, and its text inside its
+// frame.
+std::string Row(const ReplayScreen& s, int row);
+std::string Trimmed(const ReplayScreen& s, int row);
 
 struct ReplayResult {
   int exitCode = -1;

@@ -3,6 +3,7 @@
 // enforcement on saved courses whose prices move.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,47 @@ std::string CourseDir(const std::string& name) {
 }
 
 // The panel of slot 0: capital and cash as shown.
-std::string PanelField(const ReplayScreen& s, int row) {
-  std::string t = s.Text(row, 2, 15);
-  size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+std::string PanelField(const ReplayScreen& s, int row) { return Trim(s.Text(row, 2, 15)); }
+
+// The reports of a purchase and of a sale: each line from its label on, as the report
+// shows it; a line left empty is not checked. A report stands 17 columns right, beside
+// the first player's panel, or at the left, beside the second player's.
+struct PurchaseReport {
+  std::string week = "", firm = "", type = "", quantity = "", price = "", cost = "", loan = "", commission = "",
+              spent = "";
+};
+struct SaleReport {
+  std::string quantity = "", price = "", cost = "", loan = "", commission = "", proceeds = "", spent = "", tax = "",
+              received = "", net = "";
+};
+struct ReportLine {
+  int row, col;
+  const std::string& text;
+};
+
+void ExpectLines(const ReplayScreen& s, const char* title, int row, int col, std::initializer_list<ReportLine> lines) {
+  EXPECT_TRUE(s.At(row, col, title)) << s.Dump();
+  for (const ReportLine& l : lines)
+    if (!l.text.empty()) {
+      EXPECT_TRUE(s.At(l.row, l.col, l.text)) << "row " << l.row << ": " << l.text << "\n" << s.Dump();
+    }
+}
+
+void ExpectPurchaseReport(const ReplayScreen& s, const PurchaseReport& want, int d = 17) {
+  ExpectLines(s, "Отчет о покупке", 5, d + 25,
+              {{6, d + 29, want.week}, {9, d + 24, want.firm}, {10, d + 19, want.type},
+               {12, d + 19, want.quantity}, {13, d + 25, want.price}, {14, d + 20, want.cost},
+               {16, d + 23, want.loan}, {17, d + 17, want.commission}, {19, d + 20, want.spent}});
+}
+
+// Closing a short shows what buying back cost ("Затрачено") where a sale shows what it
+// brought ("Выручка").
+void ExpectSaleReport(const ReplayScreen& s, const SaleReport& want, int d = 17) {
+  ExpectLines(s, "Отчет о продаже", 2, d + 28,
+              {{9, d + 22, want.quantity}, {10, d + 28, want.price}, {11, d + 23, want.cost},
+               {13, d + 25, want.loan}, {14, d + 20, want.commission}, {15, d + 25, want.proceeds},
+               {15, d + 23, want.spent}, {17, d + 27, want.tax}, {19, d + 24, want.received},
+               {21, d + 18, want.net}});
 }
 
 }  // namespace
@@ -78,16 +116,15 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   EXPECT_TRUE(ask.At(24, 35, std::string(29, ' ')));
 
   const ReplayScreen& report = r.screens[3];
-  EXPECT_TRUE(report.At(5, 42, "Отчет о покупке")) << report.Dump();
-  EXPECT_TRUE(report.At(6, 46, "Неделя 14"));
-  EXPECT_TRUE(report.At(9, 41, "Фирма: Ford Motor"));
-  EXPECT_TRUE(report.At(10, 36, " Тип бумаг: Акция \"Лонг\""));
-  EXPECT_TRUE(report.At(12, 36, "Количество:           12"));
-  EXPECT_TRUE(report.At(13, 42, "Цена:       $38.00"));
-  EXPECT_TRUE(report.At(14, 37, "Стоимость:      $456.00"));
-  EXPECT_TRUE(report.At(16, 40, "Кредит:        $0.00"));
-  EXPECT_TRUE(report.At(17, 34, "Комиссионные:        $9.12"));
-  EXPECT_TRUE(report.At(19, 37, "Затрачено:       $465.12"));
+  ExpectPurchaseReport(report, {.week = "Неделя 14",
+                                .firm = "Фирма: Ford Motor",
+                                .type = " Тип бумаг: Акция \"Лонг\"",
+                                .quantity = "Количество:           12",
+                                .price = "Цена:       $38.00",
+                                .cost = "Стоимость:      $456.00",
+                                .loan = "Кредит:        $0.00",
+                                .commission = "Комиссионные:        $9.12",
+                                .spent = "Затрачено:       $465.12"});
   EXPECT_EQ(PanelField(report, 11), "$9,535");
   EXPECT_TRUE(report.RowHas(25, "Выход - любая клавиша"));
   EXPECT_TRUE(r.screens[4].RowHas(4, "Главное меню")) << r.screens[4].Dump();
@@ -107,17 +144,16 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   EXPECT_TRUE(r.screens[6].RowHas(12, "Такого кол-ва у Вас нет")) << r.screens[6].Dump();
 
   const ReplayScreen& part = r.screens[7];
-  EXPECT_TRUE(part.At(2, 45, "Отчет о продаже")) << part.Dump();
-  EXPECT_TRUE(part.At(9, 39, "Количество:            5"));
-  EXPECT_TRUE(part.At(11, 40, "Стоимость:       $190.00"));
-  EXPECT_TRUE(part.At(15, 42, "Выручка:       $186.20"));
-  EXPECT_TRUE(part.At(17, 44, "Налог:         ($2.28)"));
-  EXPECT_TRUE(part.At(19, 41, "Получено:       $188.48"));
-  EXPECT_TRUE(part.At(21, 35, "Чистая прибыль:         ($5.32)"));
+  ExpectSaleReport(part, {.quantity = "Количество:            5",
+                          .cost = "Стоимость:       $190.00",
+                          .proceeds = "Выручка:       $186.20",
+                          .tax = "Налог:         ($2.28)",
+                          .received = "Получено:       $188.48",
+                          .net = "Чистая прибыль:         ($5.32)"});
   const ReplayScreen& all = r.screens[8];
-  EXPECT_TRUE(all.At(9, 39, "Количество:            7")) << all.Dump();
-  EXPECT_TRUE(all.At(17, 44, "Налог:         ($3.19)"));
-  EXPECT_TRUE(all.At(19, 41, "Получено:       $263.87"));
+  ExpectSaleReport(all, {.quantity = "Количество:            7",
+                         .tax = "Налог:         ($3.19)",
+                         .received = "Получено:       $263.87"});
   EXPECT_EQ(PanelField(all, 11), "$9,987");
 
   EXPECT_TRUE(r.screens[9].RowHas(16, "Ваш портфель пуст !")) << r.screens[9].Dump();
@@ -140,13 +176,13 @@ TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
   EXPECT_EQ(r.screens[2].Attr(8, 68), kBar);  // nothing right of Put
 
   const ReplayScreen& report = r.screens[3];
-  EXPECT_TRUE(report.At(10, 36, " Тип бумаг: Опцион \"Пут\"")) << report.Dump();
-  EXPECT_TRUE(report.At(12, 36, "Количество:            2 лотов"));
-  EXPECT_TRUE(report.At(13, 42, "Цена:      $113.62 за лот"));
-  EXPECT_TRUE(report.At(14, 37, "Стоимость:      $227.24"));
-  EXPECT_TRUE(report.At(16, 40, "Кредит:        $0.00"));
-  EXPECT_TRUE(report.At(17, 34, "Комиссионные:        $4.54"));
-  EXPECT_TRUE(report.At(19, 37, "Затрачено:       $231.78"));
+  ExpectPurchaseReport(report, {.type = " Тип бумаг: Опцион \"Пут\"",
+                                .quantity = "Количество:            2 лотов",
+                                .price = "Цена:      $113.62 за лот",
+                                .cost = "Стоимость:      $227.24",
+                                .loan = "Кредит:        $0.00",
+                                .commission = "Комиссионные:        $4.54",
+                                .spent = "Затрачено:       $231.78"});
 
   const ReplayScreen& list = r.screens[4];
   EXPECT_TRUE(list.At(7, 26, "    Пут   ")) << list.Dump();
@@ -167,19 +203,19 @@ TEST(TradingReplay, BrokerShortsAndBuysItBackAndBuysAPut) {
   EXPECT_EQ(r.screens[0].Attr(8, 42), kBar) << r.screens[0].Dump();
 
   const ReplayScreen& opened = r.screens[1];
-  EXPECT_TRUE(opened.At(10, 36, " Тип бумаг: Акция \"Шорт\"")) << opened.Dump();
-  EXPECT_TRUE(opened.At(14, 37, "Стоимость:    $3,800.00"));
-  EXPECT_TRUE(opened.At(16, 40, "Кредит:    $1,900.00"));
-  EXPECT_TRUE(opened.At(17, 34, "Комиссионные:       $76.00"));
-  EXPECT_TRUE(opened.At(19, 37, "Затрачено:     $1,976.00"));
+  ExpectPurchaseReport(opened, {.type = " Тип бумаг: Акция \"Шорт\"",
+                                .cost = "Стоимость:    $3,800.00",
+                                .loan = "Кредит:    $1,900.00",
+                                .commission = "Комиссионные:       $76.00",
+                                .spent = "Затрачено:     $1,976.00"});
 
   // Bought back at the same price: the commission both ways is the loss.
   const ReplayScreen& closed = r.screens[2];
-  EXPECT_TRUE(closed.At(13, 42, " Кредит:     $1,900.00")) << closed.Dump();
-  EXPECT_TRUE(closed.At(15, 40, "Затрачено:     $1,976.00"));
-  EXPECT_TRUE(closed.At(17, 44, "Налог:        ($45.60)"));
-  EXPECT_TRUE(closed.At(19, 41, "Получено:     $1,869.60"));
-  EXPECT_TRUE(closed.At(21, 35, "Чистая прибыль:       ($106.40)"));
+  ExpectSaleReport(closed, {.loan = " Кредит:     $1,900.00",
+                            .spent = "Затрачено:     $1,976.00",
+                            .tax = "Налог:        ($45.60)",
+                            .received = "Получено:     $1,869.60",
+                            .net = "Чистая прибыль:       ($106.40)"});
 
   const ReplayScreen& list = r.screens[3];
   EXPECT_TRUE(list.At(7, 26, "    Пут   ")) << list.Dump();
@@ -197,10 +233,10 @@ TEST(TradingReplay, CashBeyondTheShownMaximumBuysWhatItCovers) {
   ASSERT_EQ(r.screens.size(), 3u);
   EXPECT_TRUE(r.screens[0].At(20, 52, "(Максимальное:  99,999)")) << r.screens[0].Dump();
   const ReplayScreen& report = r.screens[1];
-  EXPECT_TRUE(report.At(12, 36, "Количество:      150,000")) << report.Dump();
-  EXPECT_TRUE(report.At(14, 37, "Стоимость:$5,700,000.00"));
-  EXPECT_TRUE(report.At(17, 34, "Комиссионные:  $114,000.00"));
-  EXPECT_TRUE(report.At(19, 37, "Затрачено: $5,814,000.00"));
+  ExpectPurchaseReport(report, {.quantity = "Количество:      150,000",
+                                .cost = "Стоимость:$5,700,000.00",
+                                .commission = "Комиссионные:  $114,000.00",
+                                .spent = "Затрачено: $5,814,000.00"});
   EXPECT_EQ(PanelField(report, 11), "$3,186,000");
 }
 
@@ -391,9 +427,9 @@ TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
     } else {
       EXPECT_TRUE(notice.RowHas(12, "Вам надо продать акции"));
       const ReplayScreen& sale = r.screens[1];
-      EXPECT_TRUE(sale.At(9, 39, "Количество:          100")) << sale.Dump();
-      EXPECT_TRUE(sale.At(10, 45, "Цена:        $20.00"));
-      EXPECT_TRUE(sale.At(13, 42, " Кредит:     $1,500.00"));
+      ExpectSaleReport(sale, {.quantity = "Количество:          100",
+                              .price = "Цена:        $20.00",
+                              .loan = " Кредит:     $1,500.00"});
       EXPECT_TRUE(r.screens[2].RowHas(4, "Главное меню")) << r.screens[2].Dump();
     }
   }
@@ -421,7 +457,7 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
   EXPECT_EQ(PanelField(list, 11), "-$3");
   // Esc leads back to the request; one share sold covers the interest.
   EXPECT_TRUE(r.screens[2].RowHas(8, "Вынужденная продажа")) << r.screens[2].Dump();
-  EXPECT_TRUE(r.screens[3].At(9, 39, "Количество:            1")) << r.screens[3].Dump();
+  ExpectSaleReport(r.screens[3], {.quantity = "Количество:            1"});
   const ReplayScreen& menu = r.screens[4];
   EXPECT_TRUE(menu.RowHas(4, "Главное меню")) << menu.Dump();
   EXPECT_EQ(PanelField(menu, 11), "$17");
@@ -443,8 +479,7 @@ TEST(TradingReplay, SecondPlayerTradesOnScreensWithoutTheShift) {
   EXPECT_TRUE(board.At(2, 65, "     Борис     "));
   EXPECT_TRUE(r.screens[1].At(20, 35, "(Максимальное:  257)")) << r.screens[1].Dump();
   const ReplayScreen& report = r.screens[2];
-  EXPECT_TRUE(report.At(5, 25, "Отчет о покупке")) << report.Dump();
-  EXPECT_TRUE(report.At(19, 20, "Затрачено:       $387.60"));
+  ExpectPurchaseReport(report, {.spent = "Затрачено:       $387.60"}, 0);
   EXPECT_TRUE(report.At(11, 64, "║    $9,612     ║"));
   const ReplayScreen& menu = r.screens[3];
   EXPECT_TRUE(menu.At(11, 1, "║    $10,000    ║")) << menu.Dump();
