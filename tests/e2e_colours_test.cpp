@@ -83,26 +83,23 @@ std::string WaitForScreen(const TmuxPane& p, const ReplayScreen& want, std::vect
   return wrong;
 }
 
-// The keys that pass the opening picture and the title may reach the main menu too,
-// more of them on a loaded machine; after one, the menu looks the same however many
-// follow. So the screens compared start with one key in the menu.
+// The main menu as the replay shows it: its timed waits run out, and the first key
+// rings in the menu, which looks the same after it.
 constexpr const char* kMenuAfterAKey = "x{screen}";
 
-// The game in a pane of its own, on a fresh game directory, ended with the scope;
-// the first key is the shell's, which starts the game.
+// The game in a pane of its own, on a fresh game directory, ended with the scope.
 struct Game {
   TmuxPane pane;
   Game(const std::string& name, const std::string& env)
-      : pane(TmuxStartGame(name, MakeGameDir("e2e_" + name), env)) {
-    TmuxKeys(pane, "x");
-  }
+      : pane(TmuxStartGame(name, MakeGameDir("e2e_" + name), env)) {}
   ~Game() { TmuxKill(pane); }
 };
 
 struct Step {
   const char* replayKeys;  // in the replay notation
   const char* tmuxKeys;    // tmux key names
-  const char* text;        // typed literally, after the keys
+  const char* text;        // typed literally, with Enter, after the keys once the pane
+  const char* prompt;      // shows this: an entry field drops the keys typed before it
 };
 
 class E2eColours : public testing::Test {
@@ -119,13 +116,13 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   // The main menu, F1, the catalogue with a player, the status table and the editor
   // with the bar on a switch.
   const Step steps[] = {
-      {"x", "x", ""},  // see kMenuAfterAKey
-      {"{F1}", "F1", ""},
-      {"x{Enter}Анна{Enter}", "x Enter", "Анна"},
-      {"{Home}{Enter}", "Home Enter", ""},
-      {"{Esc}{End}{Up}{Enter}", "Escape End Up Enter", ""},
-      {"{Down}{Down}{Down}{Down}", "Down Down Down Down", ""},
-      {"{Right}", "Right", ""},
+      {"x", "", "", ""},  // see kMenuAfterAKey: the terminal is in the main menu already
+      {"{F1}", "F1", "", ""},
+      {"x{Enter}Анна{Enter}", "x Enter", "Анна", "Введите Ваше имя"},
+      {"{Home}{Enter}", "Home Enter", "", ""},
+      {"{Esc}{End}{Up}{Enter}", "Escape End Up Enter", "", ""},
+      {"{Down}{Down}{Down}{Down}", "Down Down Down Down", "", ""},
+      {"{Right}", "Right", "", ""},
   };
   std::string script;
   for (const Step& s : steps) script += std::string(s.replayKeys) + "{screen}";
@@ -137,11 +134,12 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux"}) {
     Game game("colours", env);
     const TmuxPane& pane = game.pane;
-    ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << env << "\n" << TmuxCapture(pane);
+    ASSERT_TRUE(TmuxToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
     for (size_t i = 0; i < std::size(steps); ++i) {
       const Step& s = steps[i];
       if (*s.tmuxKeys) TmuxKeys(pane, s.tmuxKeys);
       if (*s.text) {
+        ASSERT_TRUE(TmuxWaitFor(pane, s.prompt)) << env << " step " << i << ":\n" << TmuxCapture(pane);
         TmuxText(pane, s.text);
         TmuxKeys(pane, "Enter");
       }
@@ -162,8 +160,7 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
   for (const char* env : {"TERM=vt100", "NO_COLOR=1"}) {
     Game game("mono", env);
     const TmuxPane& pane = game.pane;
-    ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << env << "\n" << TmuxCapture(pane);
-    TmuxKeys(pane, "x");
+    ASSERT_TRUE(TmuxToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
     // The menu bar (black on cyan) and the help bar (black on grey) are the only
     // dark-on-light cells of the main menu. With an empty catalogue "Модификация игры"
     // can be chosen (white), "Начало новой игры" cannot (grey): bold against plain.
@@ -191,8 +188,7 @@ TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
   ASSERT_GE(replay.screens.size(), 1u) << replay.output;
   Game game("centred", "");
   const TmuxPane& pane = game.pane;
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
-  TmuxKeys(pane, "x");
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxResize(pane, 100, 40);
   // Everything around the screen is blank in the terminal's own colours.
   auto centred = [](const std::vector<std::vector<PaneCell>>& cells) -> std::string {

@@ -12,8 +12,7 @@ namespace {
 // From the opening picture to week 14 of a new course of the first catalogue player at
 // the first status.
 void StartCourse(const TmuxPane& pane) {
-  // Keys end the opening picture and the title; a spare x only rings in the menu.
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");

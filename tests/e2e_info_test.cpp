@@ -15,7 +15,7 @@ TEST(E2eInfo, JournalAndChartsAreShownInTheTerminal) {
   TmuxPane pane = TmuxStartGame("info", dir);
   TmuxScope kill{pane};
 
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
 
   // The first week: the market's chart, the first industry's, the journal and the
   // summary, each left with a key.

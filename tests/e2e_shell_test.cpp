@@ -17,8 +17,7 @@ TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
 
   TmuxScope kill{pane};
 
-  // Keys end the opening picture and the title.
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
 
   // The empty catalogue puts the bar on "Ввод нового игрока".
   TmuxKeys(pane, "Enter");

@@ -43,19 +43,12 @@ class E2eTerminal : public testing::Test {
 // directories go on at the same time.
 std::string Scratch(const std::string& name) { return MakeScratchDir(name + "_" + std::to_string(getpid())); }
 
-bool Blank(const std::string& text) { return text.find_first_not_of(" \n") == std::string::npos; }
-
 // From the start to the main menu: a key starts the game, one ends the opening
-// picture (well before its 15 seconds), another the title. The pane turns blank when
-// the game takes the terminal, before the picture's wait begins, and that wait drops
-// the keys typed before it: the key that ends the picture is pressed until it has.
+// picture (blank without its file) well before its 15 seconds, another the title.
 void ToMainMenu(const TmuxPane& p) {
-  TmuxKeys(p, "Enter");
-  ASSERT_TRUE(TmuxWaitUntil(p, Blank)) << TmuxCapture(p);
   auto start = Clock::now();
-  ASSERT_TRUE(TmuxPressUntil(p, "ЗЛАТОВРАТ")) << TmuxCapture(p);
+  ASSERT_TRUE(TmuxToMainMenu(p)) << TmuxCapture(p);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(12)) << "the picture waited its 15 s";
-  ASSERT_TRUE(TmuxPressUntil(p, "Меню игрока")) << TmuxCapture(p);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
 
   TmuxPane pane = TmuxStartGame("install", elsewhere, "-u XDG_DATA_HOME HOME=" + home, {prefix + "/bin/zlatovrat"});
   TmuxScope kill{pane};
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
   TmuxKeys(pane, "y");
@@ -235,7 +235,7 @@ TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
 
   TmuxPane pane = TmuxStartGame("record", dir, "HOME=" + root + "/home", {kGame, "--record", record});
   TmuxScope kill{pane};
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Введите Ваше имя")) << TmuxCapture(pane);
   TmuxText(pane, "Ира");

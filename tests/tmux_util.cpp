@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -237,6 +238,39 @@ bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
   return TmuxWaitUntil(p, [&](const std::string& shown) { return shown.find(text) != std::string::npos; },
                        timeoutMs);
+}
+
+namespace {
+
+bool Shows(const std::string& pane, const char* text) { return pane.find(text) != std::string::npos; }
+
+// Whether the pane shows a picture: coloured cells and no text but half blocks. The
+// screen of a starting game is blank in the terminal's own colours, and a text screen
+// in monochrome paints no backgrounds.
+bool ShowsPicture(const TmuxPane& p, const std::string& pane) {
+  std::string rest = pane;
+  for (const char* block : {"▀", "▄", "█"})
+    for (size_t at; (at = rest.find(block)) != std::string::npos;) rest.replace(at, std::strlen(block), " ");
+  if (rest.find_first_not_of(" \n") != std::string::npos) return false;
+  return Tmux(p.socket, {"capture-pane", "-p", "-e"}).find("\x1b[") != std::string::npos;
+}
+
+}  // namespace
+
+bool TmuxToMainMenu(const TmuxPane& p) {
+  TmuxKeys(p, "Enter");
+  bool pictureEnded = false, titleEnded = false;
+  return TmuxWaitUntil(p, [&](const std::string& pane) {
+    if (Shows(pane, "Меню игрока")) return true;
+    if (!titleEnded && Shows(pane, "Модель рынка ценных бумаг")) {
+      TmuxKeys(p, "x");
+      titleEnded = pictureEnded = true;
+    } else if (!pictureEnded && ShowsPicture(p, pane)) {
+      TmuxKeys(p, "x");
+      pictureEnded = true;
+    }
+    return false;
+  });
 }
 
 bool TmuxPressUntil(const TmuxPane& p, const std::string& text) {

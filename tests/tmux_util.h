@@ -63,10 +63,19 @@ bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string
                    int timeoutMs = kTmuxWaitMs);
 // Polls the pane until it shows the text; false after the timeout.
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = kTmuxWaitMs);
-// Presses x until the pane shows the text. A key that arrives while a screen is still
-// being drawn may be swallowed by the wait that follows it, so one press is not enough;
-// a spare x does nothing in the main menu but ring the bell. The presses come further
-// apart the longer it takes; false after kTmuxWaitMs.
+// From the shell's screen of TmuxStartGame to the game's main menu, one key at a time:
+// Enter starts the game, x ends the opening picture once it shows and x the title once
+// it shows. A screen reaches the terminal only when the game waits for a key, after
+// that wait has dropped the keys typed before it; so a key sent then is never lost,
+// and none is left over for the main menu, where a stray key rings and drops the keys
+// typed after it. A monochrome terminal shows no picture.
+// False when the menu does not show within kTmuxWaitMs.
+bool TmuxToMainMenu(const TmuxPane& p);
+// Presses x until the pane shows the text, the presses further and further apart;
+// false after kTmuxWaitMs. A key that arrives before a wait begins may be dropped by
+// it, so one press may not be enough, and the presses may overshoot: where a spare x
+// is not harmless (in the main menu it drops the keys typed after it) use
+// TmuxToMainMenu.
 bool TmuxPressUntil(const TmuxPane& p, const std::string& text);
 // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
 std::string TmuxFormat(const TmuxPane& p, const std::string& format);
