@@ -446,7 +446,7 @@ TEST(CourseReplay, TwoPlayersSavingInOneWeekArePairedAndRestoredTogether) {
 // played on and saved again.
 TEST(CourseReplay, RestoredCourseOutlivesAHelpFileThatCannotBeRead) {
   std::string dir = CourseDir("course_nohelp", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   ASSERT_EQ(RunReplay(dir, kStartOne + "{Esc}YYx").exitCode, 3);
   ASSERT_EQ(CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag, 'Y');
   std::filesystem::remove(dir + "/MAIN.HLP");
@@ -467,7 +467,7 @@ TEST(CourseReplay, RestoredCourseOutlivesAHelpFileThatCannotBeRead) {
 // the course; he may then leave without saving.
 TEST(CourseReplay, SaveThatCannotBeCreatedLeavesThePlayerInTheCourse) {
   std::string dir = CourseDir("course_nosave", {{1, CataloguePlayer("Анна")}});
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   std::filesystem::create_directory(dir + "/ZLAT1.NEW");
   ReplayResult r = RunReplay(dir, kStartOne + "{Esc}YY{screen}x{screen}{Esc}YN{screen}");
   ASSERT_EQ(r.exitCode, 3) << r.output;

@@ -145,7 +145,7 @@ TEST_F(FileKinds, CreateMakesANewFileInPlaceOfWhateverHadTheName) {
 // The game with FIFOs for its help texts and a saved course: help ends the program
 // as for a missing help file, and the saved course counts as missing.
 TEST(FileKindsInTheGame, FifosCountAsMissingFiles) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string dir = MakeGameDir("fifo_game");
   for (const char* f : {"PLAYER.HLP", "MAIN.HLP", "ZLAT1.SAV"}) {
     unlink((dir + "/" + f).c_str());
@@ -165,7 +165,7 @@ TEST(FileKindsInTheGame, FifosCountAsMissingFiles) {
 // the player's where the game writes its seed, its catalogue and a saved course. The
 // player plays there: his file stays as it was.
 TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThrough) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   if (!OtherUserMissing().empty()) GTEST_SKIP() << OtherUserMissing();
   struct Case {
     const char* planted;
@@ -205,7 +205,7 @@ TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThroug
 // writes needs a writable place. (A refused write gets the record layer's diagnostic,
 // as for a link above.)
 TEST(FileKindsInTheGame, ReadOnlyDataFilesPlay) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   if (!OtherUserMissing().empty()) GTEST_SKIP() << OtherUserMissing();
   const std::string dir = MakeGameDir("read_only_data");
   SetWeeklyDisplays(dir, 0);

@@ -81,7 +81,7 @@ TEST(TerminalProgram, RefusesToRunWithoutATerminalBeforeTouchingAnything) {
 // to, is refused before anything is put there: another user could have planted a link
 // where the game writes a data file's copy (here to a private file of the player's).
 TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   if (!OtherUserMissing().empty()) GTEST_SKIP() << OtherUserMissing();
   struct Case {
     const char* what;
@@ -131,7 +131,7 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
 // user made in a shared directory, with a link where the first copy is written) is
 // refused; a recording that fails while its files are copied leaves nothing behind.
 TEST(Recording, WritesOverNothingAndLeavesNothingWhenItCannotStart) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   if (!OtherUserMissing().empty()) GTEST_SKIP() << OtherUserMissing();
   const std::string root = MakeScratchDir("record_refused");
   const std::string game = root + "/game", shared = root + "/shared", mine = root + "/mine";
@@ -220,14 +220,14 @@ TEST(Recording, PathsAreQuotedForTheShell) {
 // quote, gives the shell that very path.
 TEST(Recording, EndOfSessionNamesTheReplayCommandForTheShell) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   const std::string root = MakeScratchDir("record_quoted");
   const std::string dir = root + "/game", record = root + "/my bug's.keys";
   fs::create_directories(dir);
   CopyGameData(dir);
   TmuxPane pane = TmuxStartGame("record_quoted", dir, "HOME=" + root + "/home", {kGame, "--record", record});
   TmuxScope kill{pane};
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
   TmuxKeys(pane, "y");
