@@ -32,7 +32,7 @@ std::string InUse(const char* program, const std::string& dir) {
 }  // namespace
 
 TEST(DirLock, ReplayRefusesADirectoryThatAnotherGameHolds) {
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   std::string dir = MakeGameDir("lock_replay");
   ASSERT_EQ(LockGameDirectory(dir.c_str()), DirLock::kHeld);  // held until this process ends
   EXPECT_EQ(LockGameDirectory(dir.c_str()), DirLock::kInUse);
@@ -48,12 +48,12 @@ TEST(DirLock, ReplayRefusesADirectoryThatAnotherGameHolds) {
 // once the first has ended, the directory is free again.
 TEST(DirLock, SecondGameInTheTerminalIsRefusedUntilTheFirstEnds) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  ASSERT_TRUE(HaveGameData());
   std::string dir = MakeGameDir("lock_first");
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   TmuxPane first = TmuxStartGame("lock_first", dir);
   TmuxScope firstScope{first};
-  ASSERT_TRUE(TmuxPressUntil(first, "Меню игрока")) << TmuxCapture(first);
+  ASSERT_TRUE(TmuxToMainMenu(first)) << TmuxCapture(first);
   const auto before = Files(dir);
 
   // The second one is started elsewhere, so that its shell's files stay out of dir.
@@ -62,8 +62,8 @@ TEST(DirLock, SecondGameInTheTerminalIsRefusedUntilTheFirstEnds) {
   TmuxPane second = TmuxStartGame("lock_second", elsewhere, "", {game, "--dir", dir});
   TmuxScope secondScope{second};
   TmuxKeys(second, "Enter");
-  ASSERT_TRUE(TmuxWaitFor(second, "EXIT=1 ")) << TmuxCapture(second);
-  EXPECT_NE(TmuxCapture(second).find("EXIT=1 TTY=same"), std::string::npos) << TmuxCapture(second);
+  const std::string ended = TmuxWaitForGameEnd(second);
+  EXPECT_NE(ended.find("EXIT=1 TTY=same"), std::string::npos) << TmuxCapture(second);
   EXPECT_EQ(TmuxFormat(second, "#{alternate_on} #{cursor_flag}"), "0 1");
   EXPECT_EQ(ReadFile(elsewhere + "/stderr.txt"), InUse("zlatovrat", dir));
   EXPECT_EQ(Files(dir), before);

@@ -7,9 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/records.h"
@@ -44,51 +42,59 @@ void Launch(const TmuxPane& p, const std::string& tail = "") {
 }
 
 bool WaitForFormat(const TmuxPane& p, const std::string& format, const std::string& want) {
-  for (int t = 0; t < 30000; t += 50) {
-    if (TmuxFormat(p, format) == want) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return PollUntil([&] { return TmuxFormat(p, format) == want; });
 }
 
 // Waits until the file holds a whole line (the shell has finished writing it).
 std::string WaitForLine(const std::string& path) {
-  for (int t = 0; t < 30000; t += 50) {
-    std::string s = FileExists(path) ? ReadFile(path) : "";
-    if (!s.empty() && s.back() == '\n') return s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
+  std::string s;
+  return PollUntil([&] {
+           s = FileExists(path) ? ReadFile(path) : "";
+           return !s.empty() && s.back() == '\n';
+         })
+             ? s
+             : "";
 }
 
 // Until the process is gone (its parent, the interactive shell, has collected it).
 bool WaitForExit(int pid) {
-  for (int t = 0; t < 30000; t += 50) {
-    if (kill(pid, 0) != 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return PollUntil([&] { return kill(pid, 0) != 0; });
 }
 
 // The main screen, the cursor shown, the shell's modes (TmuxStartGame compares them).
 void ExpectShellBack(const TmuxPane& p, int status) {
   const std::string exit = "EXIT=" + std::to_string(status) + " ";
-  ASSERT_TRUE(TmuxWaitFor(p, exit)) << TmuxCapture(p);
-  std::string after = TmuxCapture(p);
+  const std::string after = TmuxWaitForGameEnd(p);
+  ASSERT_NE(after, "") << TmuxCapture(p);
   EXPECT_NE(after.find(exit + "TTY=same"), std::string::npos) << after;
   EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;
   EXPECT_EQ(TmuxFormat(p, "#{alternate_on} #{cursor_flag}"), "0 1") << "main screen, cursor shown";
 }
 
-// From the opening picture to the week menu of week 14 of a new course of the first
-// catalogue player; x also ends the weekly displays where they are on.
-void StartCourse(const TmuxPane& pane) {
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+// A full week change with the weekly displays on: each display ended by a key once it
+// shows (a key sent sooner may end the next one), up to the week menu of the week.
+void PassWeeklyDisplays(const TmuxPane& pane, const std::string& week) {
+  for (const char* display : {"Рынок акций", "Автомобильная отр.", "Финансовый журнал", "Средняя цена"}) {
+    ASSERT_TRUE(TmuxWaitFor(pane, display)) << TmuxCapture(pane);
+    TmuxKeys(pane, "x");
+  }
+  ASSERT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  " + week)) << TmuxCapture(pane);
+}
+
+// From the start of the game to the week menu of week 14 of a new course of the first
+// catalogue player, past the weekly displays where they are on.
+void StartCourse(const TmuxPane& pane, bool displays = false) {
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "выберите начальный статус")) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
-  ASSERT_TRUE(TmuxPressUntil(pane, "Главное меню")) << TmuxCapture(pane);
-  ASSERT_NE(TmuxCapture(pane).find("Неделя  14"), std::string::npos) << TmuxCapture(pane);
+  if (displays) {
+    PassWeeklyDisplays(pane, "14");
+  } else {
+    ASSERT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
+    ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+  }
 }
 
 std::string CourseDir(const std::string& name) {
@@ -131,7 +137,7 @@ TEST_F(E2eSignals, SuspendGivesTheShellItsTerminalAndFgDrawsTheGameAgain) {
     TmuxScope scope{pane};
     Type(pane, "stty -g >before.txt");
     Launch(pane);
-    ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+    ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
     if (way[0] == 'C') {
       TmuxKeys(pane, "C-z");
     } else {
@@ -152,7 +158,7 @@ TEST_F(E2eSignals, SuspendGivesTheShellItsTerminalAndFgDrawsTheGameAgain) {
     Type(pane, "fg");
     ASSERT_TRUE(WaitForFormat(pane, "#{alternate_on}", "1")) << TmuxCapture(pane);
     ASSERT_TRUE(TmuxWaitFor(pane, "F2-Сокращения")) << TmuxCapture(pane);
-    EXPECT_NE(TmuxCapture(pane).find("Меню игрока"), std::string::npos) << TmuxCapture(pane);
+    EXPECT_TRUE(TmuxWaitFor(pane, "Меню игрока")) << TmuxCapture(pane);
     TmuxKeys(pane, "Down");
     ASSERT_TRUE(TmuxWaitFor(pane, "Изменение игровых параметров")) << TmuxCapture(pane);
     EXPECT_EQ(TmuxCapture(pane).find("[B"), std::string::npos) << TmuxCapture(pane);
@@ -171,7 +177,7 @@ TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     std::string dir = CourseDir("e2e_end" + std::to_string(sig));
-    if (dir.empty()) GTEST_SKIP() << "course data not built";
+    ASSERT_FALSE(dir.empty());
     TmuxPane pane = TmuxStartGame("end" + std::to_string(sig), dir);
     TmuxScope scope{pane};
     StartCourse(pane);
@@ -186,11 +192,11 @@ TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
 
 TEST_F(E2eSignals, OutsideACourseAnEndingSignalOnlyGivesTheTerminalBack) {
   std::string dir = CourseDir("e2e_end_menu");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   const std::string catalogue = ReadFile(dir + "/PLAYER.DAT");
   TmuxPane pane = TmuxStartGame("end_menu", dir);
   TmuxScope scope{pane};
-  ASSERT_TRUE(TmuxPressUntil(pane, "Меню игрока")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   int pid = TmuxGamePid(pane);
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGHUP), 0);
@@ -203,7 +209,7 @@ TEST_F(E2eSignals, OutsideACourseAnEndingSignalOnlyGivesTheTerminalBack) {
 // longer than one read of the game's, is thrown away instead of going to the shell.
 TEST_F(E2eSignals, CtrlCInsideAPasteSavesTheCourseAndDropsTheRestOfThePaste) {
   std::string dir = CourseDir("e2e_paste");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   TmuxPane pane = TmuxStartShell("paste", dir);
   TmuxScope scope{pane};
   Type(pane, "stty -g >before.txt");
@@ -233,30 +239,24 @@ TEST_F(E2eSignals, CtrlCInsideAPasteSavesTheCourseAndDropsTheRestOfThePaste) {
 // next run restores through the main menu.
 TEST_F(E2eSignals, ClosedWindowDuringAWeekChangeSavesTheWeekBeforeForTheNextRun) {
   std::string dir = CourseDir("e2e_closed");
-  if (dir.empty()) GTEST_SKIP() << "course data not built";
+  ASSERT_FALSE(dir.empty());
   SetWeeklyDisplays(dir, 1);
   {
     TmuxPane pane = TmuxStartGame("closed", dir);
     TmuxScope scope{pane};
-    StartCourse(pane);
+    StartCourse(pane, true);
     if (HasFatalFailure()) return;
     TmuxKeys(pane, "Enter");
     ASSERT_TRUE(TmuxWaitFor(pane, "Недели")) << TmuxCapture(pane);
   }  // the window, its terminal and its server go
-  bool saved = false;
-  for (int t = 0; t < 30000 && !saved; t += 50) {
-    saved = CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag == 'Y';
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(saved);
+  ASSERT_TRUE(PollUntil([&] { return CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag == 'Y'; }));
   ExpectSavedAt(dir, 14);
 
   TmuxPane again = TmuxStartGame("closed_again", dir);
   TmuxScope scopeAgain{again};
-  ASSERT_TRUE(TmuxPressUntil(again, "Меню игрока")) << TmuxCapture(again);
+  ASSERT_TRUE(TmuxToMainMenu(again)) << TmuxCapture(again);
   TmuxKeys(again, "Home Down Enter");
-  ASSERT_TRUE(TmuxPressUntil(again, "Главное меню")) << TmuxCapture(again);
-  EXPECT_NE(TmuxCapture(again).find("Неделя  15"), std::string::npos) << TmuxCapture(again);
+  PassWeeklyDisplays(again, "15");
   EXPECT_FALSE(FileExists(dir + "/ZLAT1.SAV"));
 }
 
@@ -284,7 +284,7 @@ TEST_F(E2eSignals, OtherEndingSignalsGiveTheTerminalBackAndEndAsTheSignal) {
   }
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].sig);
-    ASSERT_TRUE(TmuxPressUntil(panes[i], "Меню игрока")) << TmuxCapture(panes[i]);
+    ASSERT_TRUE(TmuxToMainMenu(panes[i])) << TmuxCapture(panes[i]);
     int pid = TmuxGamePid(panes[i]);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, cases[i].sig), 0);

@@ -25,12 +25,8 @@ class E2eTerminal : public testing::Test {
   }
   // After the game has ended: the shell's own screen is back, with its modes.
   void ExpectShellBack(const std::string& exitStatus) {
-    // The shell's line once it is whole.
-    std::string after;
-    ASSERT_TRUE(TmuxWaitUntil(pane, [&](const std::string& text) {
-      after = text;
-      return text.find("TTY=same") != std::string::npos || text.find("TTY=changed") != std::string::npos;
-    })) << after;
+    const std::string after = TmuxWaitForGameEnd(pane);
+    ASSERT_NE(after, "") << TmuxCapture(pane);
     EXPECT_NE(after.find("EXIT=" + exitStatus + " TTY=same"), std::string::npos) << after;
     EXPECT_NE(after.find("SHELL-BEFORE"), std::string::npos) << after;
     EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;

@@ -216,28 +216,39 @@ std::string TmuxFormat(const TmuxPane& p, const std::string& format) {
 }
 
 int TmuxGamePid(const TmuxPane& p) {
-  const auto end = Clock::now() + std::chrono::milliseconds(kTmuxWaitMs);
-  do {
+  int pid = -1;
+  PollUntil([&] {
     std::ifstream in(p.dir + "/game.pid");
-    int pid = 0;
-    if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(kPollInterval);
-  } while (Clock::now() < end);
-  return -1;
+    return in >> pid && pid > 0;
+  });
+  return pid > 0 ? pid : -1;
 }
 
-bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds, int timeoutMs) {
+bool PollUntil(const std::function<bool()>& holds, int timeoutMs) {
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   do {
-    if (holds(TmuxCapture(p))) return true;
+    if (holds()) return true;
     std::this_thread::sleep_for(kPollInterval);
   } while (Clock::now() < end);
   return false;
 }
 
+bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds, int timeoutMs) {
+  return PollUntil([&] { return holds(TmuxCapture(p)); }, timeoutMs);
+}
+
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
   return TmuxWaitUntil(p, [&](const std::string& shown) { return shown.find(text) != std::string::npos; },
                        timeoutMs);
+}
+
+std::string TmuxWaitForGameEnd(const TmuxPane& p) {
+  std::string shown;
+  const bool ended = TmuxWaitUntil(p, [&](const std::string& text) {
+    shown = text;
+    return text.find("TTY=same") != std::string::npos || text.find("TTY=changed") != std::string::npos;
+  });
+  return ended ? shown : "";
 }
 
 namespace {
@@ -258,7 +269,7 @@ bool ShowsPicture(const TmuxPane& p, const std::string& pane) {
 }  // namespace
 
 bool TmuxToMainMenu(const TmuxPane& p) {
-  TmuxKeys(p, "Enter");
+  if (Shows(TmuxCapture(p), "SHELL-BEFORE")) TmuxKeys(p, "Enter");
   bool pictureEnded = false, titleEnded = false;
   return TmuxWaitUntil(p, [&](const std::string& pane) {
     if (Shows(pane, "Меню игрока")) return true;

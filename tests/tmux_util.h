@@ -58,14 +58,16 @@ std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p);
 // loaded on every core, running sanitized builds in parallel, is slow. A wait that
 // succeeds returns as soon as the pane holds what it waits for.
 inline constexpr int kTmuxWaitMs = 120000;
+// Polls until `holds` is true; false after the timeout.
+bool PollUntil(const std::function<bool()>& holds, int timeoutMs = kTmuxWaitMs);
 // Polls the pane until its text satisfies `holds`; false after the timeout.
 bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds,
                    int timeoutMs = kTmuxWaitMs);
 // Polls the pane until it shows the text; false after the timeout.
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = kTmuxWaitMs);
-// From the shell's screen of TmuxStartGame to the game's main menu, one key at a time:
-// Enter starts the game, x ends the opening picture once it shows and x the title once
-// it shows. A screen reaches the terminal only when the game waits for a key, after
+// From the start of the game to its main menu, one key at a time: Enter starts the
+// game when the pane shows the shell's screen of TmuxStartGame, x ends the opening
+// picture once it shows and x the title once it shows. A screen reaches the terminal only when the game waits for a key, after
 // that wait has dropped the keys typed before it; so a key sent then is never lost,
 // and none is left over for the main menu, where a stray key rings and drops the keys
 // typed after it. A monochrome terminal shows no picture.
@@ -77,6 +79,9 @@ bool TmuxToMainMenu(const TmuxPane& p);
 // is not harmless (in the main menu it drops the keys typed after it) use
 // TmuxToMainMenu.
 bool TmuxPressUntil(const TmuxPane& p, const std::string& text);
+// Polls until the shell of TmuxStartGame has printed its whole line after the game
+// ("EXIT=<status> TTY=same" or "TTY=changed"); the pane's text then, "" after kTmuxWaitMs.
+std::string TmuxWaitForGameEnd(const TmuxPane& p);
 // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}".
 std::string TmuxFormat(const TmuxPane& p, const std::string& format);
 // The process id of the game started by TmuxStartGame (once it runs), or -1.
