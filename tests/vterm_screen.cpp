@@ -53,11 +53,17 @@ Vterm::Vterm(int rows, int cols) : rows_(rows), cols_(cols) {
 Vterm::~Vterm() { vterm_free(vt_); }
 
 // libvterm 0.1.4 crashes when a stream of some megabytes comes in one call: it is fed
-// in pieces (a sequence cut between two pieces is completed by the next).
+// in pieces. An escape sequence cut between two pieces is completed by the next, but a
+// UTF-8 character cut in two shows as U+FFFD, so a piece never ends inside one.
 void Vterm::Feed(const std::string& bytes) {
   constexpr std::size_t kPiece = 4096;
-  for (std::size_t at = 0; at < bytes.size(); at += kPiece)
-    vterm_input_write(vt_, bytes.data() + at, std::min(kPiece, bytes.size() - at));
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = std::min(at + kPiece, bytes.size());
+    while (end < bytes.size() && end > at + 1 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+    vterm_input_write(vt_, bytes.data() + at, end - at);
+    at = end;
+  }
 }
 
 std::string Vterm::Mismatch(const TermFrame& frame, const TermCaps& caps) const {
