@@ -19,12 +19,13 @@ namespace {
 // Rank of each layered folder; a folder sees the ranks below its own. core/ and
 // textui/ are separate: textui/ may use core/, core/ nothing but itself. The front
 // ends are folders of frontends/: the terminal writes its recordings in the replay's
-// notation, so it stands above the replay.
+// notation, so it stands above the replay; the browser's stands beside the terminal,
+// and neither sees the other.
 const std::map<std::string, int> kRank = {
     {"core", 0},        {"textui", 1},     {"widgets", 2},
     {"market", 3},      {"players", 4},    {"screens", 5},
     {"trading", 6},     {"accounting", 7}, {"game", 8},
-    {"frontends/replay", 9}, {"frontends/terminal", 10},
+    {"frontends/replay", 9}, {"frontends/terminal", 10}, {"frontends/web", 10},
 };
 // Folders outside the layers, which may include anything.
 const std::vector<std::string> kFree = {"tests", "tools", "bench", "fuzz"};
@@ -58,6 +59,7 @@ std::string Refusal(const std::string& from, const std::string& path) {
   if (from == "textui" && to == "core" && path != "core/cp866.h" && path != "core/bytes.h")
     return "the text machine sees the data model";
   if (t->second > f->second) return "a layer above";
+  if (t->second == f->second) return "a layer beside";
   return "";
 }
 
@@ -83,6 +85,8 @@ TEST(Layering, TheRuleSeesEveryDirection) {
       {"frontends/terminal", "frontends/replay/replay.h", true},
       {"frontends/replay", "frontends/terminal/terminal.h", false},
       {"frontends/terminal", "game/startup.h", true}, {"textui", "frontends/replay/replay.h", false},
+      {"frontends/web", "game/startup.h", true},      {"frontends/web", "frontends/terminal/game_dir.h", false},
+      {"frontends/terminal", "frontends/web/web_keys.h", false}, {"game", "frontends/web/browser.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Refusal(c.from, c.path).empty(), c.allowed) << c.from << " -> " << c.path;

@@ -1,0 +1,32 @@
+# The web front end in the native build: its portable parts (keys, the game
+# directory's files) for the unit tests; the target `web`, which builds the page with
+# Emscripten into build-web from the data files compiled here; and the browser test,
+# which plays the page in headless Chromium against the replay runner. The test is
+# there wherever Emscripten and Chromium are installed, and fails while the page is not
+# built (tools/test builds it first).
+zv_layer(web frontends/web FILES web_keys.cpp game_files.cpp LINKS zvgame)
+target_link_libraries(zvtests zvweb)
+
+find_program(ZV_EMCMAKE emcmake)
+find_program(ZV_CHROMIUM NAMES chromium chromium-browser)
+set(ZV_WEB_DIR ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the page is built")
+if(ZV_EMCMAKE)
+  # Debian's em++ finds its acorn module there also under a node that is not Debian's.
+  set(env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+  add_custom_target(web
+    COMMAND ${env} ${ZV_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${ZV_WEB_DIR}
+            -DCMAKE_BUILD_TYPE=Release -DZV_WEB_DATA=${ZV_DATA_DIR} -DZV_WERROR=${ZV_WERROR}
+    COMMAND ${env} ${CMAKE_COMMAND} --build ${ZV_WEB_DIR}
+    COMMENT "Building the page into ${ZV_WEB_DIR}"
+    USES_TERMINAL
+    VERBATIM)
+  add_dependencies(web compileddata)
+endif()
+# Not in the sanitizer build: the page is the same, and the test is one of the longer.
+if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  add_test(NAME Web.PagePlaysAsTheReplayRunnerInChromium
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py
+                   --page ${ZV_WEB_DIR} --replay $<TARGET_FILE:zlatovrat-replay> --data ${ZV_DATA_DIR})
+  set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium PROPERTIES TIMEOUT 300)
+endif()
