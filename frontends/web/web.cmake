@@ -13,10 +13,12 @@ set(ZV_WEB_DIR ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the page is built
 if(ZV_EMCMAKE)
   # Debian's em++ finds its acorn module there also under a node that is not Debian's.
   set(env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+  # The inner build does not share the outer one's jobs: it takes the cores itself.
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   add_custom_target(web
     COMMAND ${env} ${ZV_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${ZV_WEB_DIR}
             -DCMAKE_BUILD_TYPE=Release -DZV_WEB_DATA=${ZV_DATA_DIR} -DZV_WERROR=${ZV_WERROR}
-    COMMAND ${env} ${CMAKE_COMMAND} --build ${ZV_WEB_DIR}
+    COMMAND ${env} ${CMAKE_COMMAND} --build ${ZV_WEB_DIR} -j ${cores}
     COMMENT "Building the page into ${ZV_WEB_DIR}"
     USES_TERMINAL
     VERBATIM)

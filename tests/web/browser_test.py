@@ -32,6 +32,7 @@ DOM_KEYS = {"Enter": "Enter", "Esc": "Escape", "Up": "ArrowUp", "Down": "ArrowDo
             "Right": "ArrowRight", "Home": "Home", "End": "End", "PgUp": "PageUp", "PgDn": "PageDown",
             "F1": "F1", "F2": "F2", "Bksp": "Backspace", "Tab": "Tab", "Del": "Delete", "Space": " "}
 STATE = "window.zlatovrat.state()"
+SCREENSHOTS = None  # a directory that keeps the screenshots (--screenshots)
 SETTLED = "(s => s.waiting !== 'busy' && s.waiting !== 'loading' && !s.keysWaiting)(%s)" % STATE
 
 
@@ -87,6 +88,11 @@ class Session:
         self.steps = []  # (name, bells, grid)
         self.bells = 0
         self.shots = {}
+        self.typed = 0
+        self.unprevented = 0  # the number of the key the page had to leave alone
+        # What the page did with every key event, seen after its own handler.
+        browser.evaluate("window.zvKeyLog = []; window.addEventListener('keydown', "
+                         "(e) => window.zvKeyLog.push([e.key, e.defaultPrevented]))")
 
     def type(self, keys):
         for key in split_keys(keys):
@@ -96,6 +102,7 @@ class Session:
             self.script += key
             dom = DOM_KEYS[key[1:-1]] if key.startswith("{") else key
             self.browser.key(dom)
+            self.typed += 1
             self.browser.wait_for(SETTLED, what="the game to take " + key)
 
     def step(self, name, keys="", screenshot=False):
@@ -107,7 +114,33 @@ class Session:
         self.bells = bells
         self.script += "{screen}"
         if screenshot:
-            self.shots[name] = (self.browser.screenshot(), self.browser.evaluate("window.zlatovrat.geometry()"), grid)
+            png = self.browser.screenshot_png()
+            if SCREENSHOTS:
+                with open(os.path.join(SCREENSHOTS, name.replace(" ", "_") + ".png"), "wb") as f:
+                    f.write(png)
+            self.shots[name] = (devtools.decode_png(png), self.browser.evaluate("window.zlatovrat.geometry()"), grid)
+
+    def unfocused(self, key):
+        """A key typed while the screen lacks the focus stays the browser's."""
+        before = self.browser.evaluate("window.zlatovrat.grid()")
+        self.browser.evaluate("document.getElementById('export').focus()")
+        self.browser.key(DOM_KEYS[key[1:-1]])
+        self.typed += 1
+        state = self.browser.evaluate(STATE)
+        if state["keysWaiting"] or state["waiting"] != "key" or self.browser.evaluate("window.zlatovrat.grid()") != before:
+            raise Failure("%s: the game took %s while the screen had no focus" % (self.name, key))
+        self.browser.evaluate("document.getElementById('screen').focus()")
+        self.unprevented = self.typed
+
+    def check_keys(self):
+        """The browser did nothing with the game's keys (F1, Backspace, the arrows)."""
+        log = self.browser.evaluate("window.zvKeyLog")
+        if len(log) != self.typed:
+            raise Failure("%s: %d key events for %d keys" % (self.name, len(log), self.typed))
+        for n, (key, prevented) in enumerate(log, 1):
+            if prevented != (n != self.unprevented):
+                raise Failure("%s: key %d (%s) %s by the page" % (self.name, n, key,
+                                                                 "kept" if prevented else "not kept"))
 
     def start(self):
         """From the opening picture and the title, each cut short by a key, to the main menu."""
@@ -134,6 +167,7 @@ class Session:
                                          "\n".join(grid["text"])))
             if bells != want_bells:
                 raise Failure("%s: %d bells, the replay's %d" % (where, bells, want_bells))
+        self.check_keys()
         print("%s: %d screens as the replay's" % (self.name, len(self.steps)))
 
 
@@ -305,6 +339,7 @@ def play(args, scratch):
         s = Session(first, "new course")
         s.start()
         s.step("main menu")
+        s.unfocused("{Down}")
         s.step("name entry", "{Enter}")
         s.step("name typed", "Жорж{Bksp}а")
         s.step("catalogue", "{Enter}")
@@ -373,7 +408,10 @@ def main():
     parser.add_argument("--page", required=True, help="the built page (build-web)")
     parser.add_argument("--replay", required=True, help="zlatovrat-replay")
     parser.add_argument("--data", required=True, help="the compiled data files")
+    parser.add_argument("--screenshots", help="a directory to keep the screenshots in")
     args = parser.parse_args()
+    global SCREENSHOTS
+    SCREENSHOTS = args.screenshots
     args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
     missing = [f for f in ("index.html", "page.js", "zlatovrat.js", "zlatovrat.wasm", "zlatovrat.data")
                if not os.path.exists(os.path.join(args.page, f))]

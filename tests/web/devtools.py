@@ -201,10 +201,12 @@ class Browser:
         self.command("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "code": code,
                                                 "windowsVirtualKeyCode": vk})
 
+    def screenshot_png(self):
+        return base64.b64decode(self.command("Page.captureScreenshot", {"format": "png"})["data"])
+
     def screenshot(self):
         """The page as a PNG, decoded: (width, height, rows of (r, g, b) tuples)."""
-        png = base64.b64decode(self.command("Page.captureScreenshot", {"format": "png"})["data"])
-        return decode_png(png)
+        return decode_png(self.screenshot_png())
 
     def close(self):
         try:
