@@ -19,8 +19,8 @@ zv_layer(web frontends/web EXCLUDE main.cpp LINKS zvgame)
 add_executable(zlatovrat frontends/web/main.cpp)
 target_link_libraries(zlatovrat zvweb zvgame)
 set_target_properties(zlatovrat PROPERTIES SUFFIX .js)
-# Asyncify lets the game's blocking waits sleep on the browser's clock; its saved
-# call stack is deep enough for the deepest wait (a help screen over a dialog).
+# Asyncify lets the game's blocking waits sleep on the browser's clock; the call stack
+# a wait saves gets room to spare (the default is 4 KiB).
 target_link_options(zlatovrat PRIVATE
   -O2 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH
   -sFORCE_FILESYSTEM -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString

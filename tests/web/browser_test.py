@@ -147,8 +147,11 @@ class Session:
         self.browser.wait_for("(s => s.waiting === 'timed' && s.videoMode === 4)(%s)" % STATE,
                               what="the opening picture")
         self.type("{Enter}")
-        self.browser.wait_for("(s => s.waiting === 'timed' && s.videoMode !== 4)(%s)" % STATE, what="the title")
-        self.type("{Enter}")
+        # The title's wait is short: should it have ended by itself, the script says so.
+        state = self.browser.wait_for("(s => s.videoMode !== 4 && (s.waiting === 'timed' || s.waiting === 'key')"
+                                      " && s)(%s)" % STATE, what="the title")
+        if state["waiting"] == "timed":
+            self.type("{Enter}")
 
     def compare(self, replay, directory):
         screens = run_replay(replay, directory, self.script)

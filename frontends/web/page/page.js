@@ -59,6 +59,7 @@
     canvas.style.top = Math.floor((frame.clientHeight - cssH) / 2) + 'px';
     patterns.clear();
     shown = null;
+    shownPicture = null;
     if (M) show();
   }
 
@@ -180,8 +181,11 @@
     ctx.textBaseline = 'alphabetic';
   }
 
+  let shownPicture = null;  // the CGA memory as drawn; null when the canvas shows other
   function drawPicture() {
     const image = new Uint8Array(M.HEAPU8.buffer, M._zv_cga(), 16384);
+    if (shownPicture && image.every((b, i) => b === shownPicture[i])) return;
+    shownPicture = image.slice();
     const off = document.createElement('canvas');
     off.width = 320;
     off.height = 200;
@@ -209,6 +213,7 @@
     const mode = M._zv_video_mode();
     if (mode !== shownMode) shown = null;
     shownMode = mode;
+    if (mode !== 4) shownPicture = null;
     if (mode === 4) {
       drawPicture();
       cursor.style.display = 'none';
@@ -456,6 +461,7 @@
       layout();
       canvas.focus();
     },
+    onAbort: (what) => { status.textContent = 'Программа остановлена: ' + what; },
     print: (s) => console.log(s),
     printErr: (s) => { console.error(s); status.textContent = s; },
   };
