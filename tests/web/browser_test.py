@@ -391,6 +391,15 @@ def play(args, scratch):
         # shows the same catalogue.
         path, archive = export_files(first, scratch)
         check_export(archive, game)
+
+        # A second tab waits while the first plays, and plays once the first is closed.
+        tab, session = first.open_tab(server.url)
+        first.wait_for("window.zlatovrat && window.zlatovrat.state().waiting === 'locked-out'", session=session,
+                       what="the second tab to wait for the first")
+        first.close_tab(first.target)
+        first.wait_for("window.zlatovrat.state().waiting === 'timed'", session=session,
+                       what="the second tab to start")
+        print("a second tab waited for the first")
         second = devtools.Browser()
         open_page(second, server.url)
         second.wait_for("(s => s.waiting === 'timed')(%s)" % STATE, what="the new profile's page")

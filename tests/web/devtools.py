@@ -91,12 +91,24 @@ class Browser:
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         targets = self.command("Target.getTargets", session=False)["targetInfos"]
-        page = next(t for t in targets if t["type"] == "page")
-        self.session = self.command("Target.attachToTarget", {"targetId": page["targetId"], "flatten": True},
-                                    session=False)["sessionId"]
+        self.target = next(t for t in targets if t["type"] == "page")["targetId"]
+        self.session = self._attach(self.target)
+
+    def _attach(self, target):
+        session = self.command("Target.attachToTarget", {"targetId": target, "flatten": True},
+                               session=False)["sessionId"]
         for domain in ("Page", "Runtime"):
-            self.command(domain + ".enable")
-        self.command("Emulation.setFocusEmulationEnabled", {"enabled": True})
+            self.command(domain + ".enable", session=session)
+        self.command("Emulation.setFocusEmulationEnabled", {"enabled": True}, session=session)
+        return session
+
+    def open_tab(self, url):
+        """A second tab on the url: its target (to close it) and its session (to use it)."""
+        target = self.command("Target.createTarget", {"url": url}, session=False)["targetId"]
+        return target, self._attach(target)
+
+    def close_tab(self, target):
+        self.command("Target.closeTarget", {"targetId": target}, session=False)
 
     def _read(self):
         buffer = b""
@@ -122,12 +134,14 @@ class Browser:
                     self.events.put(m)
 
     def command(self, method, params=None, session=True, timeout=30):
+        """Sends a command to the first tab (session True), the browser (False) or the tab
+        of the session given, and returns its answer."""
         with self.lock:
             self.next_id += 1
             mid = self.next_id
         message = {"id": mid, "method": method, "params": params or {}}
         if session:
-            message["sessionId"] = self.session
+            message["sessionId"] = self.session if session is True else session
         data = json.dumps(message).encode() + b"\0"
         while data:
             data = data[os.write(self.out, data):]
@@ -162,9 +176,9 @@ class Browser:
         while not self.events.empty():
             self.events.get_nowait()
 
-    def evaluate(self, expression, timeout=30):
+    def evaluate(self, expression, timeout=30, session=True):
         result = self.command("Runtime.evaluate", {"expression": expression, "returnByValue": True,
-                                                   "awaitPromise": True}, timeout=timeout)
+                                                   "awaitPromise": True}, session=session, timeout=timeout)
         if "exceptionDetails" in result:
             raise DevToolsError("%s: %s" % (expression, result["exceptionDetails"].get("text")))
         return result["result"].get("value")
@@ -177,11 +191,11 @@ class Browser:
             self.command("Page.navigate", {"url": url})
         self.wait_event("Page.loadEventFired")
 
-    def wait_for(self, expression, timeout=30, what=None):
+    def wait_for(self, expression, timeout=30, what=None, session=True):
         """Polls until the expression is true; returns its value."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            value = self.evaluate(expression, session=session)
             if value:
                 return value
             if time.monotonic() > deadline:

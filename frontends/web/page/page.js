@@ -322,10 +322,35 @@
     return out.sort().join('\n');
   }
 
+  // One page at a time plays in the browser's game directory, as one program at a time
+  // in a directory on disk: two would each write back their own copy of the files and
+  // undo what the other wrote. A second tab waits, and plays once the first one is
+  // closed. (Without Web Locks, on a page not served securely, pages do not wait.)
+  let lockedOut = false;
+  function takeGameDir() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise((granted) => {
+      let held = false;
+      navigator.locks.request('zlatovrat-game-dir', () => {
+        held = true;
+        lockedOut = false;
+        notice('');
+        granted();
+        return new Promise(() => {});  // held while the page lives
+      });
+      setTimeout(() => {
+        if (held) return;
+        lockedOut = true;
+        notice('Игра уже открыта в другой вкладке. Она начнётся здесь, когда ту закроют.');
+      }, 300);
+    });
+  }
+
   let synced = '';        // the listing last written back
   let syncing = null;     // the write-back in progress
   async function loadGameDir(dir) {
     gameDir = dir;
+    await takeGameDir();
     try {
       storage = await syncfs(true);
     } catch (e) {
@@ -438,10 +463,14 @@
   picker.addEventListener('change', () => { if (M && picker.files[0]) importFiles(picker.files[0]); });
   document.getElementById('restart').addEventListener('click', () => location.reload());
 
+  function notice(text, restart) {
+    document.getElementById('notice-text').textContent = text;
+    document.getElementById('restart').hidden = !restart;
+    document.getElementById('notice').style.display = text ? 'block' : 'none';
+  }
+
   function ended(code) {
-    const text = document.getElementById('ended-text');
-    text.textContent = code === 0 ? 'Игра окончена.' : 'Игра окончена с ошибкой (код ' + code + ').';
-    document.getElementById('ended').style.display = 'block';
+    notice(code === 0 ? 'Игра окончена.' : 'Игра окончена с ошибкой (код ' + code + ').', true);
     ended.code = code;
   }
 
@@ -485,10 +514,11 @@
       return { text, attrs };
     },
     idle: () => !!M && M._zv_waiting() === WAIT_KEY && !M._zv_keys_waiting(),
-    // What the game does: 'key' (waits for a key), 'timed' (a timed wait), 'busy', or
-    // 'ended'; with the video mode, the cursor and the bells rung so far.
+    // What the game does: 'key' (waits for a key), 'timed' (a timed wait), 'busy',
+    // 'ended', or 'locked-out' (another tab plays); with the video mode, the cursor and
+    // the bells rung so far.
     state: () => M ? {
-      waiting: ended.code !== undefined ? 'ended' : ['busy', 'key', 'timed'][M._zv_waiting()],
+      waiting: lockedOut ? 'locked-out' : ended.code !== undefined ? 'ended' : ['busy', 'key', 'timed'][M._zv_waiting()],
       keysWaiting: !!M._zv_keys_waiting(),
       videoMode: M._zv_video_mode(),
       cursor: [M._zv_cursor_row(), M._zv_cursor_col()],
