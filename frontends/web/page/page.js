@@ -16,7 +16,7 @@
     0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
   const CSS = PC_RGB.map((c) => '#' + c.toString(16).padStart(6, '0'));
   const CGA_PALETTE = [0, 11, 13, 15];  // the BIOS default palette of mode 4
-  const WAIT_KEY = 1, WAIT_TIMED = 2;
+  const WAIT_KEY = 1;  // zv_waiting(): 0 busy, 1 a key wait, 2 a timed wait
   const FONT = '"ZV Mono", "DejaVu Sans Mono", monospace';
 
   const canvas = document.getElementById('screen');
@@ -27,7 +27,7 @@
 
   let M = null;            // the program, once it runs
   let gameDir = '';        // its directory in the browser's file system
-  let storage = false;     // the directory is kept in IndexedDB
+  let storage = null;      // the directory is kept in IndexedDB (null: not known yet)
   let glyphs = [];         // the character of each code page byte
   let cellW = 9, cellH = 16, dpr = 1;
   let shown = null;        // the cells as drawn: a character and an attribute each
@@ -99,24 +99,30 @@
       if (opposite) return { line: t };
       return { line: across === 2 ? 0 : t };
     };
-    ctx.fillStyle = fg;
-    // The double lines' bars, then their channels.
-    const bars = [], singles = [];
-    const segs = [
-      [up, down, horz, (r) => [sx - t, y, sx + 2 * t, sy + r], (r) => [sx, y, sx + t, sy + r], (r) => [sx, y, sx + t, sy + r]],
-      [down, up, horz, (r) => [sx - t, sy + t - r, sx + 2 * t, y + cellH], (r) => [sx, sy + t - r, sx + t, y + cellH], (r) => [sx, sy + t - r, sx + t, y + cellH]],
-      [left, right, vert, (r) => [x, sy - t, sx + r, sy + 2 * t], (r) => [x, sy, sx + r, sy + t], (r) => [x, sy, sx + r, sy + t]],
-      [right, left, vert, (r) => [sx + t - r, sy - t, x + cellW, sy + 2 * t], (r) => [sx + t - r, sy, x + cellW, sy + t], (r) => [sx + t - r, sy, x + cellW, sy + t]],
+    // Each direction: its weight, the weights opposite and across, the bar of a
+    // double line and the middle (a single line, or a double line's channel) as
+    // rectangles for a reach past the centre.
+    const sides = [
+      [up, down, horz, (r) => [sx - t, y, sx + 2 * t, sy + r], (r) => [sx, y, sx + t, sy + r]],
+      [down, up, horz, (r) => [sx - t, sy + t - r, sx + 2 * t, y + cellH], (r) => [sx, sy + t - r, sx + t, y + cellH]],
+      [left, right, vert, (r) => [x, sy - t, sx + r, sy + 2 * t], (r) => [x, sy, sx + r, sy + t]],
+      [right, left, vert, (r) => [sx + t - r, sy - t, x + cellW, sy + 2 * t], (r) => [sx + t - r, sy, x + cellW, sy + t]],
     ];
-    for (const [w, opposite, across, thick, channel, single] of segs) {
+    const bars = [], channels = [], singles = [];
+    for (const [w, opposite, across, bar, middle] of sides) {
       if (!w) continue;
       const r = reach(w, opposite, across);
-      if (w === 2) bars.push([thick(r.thick), channel(r.channel)]);
-      else singles.push(single(r.line));
+      if (w === 2) {
+        bars.push(bar(r.thick));
+        channels.push(middle(r.channel));
+      } else {
+        singles.push(middle(r.line));
+      }
     }
-    for (const [b] of bars) fill(...b);
+    ctx.fillStyle = fg;
+    for (const b of bars) fill(...b);
     ctx.fillStyle = bg;
-    for (const [, c] of bars) fill(...c);
+    for (const c of channels) fill(...c);
     ctx.fillStyle = fg;
     for (const s of singles) fill(...s);
   }
@@ -304,7 +310,7 @@
   // ---- The game directory -----------------------------------------------------
 
   function storageNote() {
-    return storage ? '' : 'Хранилище браузера недоступно: файлы игры не сохранятся';
+    return storage !== false ? '' : 'Хранилище браузера недоступно: файлы игры не сохранятся';
   }
 
   function syncfs(populate) {
@@ -349,8 +355,8 @@
   let synced = '';        // the listing last written back
   let syncing = null;     // the write-back in progress
   async function loadGameDir(dir) {
-    gameDir = dir;
     await takeGameDir();
+    gameDir = dir;
     try {
       storage = await syncfs(true);
     } catch (e) {
@@ -457,10 +463,11 @@
     location.reload();
   }
 
-  document.getElementById('export').addEventListener('click', () => { if (M) exportFiles(); });
+  // Both only once the page has the game directory (not while another tab plays).
+  document.getElementById('export').addEventListener('click', () => { if (gameDir) exportFiles(); });
   const picker = document.getElementById('import-file');
-  document.getElementById('import').addEventListener('click', () => picker.click());
-  picker.addEventListener('change', () => { if (M && picker.files[0]) importFiles(picker.files[0]); });
+  document.getElementById('import').addEventListener('click', () => { if (gameDir) picker.click(); });
+  picker.addEventListener('change', () => { if (gameDir && picker.files[0]) importFiles(picker.files[0]); });
   document.getElementById('restart').addEventListener('click', () => location.reload());
 
   function notice(text, restart) {
@@ -526,7 +533,7 @@
       exitCode: ended.code,
     } : { waiting: 'loading' },
     // The files are all written back to the browser's storage.
-    persisted: () => !!M && storage && !syncing && listing() === synced,
+    persisted: () => storage === true && !syncing && listing() === synced,
     // Where the cells are on the page, in CSS pixels.
     geometry: () => ({
       left: parseFloat(canvas.style.left) + frame.offsetLeft, top: parseFloat(canvas.style.top) + frame.offsetTop,
