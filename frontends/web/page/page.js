@@ -417,6 +417,7 @@
       const sum = h.reduce((a, b, i) => a + (i >= 148 && i < 156 ? 32 : b), 0);
       if (parseInt(field(148, 8).trim(), 8) !== sum) return null;
       const size = parseInt(field(124, 12).trim() || '0', 8);
+      if (!(size >= 0) || at + 512 + size > bytes.length) return null;  // cut short
       const type = field(156, 1);
       const name = (field(345, 155) ? field(345, 155) + '/' : '') + field(0, 100);
       if (type === '0' || type === '') files.set(name.replace(/^\.\//, ''), bytes.slice(at + 512, at + 512 + size));
