@@ -1,8 +1,8 @@
 """The page in a real browser, against the replay runner: headless Chromium plays a
 course on the page (title, a new player with a Cyrillic name, the starting status,
-the journal, buying, a full and a quick week change, a chart, saving), reloads it and
-plays the restored course on, exports the player's files and imports them into a new
-profile. After every step the page's grid is compared cell for cell (characters,
+the journal, buying, a full and a quick week change, a chart, saving), reloads it,
+plays the restored course to its end, exports the player's files and imports them
+into a new profile. After every step the page's grid is compared cell for cell (characters,
 attributes, bells) with what zlatovrat-replay --attrs shows for the same keys on the
 same data, and the exported files byte for byte with the replay's game directory.
 Screenshots of the main menu and of a chart are checked where it matters: the
@@ -33,7 +33,7 @@ DOM_KEYS = {"Enter": "Enter", "Esc": "Escape", "Up": "ArrowUp", "Down": "ArrowDo
             "F1": "F1", "F2": "F2", "Bksp": "Backspace", "Tab": "Tab", "Del": "Delete", "Space": " "}
 STATE = "window.zlatovrat.state()"
 SCREENSHOTS = None  # a directory that keeps the screenshots (--screenshots)
-SETTLED = "(s => s.waiting !== 'busy' && s.waiting !== 'loading' && !s.keysWaiting)(%s)" % STATE
+SETTLED = "(s => s.waiting !== 'busy' && s.waiting !== 'loading' && !s.keysWaiting && s)(%s)" % STATE
 
 
 class Failure(Exception):
@@ -105,8 +105,12 @@ class Session:
             self.typed += 1
             self.browser.wait_for(SETTLED, what="the game to take " + key)
 
-    def step(self, name, keys="", screenshot=False):
+    def step(self, name, keys="", screenshot=False, cut=False):
+        """Types the keys and takes the screen of the next key wait; with cut, a timed
+        wait met on the way (a picture) is cut short by Enter."""
         self.type(keys)
+        while cut and self.browser.wait_for(SETTLED, what="the game after " + name)["waiting"] == "timed":
+            self.type("{Enter}")
         self.browser.wait_for("window.zlatovrat.idle()", what="a key wait after " + name)
         grid = self.browser.evaluate("window.zlatovrat.grid()")
         bells = self.browser.evaluate(STATE)["bells"]
@@ -381,10 +385,12 @@ def play(args, scratch):
         s.step("restored course", "{Down}{Enter}")
         s.step("week 17", "{Enter}x")
         s.step("quick week change", "{Down}{Enter}")
-        s.step("leaving", "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}")
-        s.step("saving", "y")
-        s.step("saved course", "y")
-        s.step("main menu again", "x")
+        # Quick week changes to the end of the course, its picture, the statistics and
+        # the main menu.
+        while "Меню игрока" not in s.steps[-1][2]["text"][1]:
+            if len(s.steps) > 100:
+                raise Failure("reloaded: the course does not end")
+            s.step("to the end, %s" % s.steps[-1][2]["text"][1][23:55].strip(), "{Enter}", cut=True)
         s.compare(args.replay, game)
 
         # The export holds the replay's files; imported into a new profile, the page
