@@ -56,8 +56,9 @@ def main():
     kib = lambda n: "%.0f KiB" % (n / 1024)  # noqa: E731
     print("program: %s (%s)" % (kib(sum(program.values())), ", ".join("%s %s" % (f, kib(n)) for f, n in program.items())))
     print("served beside it: %s" % ", ".join("%s %s" % (f, kib(n)) for f, n in served.items()))
-    print("load to the first screen (the opening picture; the title follows it), %d loads from localhost: "
-          "median %.0f ms, slowest %.0f ms" % (LOADS, statistics.median(loads), max(loads)))
+    print("load to the first screen (the opening picture; the title follows it) from localhost: "
+          "%.0f ms with an empty cache, then median %.0f ms over %d reloads"
+          % (loads[0], statistics.median(loads[1:]), LOADS - 1))
     print("key to drawn screen, %d keys: median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms "
           "(a frame at 60 Hz: 16.7 ms)" % (len(updates), statistics.median(updates),
                                           sorted(updates)[int(0.95 * (len(updates) - 1))], max(updates)))
