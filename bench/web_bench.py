@@ -18,8 +18,8 @@ STATE = "window.zlatovrat.state()"
 # a purchase, a full and a quick week change, a chart.
 KEYS = (["Enter", "Ж", "о", "р", "а", "Enter", "Home", "Enter", "Enter", "PageDown", "PageUp", "Escape", "x"]
         + ["ArrowDown"] * 7 + ["Enter", "ArrowDown", "Enter", "1", "0", "0", "Enter", "Enter", "Home", "Enter",
-                               "x", "x", "ArrowDown", "Enter", "ArrowUp", "ArrowUp", "Enter", "Enter",
-                               "ArrowRight", "ArrowRight", "ArrowDown", "Enter", "x", "Escape"]
+                               "x", "x", "ArrowDown", "Enter", "ArrowDown", "ArrowDown", "Enter", "Enter",
+                               "ArrowRight", "ArrowRight", "ArrowDown", "Enter", "x", "Escape", "F1", "Escape"]
         + ["ArrowDown", "ArrowUp"] * 20)
 LOADS = 5
 
