@@ -78,8 +78,10 @@ class Browser:
             os.dup2(a, 3)
             os.dup2(b, 4)
 
-        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, preexec_fn=descriptors, close_fds=False)
+        # What Chromium says goes to a file, for the message when it fails.
+        self.log = tempfile.NamedTemporaryFile(prefix="zv-chromium-", suffix=".log", delete=False)
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log,
+                                     preexec_fn=descriptors, close_fds=False)
         os.close(read_end)
         os.close(write_end)
         self.out = to_browser[1]
@@ -90,9 +92,13 @@ class Browser:
         self.lock = threading.Condition()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
-        targets = self.command("Target.getTargets", session=False)["targetInfos"]
-        self.target = next(t for t in targets if t["type"] == "page")["targetId"]
-        self.session = self._attach(self.target)
+        try:
+            targets = self.command("Target.getTargets", session=False)["targetInfos"]
+            self.target = next(t for t in targets if t["type"] == "page")["targetId"]
+            self.session = self._attach(self.target)
+        except Exception:
+            self.close()
+            raise
 
     def _attach(self, target):
         session = self.command("Target.attachToTarget", {"targetId": target, "flatten": True},
@@ -149,10 +155,10 @@ class Browser:
         with self.lock:
             while mid not in self.answers:
                 if None in self.answers:
-                    raise DevToolsError("the browser closed during " + method)
+                    raise DevToolsError("the browser closed during %s%s" % (method, self._log_tail()))
                 left = deadline - time.monotonic()
                 if left <= 0:
-                    raise DevToolsError("no answer to " + method)
+                    raise DevToolsError("no answer to %s%s" % (method, self._log_tail()))
                 self.lock.wait(left)
             answer = self.answers.pop(mid)
         if "error" in answer:
@@ -222,11 +228,20 @@ class Browser:
         """The page as a PNG, decoded: (width, height, rows of (r, g, b) tuples)."""
         return decode_png(self.screenshot_png())
 
-    def close(self):
+    def _log_tail(self):
         try:
-            self.command("Browser.close", session=False, timeout=5)
-        except DevToolsError:
-            pass
+            with open(self.log.name, errors="replace") as f:
+                lines = f.read().splitlines()[-10:]
+        except OSError:
+            return ""
+        return "; chromium said:\n  " + "\n  ".join(lines) if lines else ""
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self.command("Browser.close", session=False, timeout=5)
+            except DevToolsError:
+                pass
         try:
             self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -237,6 +252,8 @@ class Browser:
                 os.close(fd)
             except OSError:
                 pass
+        self.log.close()
+        os.unlink(self.log.name)
         if self.own_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
 
