@@ -24,7 +24,7 @@ if(ZV_EMCMAKE)
     VERBATIM)
   add_dependencies(web compileddata)
 endif()
-# Not in the sanitizer build: the page is the same, and the test is one of the longer.
+# Not in the sanitizer build: the page it plays is the same one, built without them.
 if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   add_test(NAME Web.PagePlaysAsTheReplayRunnerInChromium
