@@ -367,8 +367,8 @@ def play(args, scratch):
         s.step("journal", "{Down}{Down}{Down}{Enter}")
         s.step("chart chooser", "{Esc}x{Up}{Enter}")
         s.step("chart", "{Enter}{Right}{Right}{Down}{Enter}", screenshot=True)
-        s.step("leaving", "x{Esc}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}")
-        s.step("saving", "y")
+        s.step("asked to leave", "x{Esc}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}")
+        s.step("asked to save", "y")
         s.step("saved course", "y")
         s.step("main menu again", "x", screenshot=True)
         s.compare(args.replay, game)
@@ -385,8 +385,8 @@ def play(args, scratch):
         s.step("restored course", "{Down}{Enter}")
         s.step("week 17", "{Enter}x")
         s.step("quick week change", "{Down}{Enter}")
-        # Quick week changes to the end of the course, its picture, the statistics and
-        # the main menu.
+        # Quick week changes to the end of the course (a picture on the way is cut
+        # short), the statistics and the main menu.
         while "Меню игрока" not in s.steps[-1][2]["text"][1]:
             if len(s.steps) > 100:
                 raise Failure("reloaded: the course does not end")
