@@ -23,7 +23,7 @@ int rnd(uint16_t lo, uint16_t hi) {
     return 0;
   }
   if (hi > 9999 || lo > hi) {
-    DosPutString("\nRND ERROR");
+    PcDiagnostic("\nRND ERROR");
     return 0;
   }
   seed *= 65539u;  // kept to 32 bits

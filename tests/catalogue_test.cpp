@@ -13,6 +13,7 @@
 #include "textui/pc.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "tests/diagnostics.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 
@@ -346,6 +347,7 @@ TEST_F(CatalogueTest, EndingASavedCourseMovesItIntoTheHistory) {
   EXPECT_EQ(Record(2).savedFlag, 'Y');  // the partner's record is not touched
 
   // A player whose record lies beyond a cut-short file leaves the file as it was.
+  AllowDiagnostics readsPastTheEnd;
   const std::string cut = ReadFile("PLAYER.DAT").substr(0, 2 * 98);
   WriteFile("PLAYER.DAT", cut);
   game.players[0].catalogueSlot = 4;

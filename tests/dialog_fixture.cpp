@@ -8,9 +8,11 @@
 #include "core/game.h"
 #include "game/startup.h"
 #include "players/catalogue.h"
+#include "tests/diagnostics.h"
 #include "tests/replay_util.h"
 #include "frontends/replay/replay.h"
 #include "textui/rfile.h"
+#include "textui/text_machine.h"
 
 std::deque<uint16_t> pendingKeys;
 int bells = 0;
@@ -83,6 +85,10 @@ std::string ScreenText(int row, int col, int n, const TextScreen& screen) {
   return s;
 }
 
+void CloseIfOpen(int slot) {
+  if (textMachine.files[slot].open) rfile('c', slot);
+}
+
 int ScreenAttr(int row, int col) { return Screen().cells[row - 1][col - 1].attr; }
 
 void DialogTest::SetUp() {
@@ -104,6 +110,8 @@ void DialogTest::ResetWorld() {
 }
 
 void DialogTest::TearDown() {
+  seen.push_back(Screen());
+  CheckScreensShowNoDiagnostic(seen);
   ResetProcessState();
   ASSERT_EQ(chdir(savedCwd.c_str()), 0);
 }

@@ -35,6 +35,9 @@ void TypeDuringTimedWait(int n, uint16_t key);
 // ProgramEnded over the other hooks of base; everything starts afresh.
 void InstallKeyFeed(Backend base = {});
 
+// Closes a record-file slot the code under test may have left open.
+void CloseIfOpen(int slot);
+
 std::string ScreenText(int row, int col, int n, const TextScreen& screen = Screen());
 int ScreenAttr(int row, int col);
 

@@ -16,6 +16,7 @@
 #include "players/catalogue.h"
 #include "players/game_parameters.h"
 #include "players/saved_games.h"
+#include "tests/diagnostics.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 #include "textui/pc.h"
@@ -49,6 +50,7 @@ int FailingOnceWrite(int handle, const uint8_t* bytes, int count) {
 
 class DiskFullTest : public DialogTest {
  protected:
+  AllowDiagnostics fileErrors;  // a full disk is reported by the record-file lines
   void SetUp() override {
     DialogTest::SetUp();
     Backend b;

@@ -13,6 +13,7 @@
 #include "textui/pc.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "tests/diagnostics.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 
@@ -158,6 +159,7 @@ TEST_F(GameParametersTest, SavingWritesExactlyOneRecord) {
 }
 
 TEST_F(GameParametersTest, ReadKeepsTheParametersWhenTheFileIsShortOrMissing) {
+  AllowDiagnostics unreadable;
   game.params = SessionParams{0.1f, 0.05f, 0.02f, 0.3f, 1, 0, 1, 0};
   ReadGameParameters();  // missing: created empty, nothing read
   EXPECT_EQ(game.params.taxRate, 0.3f);

@@ -99,7 +99,7 @@ TEST_F(HangupSaveTest, SavesTheCourseAsTheWeekMenuLastShowedItForThePlayersStill
       EXPECT_STREQ(game.players[0].name, first == 0 ? "Anna" : "Boris");
       EXPECT_EQ(game.gameState.week, c.week[first]);
     }
-    rfile('c', 1);
+    CloseIfOpen(1);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "screens/journal.h"
 #include "screens/price_summary.h"
 #include "screens/prices.h"
+#include "tests/diagnostics.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
 #include "textui/screen.h"
@@ -137,6 +138,7 @@ TEST_F(InfoScreensTest, PriceBoardShowsStrikesOfACallAndAPutBoughtNow) {
 
 TEST_F(InfoScreensTest, DescriptionsAreRememberedAndAnUnreadableOneIsBlank) {
   // Two records only: the third cannot be read.
+  AllowDiagnostics unreadable;
   std::string file = Records(2, 750, {{1, "Первая фирма"}, {2, "Вторая фирма, строка 1"}});
   std::string line3;
   ASSERT_TRUE(cp866::ToCp866("Кусок", line3));
@@ -243,6 +245,7 @@ TEST_F(InfoScreensTest, JournalPagesOfAWeekWithNamesFiguresWrapsAndKeys) {
 }
 
 TEST_F(InfoScreensTest, JournalLinesOfEveryKindAndAnUnreadableMessage) {
+  AllowDiagnostics unreadable;
   struct Case {
     int subject, message, figure;
     const char* text;

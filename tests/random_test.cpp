@@ -9,6 +9,7 @@
 #include "core/bytes.h"
 #include "game/startup.h"
 #include "market/random.h"
+#include "tests/diagnostics.h"
 #include "tests/replay_util.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
@@ -92,6 +93,7 @@ TEST_F(Random, SeedingCalls) {
 }
 
 TEST_F(Random, BadBoundsPrintTheErrorAndKeepTheSeed) {
+  AllowDiagnostics badBounds;
   struct Case {
     uint16_t lo, hi;
   } cases[] = {{1, 10000}, {3, 2}, {9999, 65535}};

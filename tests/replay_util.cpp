@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/cp866.h"
+#include "tests/diagnostics.h"
 #include "tests/vterm_screen.h"
 
 namespace fs = std::filesystem;
@@ -211,7 +212,7 @@ ReplayResult RunReplay(const std::string& dir, const std::string& script, bool a
   std::string scriptPath = dir + "/.script";
   WriteFile(scriptPath, script);
   std::string cmd = "cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' .script" + (attrs ? " --attrs" : "") +
-                    (mono ? " --mono" : "") + " 2>&1";
+                    (mono ? " --mono" : "") + kReplayDiagnosticsOption + " 2>&1";
   res.exitCode = RunCommand(cmd, res.output);
   fs::remove(scriptPath);
 
@@ -226,6 +227,9 @@ ReplayResult RunReplay(const std::string& dir, const std::string& script, bool a
       for (int r = 0; r < 25 && std::getline(in, line); ++r) s.attrs.push_back(line);
     res.screens.push_back(s);
   }
+  std::vector<std::vector<std::string>> rows;
+  for (const ReplayScreen& s : res.screens) rows.push_back(s.rows);
+  CheckReplayDiagnostics(res.output, rows);
   // Every screen a replay prints must also reach a real terminal as it is.
   if (attrs) {
     std::vector<TextScreen> grids;

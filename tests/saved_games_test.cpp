@@ -358,7 +358,7 @@ TEST_F(SavedGamesTest, PartnerQuestionDecidesBetweenThePairAndOnePlayer) {
       EXPECT_TRUE(FileExists("ZLAT5.SAV"));
       EXPECT_EQ(Flag(5), 'Y');
     }
-    rfile('c', 1);  // the catalogue, opened again by the next case
+    CloseIfOpen(1);  // the catalogue, opened again by the next case
   }
 }
 

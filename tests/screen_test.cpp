@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "tests/diagnostics.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 
@@ -115,6 +116,7 @@ TEST_F(ScreenTest, CenteredText) {
 }
 
 TEST_F(ScreenTest, CursorRangeAndMessages) {
+  AllowDiagnostics offTheScreen;
   curset(26, 79);  // below the screen: no message
   EXPECT_EQ(Row(), 26);
   EXPECT_EQ(Col(), 79);

@@ -189,6 +189,13 @@ void DosPrintf(const char* fmt, ...) {
   DosPutString(buf);
 }
 
+void PcDiagnostic(const char* text) {
+  DosPutString(text);
+  if (textMachine.diagnosticWatch) textMachine.diagnosticWatch(text);
+}
+
+void PcWatchDiagnostics(void (*watch)(const char* text)) { textMachine.diagnosticWatch = watch; }
+
 int DosSeconds() { return backend.seconds ? backend.seconds() : virtualSeconds; }
 
 void DosExit(int code) {

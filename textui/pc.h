@@ -92,6 +92,14 @@ void DosPutChar(char c);
 void DosPutString(const char* s);
 void DosPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The text machine's own error messages (a cursor position or clearing rectangle off
+// the screen, a record-file error, bad bounds of a random draw): written as console
+// output, as they always were, and told to the watcher. A correct screen never holds one.
+void PcDiagnostic(const char* text);
+// Who is told of every diagnostic (the replay runner, the tests); null for nobody. It
+// stays over PcInstall and ResetTextMachine, being no part of the program's state.
+void PcWatchDiagnostics(void (*watch)(const char* text));
+
 // DOS clock: the seconds field of the time of day.
 int DosSeconds();
 

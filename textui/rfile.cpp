@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ namespace {
 RfileSlot (&slots)[kRfileSlots + 1] = textMachine.files;
 
 int Fail(const char* what, int n) {
-  DosPrintf("\nRFILE: %s #%d\n", what, n);
+  char line[128];
+  std::snprintf(line, sizeof line, "\nRFILE: %s #%d\n", what, n);
+  PcDiagnostic(line);
   return 1;
 }
 

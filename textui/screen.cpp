@@ -40,7 +40,7 @@ void charat(int row, int col, char c, int colour) {
 
 void curset(int row, int col) {
   if (row < 1 || row > 26 || col < 1 || col > 80) {
-    DosPutString("\ncursor location out of range\n");
+    PcDiagnostic("\ncursor location out of range\n");
     DosPutString("\n");
     return;
   }
@@ -73,7 +73,7 @@ void prtctr(int row, int left, int width, const char* s, int colour) {
 
 void zclr(int top, int left, int bottom, int right, int background) {
   if (!OnScreen(top, left) || !OnScreen(bottom, right)) {
-    DosPutString("\nZCLR bad coordinates");
+    PcDiagnostic("\nZCLR bad coordinates");
     return;
   }
   if (background == -1) background = BaseColour();
@@ -89,7 +89,7 @@ void clrscr(int background) { zclr(1, 1, 25, 80, background); }
 
 void modscreen(int mode, int top, int left, int bottom, int right, int colour) {
   if (!OnScreen(top, left) || !OnScreen(bottom, right)) {
-    DosPutString("\nMODSCREEN bad coordinates");
+    PcDiagnostic("\nMODSCREEN bad coordinates");
     return;
   }
   if (mode == 0 && colour == -1) colour = BaseColour();

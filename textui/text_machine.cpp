@@ -7,5 +7,7 @@ TextMachine textMachine;
 void ResetTextMachine() {
   for (const RfileSlot& s : textMachine.files)
     if (s.open) ::close(s.handle);
+  void (*watch)(const char*) = textMachine.diagnosticWatch;
   textMachine = TextMachine{};
+  textMachine.diagnosticWatch = watch;
 }

@@ -39,6 +39,7 @@ struct TextMachine {
   int timerStart = 0;               // second of the DOS clock remembered by secondsTimer(1)
   void (*helpScreen)() = nullptr;   // F1 in a menu, installed by the game
   void (*legendScreen)() = nullptr; // F2 in a menu, installed by the game
+  void (*diagnosticWatch)(const char*) = nullptr;  // see PcWatchDiagnostics; outlives a reset
 };
 
 extern TextMachine textMachine;

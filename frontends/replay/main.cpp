@@ -1,4 +1,4 @@
-// zlatovrat-replay SCRIPT [--attrs] [--mono]: runs the game in the current directory
+// zlatovrat-replay SCRIPT [--attrs] [--mono] [--diagnostics]: runs the game in the current directory
 // against the in-memory screen, with keys from SCRIPT, printing the screens it asks for.
 #include <unistd.h>
 
@@ -13,15 +13,16 @@
 
 int main(int argc, char** argv) {
   const char* path = nullptr;
-  bool attrs = false, mono = false, usage = false;
+  bool attrs = false, mono = false, diagnostics = false, usage = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--attrs") == 0) attrs = true;
     else if (std::strcmp(argv[i], "--mono") == 0) mono = true;
+    else if (std::strcmp(argv[i], "--diagnostics") == 0) diagnostics = true;
     else if (!path && argv[i][0] != '-') path = argv[i];
     else usage = true;
   }
   if (!path || usage) {
-    std::fprintf(stderr, "usage: zlatovrat-replay SCRIPT [--attrs] [--mono]\n");
+    std::fprintf(stderr, "usage: zlatovrat-replay SCRIPT [--attrs] [--mono] [--diagnostics]\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -45,6 +46,6 @@ int main(int argc, char** argv) {
                  getcwd(cwd, sizeof cwd) ? cwd : ".");
     return 1;
   }
-  ReplayInstall(steps, attrs, mono);
+  ReplayInstall(steps, attrs, mono, diagnostics);
   return ReplayEnd(ZlatovratMain());
 }

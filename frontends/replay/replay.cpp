@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/cp866.h"
 #include "textui/keys.h"
@@ -50,6 +51,17 @@ void PrintScreen() {
       std::printf("\n");
     }
   }
+}
+
+// With --diagnostics every diagnostic of the text machine is also named on standard
+// error, after the screens printed so far, so that a test sees it even when the game
+// draws over it.
+void ReportDiagnostic(const char* text) {
+  std::string line = text;
+  while (!line.empty() && line.front() == '\n') line.erase(0, 1);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::fflush(stdout);
+  std::fprintf(stderr, "zlatovrat-replay: diagnostic: %s\n", cp866::ToUtf8(line).c_str());
 }
 
 // The last screen, and the record files the game still holds closed.
@@ -193,7 +205,7 @@ std::string ReplayNotation(unsigned key, bool timed) {
   return mark + code;
 }
 
-void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono) {
+void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono, bool diagnostics) {
   script = &steps;
   nextStep = 0;
   bells = 0;
@@ -204,6 +216,7 @@ void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono) 
   b.exit = Finish;
   b.monochrome = mono;
   PcInstall(b);
+  PcWatchDiagnostics(diagnostics ? ReportDiagnostic : nullptr);
 }
 
 int ReplayEnd(int code) {
