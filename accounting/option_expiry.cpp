@@ -24,7 +24,6 @@ void DrawExpiryScreen(int player) {
   for (int row : {6, 8, 10}) hsep(kLineSingleOnDouble, row, 12, 68, frame);
   for (int col : {22, 37, 54}) {
     vsep(kLineSingleOnDouble, col, 8, 20, frame);
-    prtat(8, col, "┬"_cp, frame);
     prtat(10, col, "┼"_cp, frame);
   }
   prtctr(4, 1, 80, "Окончание опциона"_cp, text);

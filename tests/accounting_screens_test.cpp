@@ -159,8 +159,12 @@ TEST_F(AccountingTest, OptionsLapseInTheirWeekWithTheReliefOnTwoPagesAndPerPlaye
   EXPECT_EQ(ScreenText(11, 55, 13, page1), "Опцион \"Колл\"");
   EXPECT_EQ(ScreenText(12, 55, 12, page1), "Опцион \"Пут\"");
   EXPECT_EQ(ScreenText(19, 16, 3, page1), "TXO");
-  EXPECT_EQ(ScreenText(10, 22, 1, page1), "┼");
-  EXPECT_EQ(ScreenText(20, 37, 1, page1), "╧");
+  // The column lines start on the rule of row 8 as a frame's tee, cross row 10, end on the frame.
+  for (int col : {22, 37, 54}) {
+    EXPECT_EQ(ScreenText(8, col, 1, page1), "╤") << col;
+    EXPECT_EQ(ScreenText(10, col, 1, page1), "┼") << col;
+    EXPECT_EQ(ScreenText(20, col, 1, page1), "╧") << col;
+  }
   const TextScreen& page2 = seen.at(1);
   EXPECT_EQ(Trimmed(page2, 7), "Это - окончившиеся опционы..");
   EXPECT_EQ(ScreenText(11, 16, 3, page2), "BOE");
