@@ -158,6 +158,29 @@ std::string MakeCourseDir(const std::string& name) { return CourseDirFrom(name, 
 
 std::string MakeInfoCourseDir(const std::string& name) { return CourseDirFrom(name, ZV_INFO_DIR); }
 
+std::string MakeSavedCourseDir(const std::string& name, const PlayerRecord& player, int week) {
+  std::string dir = MakeCourseDir(name);
+  if (dir.empty()) return dir;
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна", 'Y')}}));
+  PlayerRecord p = player;
+  const std::string anna = "\x80\xad\xad\xa0";
+  std::copy(anna.begin(), anna.end(), p.name);
+  p.catalogueSlot = 1;
+  p.startCapital = p.bestCapital = 10000;
+  p.monthStartCash = p.cash;
+  GameState g;
+  for (int w = 1; w <= 91; ++w)
+    for (int s = 1; s <= 15; ++s) g.priceTable[w][s] = w > week && s == 1 ? 500 : 1000;
+  g.week = static_cast<uint8_t>(week);
+  SessionParams params{0.10f, 0.05f, 0.02f, 0.30f, 0, 0, 0, 0};
+  uint8_t image[kPlayerRecordBytes + kGameStateBytes + kSessionParamsBytes];
+  Encode(p, image);
+  Encode(g, image + kPlayerRecordBytes);
+  Encode(params, image + kPlayerRecordBytes + kGameStateBytes);
+  WriteFile(dir + "/ZLAT1.SAV", std::string(reinterpret_cast<char*>(image), sizeof image));
+  return dir;
+}
+
 void SetWeeklyDisplays(const std::string& dir, float on) {
   std::string bytes = ReadFile(dir + "/SESSION.VAR");
   ASSERT_EQ(bytes.size(), kSessionParamsBytes);

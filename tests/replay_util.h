@@ -71,6 +71,11 @@ std::string MakeCourseDir(const std::string& name);
 // 15, 16 and 18, and every weekly display on.
 std::string MakeInfoCourseDir(const std::string& name);
 
+// A saved course of Анна (catalogue slot 1) in `week` on the flat-price data set, every
+// price flat at $40 except FRD, which falls to $20 in the week after: the restored
+// course opens with that week.
+std::string MakeSavedCourseDir(const std::string& name, const PlayerRecord& player, int week);
+
 // Switches every weekly display in the directory's SESSION.VAR on (1) or off (0).
 void SetWeeklyDisplays(const std::string& dir, float on);
 // Keys of a replay script repeated n times.

@@ -370,34 +370,6 @@ TEST(TradingReplay, MonthlyReportOfWeekSixteenOnTheFullWeekChange) {
   EXPECT_EQ(r.screens[1].Text(2, 44, 2), "16");
 }
 
-namespace {
-
-// A saved course of Анна (catalogue slot 1) in `week`, every price flat at $40 except
-// FRD, which falls to $20 in the week after: the restored course opens with that week.
-std::string SavedCourseDir(const std::string& name, const PlayerRecord& player, int week) {
-  std::string dir = MakeCourseDir(name);
-  if (dir.empty()) return dir;
-  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна", 'Y')}}));
-  PlayerRecord p = player;
-  const std::string anna = "\x80\xad\xad\xa0";
-  std::copy(anna.begin(), anna.end(), p.name);
-  p.catalogueSlot = 1;
-  p.startCapital = p.bestCapital = 10000;
-  p.monthStartCash = p.cash;
-  GameState g;
-  for (int w = 1; w <= 91; ++w)
-    for (int s = 1; s <= 15; ++s) g.priceTable[w][s] = w > week && s == 1 ? 500 : 1000;
-  g.week = static_cast<uint8_t>(week);
-  SessionParams params{0.10f, 0.05f, 0.02f, 0.30f, 0, 0, 0, 0};
-  uint8_t image[kPlayerRecordBytes + kGameStateBytes + kSessionParamsBytes];
-  Encode(p, image);
-  Encode(g, image + kPlayerRecordBytes);
-  Encode(params, image + kPlayerRecordBytes + kGameStateBytes);
-  WriteFile(dir + "/ZLAT1.SAV", std::string(reinterpret_cast<char*>(image), sizeof image));
-  return dir;
-}
-
-}  // namespace
 
 TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
   // 100 FRD bought at $40 with a loan of 1,500: at $20 the equity is 25 %.
@@ -407,7 +379,7 @@ TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
     p.status = 1;
     p.cash = cash;
     p.positions[0] = Position{kLong, 1, 0, 100, 40, 0, 1500};
-    std::string dir = SavedCourseDir(cash > 1000 ? "trade_call_paid" : "trade_call_sold", p, 29);
+    std::string dir = MakeSavedCourseDir(cash > 1000 ? "trade_call_paid" : "trade_call_sold", p, 29);
     ASSERT_FALSE(dir.empty());
     const bool pays = cash > 500;
     ReplayResult r = RunReplay(dir, std::string("{Down}{Enter}{screen}x{screen}") + (pays ? "" : "x{screen}"));
@@ -441,7 +413,7 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
   p.status = 1;
   p.cash = 1;
   p.positions[0] = Position{kLong, 2, 0, 100, 40, 0, 2000};
-  std::string dir = SavedCourseDir("trade_forced", p, 29);
+  std::string dir = MakeSavedCourseDir("trade_forced", p, 29);
   ASSERT_FALSE(dir.empty());
   ReplayResult r = RunReplay(dir, "{Down}{Enter}{screen}x{screen}{Esc}{screen}x{Enter}1{Enter}{screen}x{screen}");
   ASSERT_EQ(r.exitCode, 3) << r.output;

@@ -1,0 +1,151 @@
+// Every screen of the game whole, text and attributes, against the reviewed golden
+// screens of tests/golden (see tests/golden.h; tools/goldens makes them anew). Each
+// case plays one replay and names the screens it prints, in order; "" skips a print.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "tests/golden.h"
+#include "tests/replay_util.h"
+
+namespace {
+
+enum class Dir {
+  kShell,   // the game data, the fixture configuration and a catalogue of two
+  kCourse,  // the flat-price course data set, Анна in slot 1
+  kInfo,    // the course data set whose prices move, Анна in slot 1, every display on
+  kQuiet,   // the same with no weekly display
+};
+
+struct Flow {
+  const char* what;
+  Dir dir;
+  bool mono;
+  std::string script;
+  std::vector<std::string> names;
+};
+
+std::string MakeDir(Dir kind, const std::string& name) {
+  std::string dir;
+  if (kind == Dir::kShell) {
+    if (!HaveGameData()) return "";
+    dir = MakeGameDir(name);
+    WriteFixtureConfig(dir);
+    CatalogueEntry veteran = CataloguePlayer("Ветеран");
+    veteran.week[0] = 91;
+    veteran.initial[0] = 10000;
+    veteran.final[0] = 23456;
+    veteran.status[0] = 2;
+    WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {3, veteran}}));
+    return dir;
+  }
+  dir = kind == Dir::kCourse ? MakeCourseDir(name) : MakeInfoCourseDir(name);
+  if (dir.empty()) return dir;
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  if (kind == Dir::kQuiet) SetWeeklyDisplays(dir, 0);
+  return dir;
+}
+
+void Play(const Flow& f, const std::string& dirName, std::string dir = "") {
+  SCOPED_TRACE(f.what);
+  if (dir.empty()) dir = MakeDir(f.dir, dirName);
+  ASSERT_FALSE(dir.empty());
+  ReplayResult r = RunReplay(dir, f.script, true, f.mono);
+  ASSERT_GE(r.screens.size(), f.names.size()) << r.output;
+  for (size_t i = 0; i < f.names.size(); ++i)
+    if (!f.names[i].empty()) ExpectGolden(f.names[i], r.screens[i]);
+}
+
+// A new course of the one player at a starting status; the week menu's items from
+// "Переход" down.
+std::string StartAt(int status) { return "{Enter}" + Times("{Down}", status) + "{Enter}"; }
+const std::string kToBuying = Times("{Down}", 7) + "{Enter}";
+// Three quick week changes from the start, the bar left on "Быстро".
+const std::string kToWeek18 = StartAt(0) + "{Down}{Enter}" + Times("{Enter}", 3);
+// The adjustment screen from the week menu: the week kept, then status and cash.
+std::string Cheat(const std::string& status, const std::string& cash) {
+  return "`~{Enter}" + status + "{Enter}" + cash + "{Enter}";
+}
+
+}  // namespace
+
+TEST(GoldenScreens, MainMenuAndItsWindows) {
+  const Flow flows[] = {
+      {"title", Dir::kShell, true, "{screen}{timed}x{screen}", {"title", "main_menu"}},
+      {"opening picture in colour", Dir::kShell, false, "{screen}{timed}x", {"opening_picture_colour"}},
+      {"new course", Dir::kShell, true, "{Enter}{screen}{Enter}{screen}{Enter}{screen}",
+       {"player_count", "course_player", "starting_status"}},
+      {"add a player", Dir::kShell, true, "{Down}{Enter}{screen}", {"add_player"}},
+      {"delete a player", Dir::kShell, true, "{Down}{Down}{Enter}{screen}{Enter}{screen}",
+       {"delete_player", "delete_question"}},
+      {"history", Dir::kShell, true, "{Down}{Down}{Down}{Enter}{screen}{Enter}{screen}x{Enter}{Down}{Enter}{screen}",
+       {"history_choice", "history_none", "history_table"}},
+      {"parameters", Dir::kShell, true, "{Up}{Up}{Enter}{screen}", {"parameters"}},
+      {"leaving", Dir::kShell, true, "{Esc}{screen}", {"leave_question"}},
+      {"help and legend", Dir::kShell, true, "{F1}{screen}x{F2}{screen}", {"help_main_menu", "legend"}},
+  };
+  for (const Flow& f : flows) Play(f, "golden_shell");
+}
+
+TEST(GoldenScreens, WeekMenuTradingAndReports) {
+  const Flow flows[] = {
+      {"buying", Dir::kCourse, true,
+       StartAt(0) + "{screen}" + kToBuying + "{screen}{Enter}{screen}12{Enter}{screen}x" +
+           "{Up}{Enter}{screen}{Esc}{Down}{Down}{Enter}{Enter}13{Enter}{screen}x{Enter}{screen}5{Enter}{screen}x" +
+           "{Enter}{Enter}7{Enter}x{Up}{Up}{Enter}{screen}x{Down}{Down}{Enter}{screen}",
+       {"week_menu", "buying_board", "quantity_window", "purchase_report", "portfolio", "no_such_quantity",
+        "sale_quantity", "sale_report", "portfolio_empty", "nothing_to_sell"}},
+      {"expiry", Dir::kCourse, true,
+       StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x{Home}{Down}{Enter}" + Times("{Enter}", 24) + "{Enter}{screen}",
+       {"option_expiry"}},
+      {"monthly report", Dir::kCourse, true, StartAt(0) + "{Enter}{Enter}{screen}", {"monthly_report"}},
+      {"saving", Dir::kCourse, true, StartAt(0) + "{Esc}{screen}Y{screen}Y{screen}",
+       {"leave_course_question", "save_question", "saved_course_history"}},
+      {"cheat screen", Dir::kCourse, true, StartAt(0) + "`~{screen}{Enter}{Enter}{screen}", {"cheat_week", "cheat_player"}},
+  };
+  for (const Flow& f : flows) Play(f, "golden_course");
+}
+
+TEST(GoldenScreens, StatusChangesAndTheEnd) {
+  const Flow flows[] = {
+      {"bankruptcy", Dir::kCourse, true, StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}x{screen}",
+       {"bankruptcy", "after_bankruptcy"}},
+      {"bankruptcy in colour", Dir::kCourse, false, StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}{timed}x",
+       {"bankruptcy_picture_colour"}},
+      {"promotion", Dir::kCourse, true, StartAt(0) + Cheat("", "12000") + "{Down}{Enter}{screen}", {"promotion"}},
+      {"top status", Dir::kCourse, true, StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}x{screen}",
+       {"top_status", "statistics"}},
+      {"top status in colour", Dir::kCourse, false,
+       StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}{timed}x", {"top_status_picture_colour"}},
+  };
+  for (const Flow& f : flows) Play(f, "golden_status");
+}
+
+TEST(GoldenScreens, InformationScreens) {
+  const Flow flows[] = {
+      {"information", Dir::kQuiet, true,
+       kToWeek18 + "{Down}{Down}{Down}{Down}{Enter}{screen}x" + "{Up}{Up}{Up}{Enter}{screen}{Enter}{screen}x{Esc}" +
+           "{Down}{Down}{Enter}{screen}{Esc}{screen}x",
+       {"prices", "descriptions_menu", "description", "journal", "price_summary"}},
+      {"charts", Dir::kQuiet, true, kToWeek18 + "{Down}{Down}{Enter}{screen}{Enter}{screen}{Enter}{screen}x" +
+           "{Down}{Enter}{Right}{Enter}{screen}",
+       {"charts_menu", "chart_second_choice", "chart_market", "chart_two_series"}},
+      {"capital chart", Dir::kQuiet, true, kToWeek18 + Times("{Down}", 8) + "{Enter}{screen}", {"capital_chart"}},
+      {"weekly displays", Dir::kInfo, true, StartAt(0) + "{Enter}{screen}x{screen}x{screen}",
+       {"weekly_industry_chart", "weekly_journal", "weekly_price_summary"}},
+  };
+  for (const Flow& f : flows) Play(f, "golden_info");
+}
+
+TEST(GoldenScreens, MarginCall) {
+  PlayerRecord p;
+  p.status = 1;
+  p.cash = 5000;
+  p.positions[0] = Position{kLong, 1, 0, 100, 40, 0, 1500};
+  const std::string dir = MakeSavedCourseDir("golden_margin", p, 29);
+  ASSERT_FALSE(dir.empty());
+  Play({"margin call", Dir::kCourse, true, "{Down}{Enter}{screen}", {"margin_call"}}, "",
+       dir);
+}
