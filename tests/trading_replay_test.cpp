@@ -459,3 +459,84 @@ TEST(TradingReplay, SecondPlayerTradesOnScreensWithoutTheShift) {
   EXPECT_TRUE(r.screens[4].At(7, 3, "FRD")) << r.screens[4].Dump();
   EXPECT_TRUE(r.screens[4].At(2, 27, "Портфель"));
 }
+
+namespace {
+
+// A restored course of Анна holding n long positions: slot i holds i + 1 shares, so a
+// row of the list is known by its quantity.
+std::string HoldingsDir(int n) {
+  PlayerRecord p;
+  p.status = 1;
+  p.cash = 5000;
+  for (int i = 0; i < n; ++i)
+    p.positions[i] = Position{kLong, static_cast<uint8_t>(2 + i % 14), 0, i + 1, 40, 0, 0};
+  return MakeSavedCourseDir("trade_holdings_" + std::to_string(n), p, 29);
+}
+
+const std::string kRestore = "{Down}{Enter}";
+const std::string kPortfolio = Times("{Down}", 6) + "{Enter}";
+// The sale of the whole last holding from the week menu, then the portfolio again.
+std::string SellLastThenList(int n) {
+  return Times("{Down}", 8) + "{Enter}{End}{Enter}" + std::to_string(n) + "{Enter}x{Up}{Up}{Enter}";
+}
+
+std::string QuantityOn(const ReplayScreen& s, int row) { return Trim(s.Text(row, 37, 9)); }
+
+}  // namespace
+
+TEST(TradingReplay, PortfolioListAtItsEdges) {
+  // The list shows rows 7..19 (thirteen holdings); the bar stands on the current one and
+  // the scroll mark in column 79, rows 4..19.
+  struct Case {
+    int holdings;
+    std::string keys;  // from the week menu of the restored course
+    int listed;        // holdings left in the list
+    int top;           // quantity on row 7
+    int barRow;
+    int barQuantity;
+    int markRow;
+  };
+  const Case cases[] = {
+      {1, kPortfolio + "{Down}", 1, 1, 7, 1, 4},
+      {1, kPortfolio + "{Up}{PgDn}{PgUp}{End}", 1, 1, 7, 1, 4},
+      {13, kPortfolio + Times("{Down}", 12), 13, 1, 19, 13, 19},
+      {13, kPortfolio + Times("{Down}", 13), 13, 1, 19, 13, 19},  // Down on the last holding
+      {13, kPortfolio + "{Down}{PgDn}", 13, 1, 19, 13, 19},        // the last page: no scroll
+      {14, kPortfolio + Times("{Down}", 13), 14, 2, 19, 14, 19},  // scrolls by one row
+      {14, kPortfolio + Times("{Down}", 14), 14, 2, 19, 14, 19},
+      {14, kPortfolio + "{PgDn}", 14, 14, 7, 14, 19},
+      {14, kPortfolio + "{PgDn}{PgDn}", 14, 14, 7, 14, 19},
+      {14, kPortfolio + "{PgDn}{Up}", 14, 13, 7, 13, 18},
+      {14, kPortfolio + "{PgDn}{PgUp}", 14, 1, 7, 1, 4},
+      {14, kPortfolio + "{Down}{Down}{PgUp}", 14, 1, 7, 1, 4},  // PgUp on the first page
+      {14, kPortfolio + "{PgUp}{Up}", 14, 1, 7, 1, 4},          // Up on the first holding
+      {20, kPortfolio + "{End}", 20, 8, 19, 20, 19},
+      {20, kPortfolio + "{End}{PgUp}", 20, 1, 7, 1, 4},
+      {20, kPortfolio + "{PgDn}", 20, 14, 7, 14, 14},
+      {20, kPortfolio + "{PgDn}{PgDn}", 20, 14, 13, 20, 19},
+      {20, kPortfolio + "{PgDn}{PgDn}{Down}", 20, 14, 13, 20, 19},
+      // After a sale that took the bar's row and shortened the list.
+      {14, SellLastThenList(14), 13, 1, 7, 1, 4},
+      {14, SellLastThenList(14) + "{End}{Down}", 13, 1, 19, 13, 19},
+      {20, SellLastThenList(20) + "{End}", 19, 7, 19, 19, 19},
+      {20, SellLastThenList(20) + "{PgDn}{PgDn}", 19, 14, 12, 19, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.holdings) + " holdings, " + c.keys);
+    const std::string dir = HoldingsDir(c.holdings);
+    ASSERT_FALSE(dir.empty());
+    ReplayResult r = RunReplay(dir, kRestore + c.keys + "{screen}");
+    ASSERT_EQ(r.exitCode, 3) << r.output;
+    const ReplayScreen& s = r.screens.at(0);
+    ASSERT_TRUE(s.At(2, 45, "Портфель")) << s.Dump();
+    EXPECT_EQ(QuantityOn(s, 7), std::to_string(c.top)) << s.Dump();
+    EXPECT_EQ(QuantityOn(s, c.barRow), std::to_string(c.barQuantity));
+    for (int row = 7; row <= 19; ++row) {
+      EXPECT_EQ(s.Attr(row, 21) == kBar, row == c.barRow) << row;
+      // The rows below the last holding are blank.
+      const int shown = std::stoi("0" + QuantityOn(s, row));
+      EXPECT_EQ(shown, row - 7 + c.top <= c.listed ? row - 7 + c.top : 0) << row;
+    }
+    for (int row = 4; row <= 19; ++row) EXPECT_EQ(s.Text(row, 79, 1), row == c.markRow ? "■" : " ") << row;
+  }
+}
