@@ -17,6 +17,7 @@ enum class Dir {
   kCourse,  // the flat-price course data set, Анна in slot 1
   kInfo,    // the course data set whose prices move, Анна in slot 1, every display on
   kQuiet,   // the same with no weekly display
+  kPair,    // the flat-price course data set, Анна and Борис in slots 1 and 2
 };
 
 struct Flow {
@@ -41,9 +42,12 @@ std::string MakeDir(Dir kind, const std::string& name) {
     WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {3, veteran}}));
     return dir;
   }
-  dir = kind == Dir::kCourse ? MakeCourseDir(name) : MakeInfoCourseDir(name);
+  dir = kind == Dir::kCourse || kind == Dir::kPair ? MakeCourseDir(name) : MakeInfoCourseDir(name);
   if (dir.empty()) return dir;
-  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  if (kind == Dir::kPair)
+    WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
+  else
+    WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   if (kind == Dir::kQuiet) SetWeeklyDisplays(dir, 0);
   return dir;
 }
@@ -64,6 +68,8 @@ std::string StartAt(int status) { return "{Enter}" + Times("{Down}", status) + "
 const std::string kToBuying = Times("{Down}", 7) + "{Enter}";
 // Three quick week changes from the start, the bar left on "Быстро".
 const std::string kToWeek18 = StartAt(0) + "{Down}{Enter}" + Times("{Enter}", 3);
+// A new course of Анна and Борис, both at the first status.
+const std::string kStartTwo = "{Enter}2{Enter}{Enter}{Enter}{Enter}";
 // The adjustment screen from the week menu: the week kept, then status and cash.
 std::string Cheat(const std::string& status, const std::string& cash) {
   return "`~{Enter}" + status + "{Enter}" + cash + "{Enter}";
@@ -132,6 +138,8 @@ TEST(GoldenScreens, InformationScreens) {
       {"charts", Dir::kQuiet, true, kToWeek18 + "{Down}{Down}{Enter}{screen}{Enter}{screen}{Enter}{screen}x" +
            "{Down}{Enter}{Right}{Enter}{screen}",
        {"charts_menu", "chart_second_choice", "chart_market", "chart_two_series"}},
+      {"charts menu after a chart", Dir::kQuiet, true,
+       kToWeek18 + "{Down}{Down}{Enter}{Down}{Enter}{screen}{Enter}x{screen}", {"chart_second_choice_industry", "charts_menu_after_chart"}},
       {"capital chart", Dir::kQuiet, true, kToWeek18 + Times("{Down}", 8) + "{Enter}{screen}", {"capital_chart"}},
       {"weekly displays", Dir::kInfo, true, StartAt(0) + "{Enter}{screen}x{screen}x{screen}",
        {"weekly_industry_chart", "weekly_journal", "weekly_price_summary"}},
@@ -148,4 +156,25 @@ TEST(GoldenScreens, MarginCall) {
   ASSERT_FALSE(dir.empty());
   Play({"margin call", Dir::kCourse, true, "{Down}{Enter}{screen}", {"margin_call"}}, "",
        dir);
+}
+
+TEST(GoldenScreens, TwoPlayers) {
+  const Flow f = {"two players", Dir::kPair, true,
+                  kStartTwo + "{screen}{Right}{screen}" + kToBuying + "{screen}{Enter}5{Enter}{screen}x" +
+                      "{Up}{Enter}{screen}{Esc}{Down}{Down}{Enter}{Enter}2{Enter}{screen}x{Home}{Enter}{screen}",
+                  {"week_menu_pair", "week_menu_second_player", "buying_board_second_player",
+                   "purchase_report_second_player", "portfolio_second_player", "sale_report_second_player",
+                   "confirm_week_change"}};
+  Play(f, "golden_pair");
+}
+
+TEST(GoldenScreens, PairedCourseRestored) {
+  // Both leave with saving in one week; the restore asks about the partner, and Esc at
+  // the question brings the main screen back, the bar on the restore.
+  const std::string dir = MakeDir(Dir::kPair, "golden_pair_saved");
+  ASSERT_FALSE(dir.empty());
+  Play({"saving both", Dir::kPair, true, kStartTwo + "{Esc}YYx{Esc}YYx{screen}", {"main_menu_after_saving"}}, "", dir);
+  Play({"restoring", Dir::kPair, true, "{Down}{Enter}{screen}{Enter}{screen}{Esc}{screen}",
+        {"restore_choice", "partner_question", "main_menu_after_partner_question"}},
+       "", dir);
 }
