@@ -109,6 +109,7 @@ TEST(GoldenScreens, WeekMenuTradingAndReports) {
       {"monthly report", Dir::kCourse, true, StartAt(0) + "{Enter}{Enter}{screen}", {"monthly_report"}},
       {"saving", Dir::kCourse, true, StartAt(0) + "{Esc}{screen}Y{screen}Y{screen}",
        {"leave_course_question", "save_question", "saved_course_history"}},
+      {"help in a course", Dir::kCourse, true, StartAt(0) + "{F1}{screen}", {"help_week_menu"}},
       {"cheat screen", Dir::kCourse, true, StartAt(0) + "`~{screen}{Enter}{Enter}{screen}", {"cheat_week", "cheat_player"}},
   };
   for (const Flow& f : flows) Play(f, "golden_course");
@@ -123,6 +124,9 @@ TEST(GoldenScreens, StatusChangesAndTheEnd) {
       {"promotion", Dir::kCourse, true, StartAt(0) + Cheat("", "12000") + "{Down}{Enter}{screen}", {"promotion"}},
       {"top status", Dir::kCourse, true, StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}x{screen}",
        {"top_status", "statistics"}},
+      {"the end of the course", Dir::kCourse, true,
+       StartAt(0) + "{Down}{Enter}" + Times("{Enter}", 72) + "{screen}x" + Times("{Enter}", 4) + "{screen}x{screen}x{screen}",
+       {"four_weeks_warning", "end_of_course", "statistics_end_of_course", "main_menu_after_course"}},
       {"top status in colour", Dir::kCourse, false,
        StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}{timed}x", {"top_status_picture_colour"}},
   };
@@ -147,15 +151,29 @@ TEST(GoldenScreens, InformationScreens) {
   for (const Flow& f : flows) Play(f, "golden_info");
 }
 
-TEST(GoldenScreens, MarginCall) {
-  PlayerRecord p;
-  p.status = 1;
-  p.cash = 5000;
-  p.positions[0] = Position{kLong, 1, 0, 100, 40, 0, 1500};
-  const std::string dir = MakeSavedCourseDir("golden_margin", p, 29);
-  ASSERT_FALSE(dir.empty());
-  Play({"margin call", Dir::kCourse, true, "{Down}{Enter}{screen}", {"margin_call"}}, "",
-       dir);
+TEST(GoldenScreens, MarginCallAndForcedSale) {
+  // 100 FRD bought at $40 with a loan of 1,500 fall to $20: the call is paid from the
+  // cash, or the stock is sold. A loan of 2,000 on CYR costs more than the cash.
+  struct Case {
+    const char* what;
+    double cash;
+    Position position;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"call paid", 5000, Position{kLong, 1, 0, 100, 40, 0, 1500}, {"margin_call"}},
+      {"call sells", 400, Position{kLong, 1, 0, 100, 40, 0, 1500}, {"margin_call_sells", "margin_call_sale_report"}},
+      {"forced sale", 1, Position{kLong, 2, 0, 100, 40, 0, 2000}, {"forced_sale"}},
+  };
+  for (const Case& c : cases) {
+    PlayerRecord p;
+    p.status = 1;
+    p.cash = c.cash;
+    p.positions[0] = c.position;
+    const std::string dir = MakeSavedCourseDir("golden_margin", p, 29);
+    ASSERT_FALSE(dir.empty());
+    Play({c.what, Dir::kCourse, true, "{Down}{Enter}{screen}x{screen}", c.names}, "", dir);
+  }
 }
 
 TEST(GoldenScreens, TwoPlayers) {
