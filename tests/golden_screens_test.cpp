@@ -124,6 +124,8 @@ TEST(GoldenScreens, StatusChangesAndTheEnd) {
       {"promotion", Dir::kCourse, true, StartAt(0) + Cheat("", "12000") + "{Down}{Enter}{screen}", {"promotion"}},
       {"top status", Dir::kCourse, true, StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}x{screen}",
        {"top_status", "statistics"}},
+      // The remembered menu positions start afresh with the next course of the session.
+      {"a second course", Dir::kCourse, true, StartAt(1) + "{Esc}YNx{Home}{Enter}{screen}", {"starting_status"}},
       {"the end of the course", Dir::kCourse, true,
        StartAt(0) + "{Down}{Enter}" + Times("{Enter}", 72) + "{screen}x" + Times("{Enter}", 4) + "{screen}x{screen}x{screen}",
        {"four_weeks_warning", "end_of_course", "statistics_end_of_course", "main_menu_after_course"}},
