@@ -11,6 +11,7 @@
 
 #include "core/bytes.h"
 #include "core/records.h"
+#include "tests/golden.h"
 #include "tests/replay_util.h"
 
 namespace {
@@ -454,6 +455,7 @@ TEST(CourseReplay, RestoredCourseOutlivesAHelpFileThatCannotBeRead) {
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);  // and the last screen
   EXPECT_TRUE(r.screens[0].RowHas(13, "О Ш И Б К А !!MAIN.HLP")) << r.screens[0].Dump();
+  ExpectGolden("help_file_error", r.screens[0]);
   EXPECT_EQ(r.screens[1].Text(2, 36, 10), "Неделя  15") << r.screens[1].Dump();
   EXPECT_FALSE(r.screens[1].RowHas(13, "О Ш И Б К А"));
   EXPECT_EQ(r.screens[2].Text(9, 71, 2), "Да") << r.screens[2].Dump();
@@ -473,6 +475,7 @@ TEST(CourseReplay, SaveThatCannotBeCreatedLeavesThePlayerInTheCourse) {
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);  // and the last screen
   EXPECT_TRUE(r.screens[0].RowHas(13, "   ОШИБКА !   ZLAT1.SAV")) << r.screens[0].Dump();
+  ExpectGolden("save_error", r.screens[0]);
   EXPECT_EQ(r.screens[1].Text(2, 36, 10), "Неделя  14") << r.screens[1].Dump();
   EXPECT_EQ(LeftPanel(r.screens[1]).name, "Анна");
   EXPECT_EQ(Trimmed(r.screens[2], 2), "Анна Статистика курса") << r.screens[2].Dump();

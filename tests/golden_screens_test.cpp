@@ -88,7 +88,9 @@ TEST(GoldenScreens, MainMenuAndItsWindows) {
        {"delete_player", "delete_question"}},
       {"history", Dir::kShell, true, "{Down}{Down}{Down}{Enter}{screen}{Enter}{screen}x{Enter}{Down}{Enter}{screen}",
        {"history_choice", "history_none", "history_table"}},
-      {"parameters", Dir::kShell, true, "{Up}{Up}{Enter}{screen}", {"parameters"}},
+      {"parameters", Dir::kShell, true, "{Up}{Up}{Enter}{screen}{Enter}{screen}", {"parameters", "parameters_entry"}},
+      // The switch's "*** DEBUG ON ***" goes with the redraw that follows it at once.
+      {"debug switch", Dir::kShell, true, "{Down}{Enter}`{Enter}{screen}", {"main_menu_after_debug_switch"}},
       {"leaving", Dir::kShell, true, "{Esc}{screen}", {"leave_question"}},
       {"help and legend", Dir::kShell, true, "{F1}{screen}x{F2}{screen}", {"help_main_menu", "legend"}},
   };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "tests/golden.h"
 #include "tests/replay_util.h"
 
 namespace {
@@ -313,6 +314,7 @@ TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
 
   const ReplayScreen& full = r.screens[6];
   EXPECT_TRUE(full.RowHas(12, "Нет места в Портфеле")) << full.Dump();
+  ExpectGolden("portfolio_full", full);
   EXPECT_TRUE(full.At(11, 29, "╔"));
   EXPECT_EQ(full.bells, 1);
   EXPECT_TRUE(full.RowHas(4, "Главное меню"));  // no board behind it
