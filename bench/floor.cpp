@@ -99,14 +99,17 @@ bool Continues(int j, bool wrapMerge) { return j % kCols != 0 || wrapMerge; }
 
 // Where a cursor can come from, for the runs of cells it must reach: a run's own
 // cells are not, as the first of them written was reached from elsewhere.
-constexpr int kAnywhere = -1;  // an absolute move, or the start: any run may use it
+constexpr int kAnywhere = -1;  // an absolute move, or a row reached for its blanks
 constexpr int kNoLabel = -2;
+constexpr int kStart = -3;     // where the cursor is, in the terminal's colours
 
 // The places the cursor can be: every terminal column from the left edge up to the
 // one just after the screen, on every screen row. The last of a row, where the
 // screen meets the terminal's right edge, is the state just after writing the last
-// column. For each place the two cheapest arrivals from sources of different labels
-// are kept, so that a run can take the cheapest that is not its own.
+// column. For each place the few cheapest arrivals from sources of different labels
+// are kept, so that a run can take the cheapest that is not its own, or the cheapest
+// from a run whose colours it can go on with.
+constexpr int kKept = 4;
 struct Arrivals {
   const TermCaps& caps;
   int top, left, width;  // width: nodes per row
@@ -115,7 +118,7 @@ struct Arrivals {
     int d = INT_MAX;
     int label = kNoLabel;
   };
-  std::vector<std::array<Best, 2>> best;
+  std::vector<std::array<Best, kKept>> best;
 
   Arrivals(const TermCaps& c, bool merge)
       : caps(c), top(ScreenTop(c)), left(ScreenLeft(c)), width(ScreenLeft(c) + kCols + 1),
@@ -129,10 +132,18 @@ struct Arrivals {
   int NodeOfLinear(int i) const {
     return i % kCols == 0 && i > 0 ? Node(i / kCols - 1, EndColumn()) : Node(i / kCols, left + i % kCols);
   }
-  // The cheapest arrival at the screen cell (r, c) from a source not labelled `own`.
-  int Cost(int r, int c, int own) const {
+  // The cheapest arrival at the screen cell (r, c) from a source not labelled `own`
+  // for which `fits(label)`; where none of the kept ones is, the dearest kept (which
+  // no other source is below).
+  template <typename Fits>
+  int Cost(int r, int c, int own, Fits fits) const {
     const auto& b = best[static_cast<std::size_t>(Node(r, left + c))];
-    return b[0].label != own || own == kAnywhere ? b[0].d : b[1].d;
+    for (const Best& x : b)
+      if (x.label == kNoLabel || ((x.label != own || own == kAnywhere) && fits(x.label))) return x.d;
+    return b[kKept - 1].d;
+  }
+  int Cost(int r, int c, int own) const {
+    return Cost(r, c, own, [](int) { return true; });
   }
 
   // Every place from the labelled sources, where passing a screen cell by writing it
@@ -143,23 +154,20 @@ struct Arrivals {
     best.assign(static_cast<std::size_t>(nodes), {});
     constexpr int kBuckets = 32;
     std::array<std::vector<std::pair<int, int>>, kBuckets> bucket;
+    // Kept cheapest first, one entry a label.
     auto offer = [&](int node, int d, int label) {
       if (d >= kBuckets) return;
       auto& b = best[static_cast<std::size_t>(node)];
-      if (b[0].label == label) {
-        if (d >= b[0].d) return;
-        b[0].d = d;
-      } else if (b[1].label == label) {
-        if (d >= b[1].d) return;
-        b[1].d = d;
-        if (b[1].d < b[0].d) std::swap(b[0], b[1]);
-      } else if (d < b[0].d) {
-        b[1] = b[0], b[0] = Best{d, label};
-      } else if (d < b[1].d) {
-        b[1] = Best{d, label};
-      } else {
-        return;
+      int at = 0;
+      while (at < kKept && b[static_cast<std::size_t>(at)].label != label && b[static_cast<std::size_t>(at)].label != kNoLabel) ++at;
+      if (at < kKept && b[static_cast<std::size_t>(at)].label == label) {
+        if (d >= b[static_cast<std::size_t>(at)].d) return;
+      } else if (at == kKept) {
+        if (d >= b[kKept - 1].d) return;
+        at = kKept - 1;
       }
+      b[static_cast<std::size_t>(at)] = Best{d, label};
+      for (; at > 0 && b[static_cast<std::size_t>(at - 1)].d > d; --at) std::swap(b[static_cast<std::size_t>(at - 1)], b[static_cast<std::size_t>(at)]);
       bucket[static_cast<std::size_t>(d)].push_back({node, label});
     };
     // An absolute move reaches every column on the terminal from anywhere; nothing
@@ -177,14 +185,17 @@ struct Arrivals {
     // (The state after the last column is not a place by number, but from there only
     // moves lead on, which cost more.)
     for (auto [node, label] : sources) offer(node, 0, label);
-    std::vector<std::array<int, 2>> expanded(static_cast<std::size_t>(nodes), {kNoLabel, kNoLabel});
-    std::vector<std::array<int, 2>> rowDone(kRows, {kNoLabel, kNoLabel});
-    std::vector<std::array<int, 2>> columnDone(static_cast<std::size_t>(width), {kNoLabel, kNoLabel});
-    // Marks the label as done in a pair of slots; false when it was, or both are taken.
-    auto first = [](std::array<int, 2>& slots, int label) {
-      if (slots[0] == label || slots[1] == label) return false;
-      if (slots[0] == kNoLabel) return slots[0] = label, true;
-      if (slots[1] == kNoLabel) return slots[1] = label, true;
+    using Slots = std::array<int, kKept>;
+    Slots none;
+    none.fill(kNoLabel);
+    std::vector<Slots> expanded(static_cast<std::size_t>(nodes), none), rowDone(kRows, none);
+    std::vector<Slots> columnDone(static_cast<std::size_t>(width), none);
+    // Marks the label as done in the slots; false when it was, or all are taken.
+    auto first = [](Slots& slots, int label) {
+      for (int& x : slots) {
+        if (x == label) return false;
+        if (x == kNoLabel) return x = label, true;
+      }
       return false;
     };
     const bool longMoves = caps.cols > 99 || caps.rows > 99;  // then a count may beat a place
@@ -193,7 +204,7 @@ struct Arrivals {
       for (std::size_t k = 0; k < bucket[static_cast<std::size_t>(d)].size(); ++k) {
         const auto [node, label] = bucket[static_cast<std::size_t>(d)][k];
         const auto& b = best[static_cast<std::size_t>(node)];
-        if (!((b[0].label == label && b[0].d == d) || (b[1].label == label && b[1].d == d))) continue;
+        if (std::none_of(b.begin(), b.end(), [&](const Best& x) { return x.label == label && x.d == d; })) continue;
         if (!first(expanded[static_cast<std::size_t>(node)], label)) continue;
         const int r = node / width, tc = node % width, mc = MoveColumn(tc);
         auto to = [&](int n, int cost) { offer(n, d + cost, label); };
@@ -250,6 +261,11 @@ struct Need {
 };
 
 Need NeedOf(const TermCell& w) { return Need{!Blank(w.glyph), !Solid(w.glyph), w.fg, w.bg}; }
+
+// Whether colours that serve one need serve the other too.
+bool Fits(const Need& a, const Need& b) {
+  return !(a.fg && b.fg && a.fgColour != b.fgColour) && !(a.bg && b.bg && a.bgColour != b.bgColour);
+}
 
 // Bytes of the shortest code from colours (f0, b0) to (f1, b1); `reset` when the
 // terminal's attributes are not known, so that the code must reset them.
@@ -424,7 +440,7 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
   std::vector<std::pair<int, int>> sources;
   std::array<bool, kRows> rowHasTarget = {}, rowHasBlank = {}, rowHasSource = {};
   if (before.shownValid && before.row >= 0 && before.col >= 0 && before.row < kRows && before.col <= kCols) {
-    sources.push_back({arrivals.Node(before.row, left + before.col), kAnywhere});
+    sources.push_back({arrivals.Node(before.row, left + before.col), kStart});
     rowHasSource[static_cast<std::size_t>(before.row)] = true;
   }
   for (int i = 0; i < kCells; ++i) {
@@ -437,6 +453,8 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
       continue;
     }
     target[i] = true;
+    // Written on the way in other colours, a cell must be written again.
+    pass[i] = blank ? 1 : Utf8Bytes(ch.want[i].glyph);
     segment[i] = i > 0 && target[i - 1] && Continues(i, wrapMerge) ? segment[i - 1] : i;
     rowHasTarget[static_cast<std::size_t>(i / kCols)] = true;
     rowHasSource[static_cast<std::size_t>(i / kCols)] = true;
@@ -446,10 +464,30 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
   std::array<bool, kRows> blankOnly = {};
   for (int r = 0; r < kRows; ++r) blankOnly[static_cast<std::size_t>(r)] = rowHasBlank[static_cast<std::size_t>(r)] && !rowHasTarget[static_cast<std::size_t>(r)];
 
-  auto arrive = [&](const int* passing) {
+  // Runs of targets of one colour need, as labels of the places just after them: an
+  // arrival from one whose colours clash with the run reached takes a colour code.
+  static int label[kCells];
+  std::size_t clashesInRuns = 0;  // neighbours in a run whose colours clash
+  for (int i = 0; i < kCells; ++i) {
+    if (!target[i]) continue;
+    const bool same = i > 0 && target[i - 1] && segment[i - 1] == segment[i];
+    if (same && !Fits(NeedOf(ch.want[i - 1]), NeedOf(ch.want[i]))) ++clashesInRuns;
+    label[i] = same && NeedOf(ch.want[i - 1]) == NeedOf(ch.want[i]) ? label[i - 1] : i;
+  }
+  const Need startPen{PenFg(before, caps) != kNone, PenBg(before, caps) != kNone, PenFg(before, caps), PenBg(before, caps)};
+  const std::size_t colourFloor = floor.colours;
+  const std::size_t shortestCode = mono ? 3 : caps.colours < 16 ? 4 : 5;
+
+  // The moves, and the colour codes with the arrivals that need them: each run is
+  // reached from a source whose colours it can go on with, or from any other for a
+  // code; the codes may be those the colour floor counts, as many as fit in it.
+  struct Reach {
+    std::size_t moves, colours;
+  };
+  auto arrive = [&](const int* passing) -> Reach {
     std::vector<std::pair<int, int>> from = sources;
     for (int i = 0; i < kCells; ++i)
-      if (target[i]) from.push_back({arrivals.NodeOfLinear(i + 1), segment[i]});
+      if (target[i]) from.push_back({arrivals.NodeOfLinear(i + 1), label[i]});
     // Where a row with only blanks was reached, the cursor may go on from.
     for (int r = 0; r < kRows; ++r)
       if (blankOnly[static_cast<std::size_t>(r)])
@@ -457,30 +495,59 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     static int repeatEnd[kCells];
     for (int i = 0; i < kCells; ++i) repeatEnd[i] = passing[i] > 0 ? runEnd[i] : i;
     arrivals.Run(from, passing, repeatEnd);
-    std::size_t moves = 0;
-    std::vector<int> heads;
-    for (int i = 0; i < kCells; ++i)
-      if (target[i] && segment[i] == i) {
-        heads.push_back(i);
-        moves += static_cast<std::size_t>(arrivals.Cost(i / kCols, i % kCols, i));
+    struct Head {
+      int at, fitting, any;
+    };
+    std::vector<Head> heads;
+    for (int i = 0; i < kCells; ++i) {
+      if (!target[i] || segment[i] != i) continue;
+      const Need need = NeedOf(ch.want[i]);
+      auto other = [&](int l) { return l < 0 || segment[l] != i; };
+      auto fitting = [&](int l) {
+        if (l == kAnywhere) return true;
+        if (l == kStart) return Fits(startPen, need);
+        return segment[l] != i && Fits(NeedOf(ch.want[l]), need);
+      };
+      heads.push_back(Head{i, arrivals.Cost(i / kCols, i % kCols, kNoLabel, fitting),
+                           arrivals.Cost(i / kCols, i % kCols, kNoLabel, other)});
+    }
+    Reach reach{0, colourFloor};
+    std::size_t fitting = 0;
+    std::vector<int> savings;
+    for (const Head& h : heads) {
+      fitting += static_cast<std::size_t>(h.fitting);
+      if (h.fitting > h.any) savings.push_back(h.fitting - h.any);
+    }
+    std::sort(savings.rbegin(), savings.rend());
+    std::size_t best = SIZE_MAX, saved = 0;
+    for (std::size_t k = 0; k <= savings.size(); ++k) {
+      if (k > 0) saved += static_cast<std::size_t>(savings[k - 1]);
+      // k arrivals and the clashes in runs each take a code, or for a clash in a run
+      // a byte of moves to write the second cell on its own.
+      const std::size_t codes = k + clashesInRuns, covered = colourFloor / shortestCode;
+      const std::size_t breaks[] = {0, clashesInRuns, codes > covered ? std::min(clashesInRuns, codes - covered) : 0};
+      for (std::size_t b : breaks) {
+        const std::size_t colours = std::max(colourFloor, shortestCode * (codes - b));
+        const std::size_t moves = fitting - saved + b;
+        if (colours + moves < best) best = colours + moves, reach = Reach{moves, colours};
       }
-    if (cursorVisible) moves += static_cast<std::size_t>(arrivals.Cost(cursorRow, cursorCol, kAnywhere));
+    }
+    if (cursorVisible)
+      reach.moves += static_cast<std::size_t>(arrivals.Cost(cursorRow, cursorCol, kNoLabel, [](int) { return true; }));
     // The run written first was reached from none of the others.
     if (!heads.empty()) {
-      std::vector<int> own(heads.size());
-      for (std::size_t h = 0; h < heads.size(); ++h) own[h] = arrivals.Cost(heads[h] / kCols, heads[h] % kCols, heads[h]);
       std::vector<std::pair<int, int>> roots;
       for (const auto& f : from)
-        if (f.second == kAnywhere) roots.push_back(f);
+        if (f.second < 0) roots.push_back(f);
       arrivals.Run(roots, passing, repeatEnd);
       int extra = INT_MAX;
-      for (std::size_t h = 0; h < heads.size(); ++h)
-        extra = std::min(extra, arrivals.Cost(heads[h] / kCols, heads[h] % kCols, kAnywhere) - own[h]);
-      moves += static_cast<std::size_t>(std::max(extra, 0));
+      for (const Head& h : heads)
+        extra = std::min(extra, arrivals.Cost(h.at / kCols, h.at % kCols, kNoLabel, [](int) { return true; }) - h.fitting);
+      reach.moves += static_cast<std::size_t>(std::max(extra, 0));
     }
-    return moves;
+    return reach;
   };
-  const std::size_t moves = arrive(pass);
+  const Reach reached = arrive(pass);
 
   // Reaching the rows in `visit` that have no source of their own: each from the
   // nearest other row where the cursor can be, by line feeds (reverse index
@@ -520,7 +587,8 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     rowwise += rowwiseOf[k];
   }
   floor.blanks = rowwise + writtenOnly;
-  floor.moves = moves + visits(blankOnly);
+  floor.moves = reached.moves + visits(blankOnly);
+  floor.colours = reached.colours;
 
   // An erase to the end of the screen from row k (or from its start to row k) makes
   // one background's blanks in the rows it covers with one code, but wipes out the
@@ -595,24 +663,26 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     // with what it covers passed for free.
     std::sort(sweeps.begin(), sweeps.end(),
               [](const Sweep& x, const Sweep& y) { return x.blanks + x.reach < y.blanks + y.reach; });
-    std::size_t best = floor.blanks + floor.moves, leastMoves = SIZE_MAX;
+    std::size_t best = floor.blanks + floor.moves + floor.colours, least = SIZE_MAX;
     static int passing[kCells];
     for (const Sweep& sw : sweeps) {
-      if (sw.blanks + sw.reach >= best) break;
-      if (leastMoves == SIZE_MAX) {
+      if (sw.blanks + sw.reach + colourFloor >= best) break;
+      if (least == SIZE_MAX) {
         for (int i = 0; i < kCells; ++i) passing[i] = ch.changed[i] ? pass[i] : 0;
-        leastMoves = arrive(passing);
+        const Reach r = arrive(passing);
+        least = r.moves + r.colours;
       }
-      if (sw.blanks + sw.reach + leastMoves >= best) break;
+      if (sw.blanks + sw.reach + least >= best) break;
       for (int i = 0; i < kCells; ++i) {
         const int r = i / kCols;
         passing[i] = (sw.down ? r > sw.k : r < sw.k) && !ch.changed[i] ? 0 : pass[i];
       }
-      const std::size_t m = arrive(passing);
-      if (sw.blanks + sw.reach + m < best) {
-        best = sw.blanks + sw.reach + m;
+      const Reach r = arrive(passing);
+      if (sw.blanks + sw.reach + r.moves + r.colours < best) {
+        best = sw.blanks + sw.reach + r.moves + r.colours;
         floor.blanks = sw.blanks;
-        floor.moves = sw.reach + m;
+        floor.moves = sw.reach + r.moves;
+        floor.colours = r.colours;
       }
     }
   }
@@ -625,8 +695,12 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     static int passing[kCells];
     for (int i = 0; i < kCells; ++i)
       passing[i] = ch.changed[i] && Blank(ch.want[i].glyph) && !target[i] ? 1 : pass[i];
-    const std::size_t passed = writtenOnly + arrive(passing);
-    if (passed > floor.blanks + floor.moves) floor.moves = passed - floor.blanks;
+    const Reach r = arrive(passing);
+    const std::size_t passed = writtenOnly + r.moves + r.colours, now = floor.blanks + floor.moves + floor.colours;
+    if (passed > now) {
+      floor.colours = std::min(r.colours, passed - floor.blanks);
+      floor.moves = passed - floor.blanks - floor.colours;
+    }
   }
 
   // The cursor shown or hidden where the terminal does not already; around a centred

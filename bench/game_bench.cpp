@@ -1,107 +1,55 @@
-// Plays a scripted session of the finished game through the terminal front end into a
-// pseudo-terminal: the opening picture and the title, the main menu, a new player
-// typed in, a course with week-menu moves, full week changes (with every weekly
-// display on) and quick ones. Every flush is checked on a terminal emulator, and the
-// bytes sent are set against a lower bound worked out here, apart from the writer:
-// the glyph bytes of every changed cell, the shortest cursor move between runs of
-// changed cells and the shortest colour change, with no erasing or repeating. Prints
-// the figures per kind of screen and in total, and the CPU time per frame; checks no
-// time.
+// zvgamebench [--bytes]: the finished game played through the terminal front end into
+// a pseudo-terminal, a course as a player plays it: the opening picture and the
+// title, the main menu, a new player typed in, help and legend, a course with
+// week-menu moves, the information screens, buying and selling, full week changes
+// (with every weekly display on) and quick ones. Every frame the writer sends is
+// checked on a terminal emulator, sorted by what its bytes do and set against the
+// byte floor of the frame (bench/floor.h). Then the same frames side by side: the
+// writer and ncurses (fed only the changed cells), each into a pipe, ncurses' frames
+// checked on the emulator too, with the CPU time of each. Then what a flush costs
+// when nothing changed, what a key costs typed into the terminal program (CPU time
+// from the kernel), and the balance tool's courses per second on 1, 2, 4, 8 and all
+// CPUs. The last line sums it up for scripts. With --bytes only the bytes and the
+// emulator: the test of the byte goal, which checks no time.
+#include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/curses_screen.h"
+#include "bench/floor.h"
+#include "bench/program_runs.h"
 #include "core/data_files.h"
 #include "core/records.h"
+#include "frontends/replay/replay.h"
+#include "frontends/terminal/output.h"
+#include "frontends/terminal/terminal.h"
 #include "game/startup.h"
 #include "tests/vterm_screen.h"
 #include "textui/pc.h"
-#include "frontends/replay/replay.h"
-#include "frontends/terminal/terminal.h"
-#include "frontends/terminal/output.h"
 #include "textui/text_machine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// ---- The lower bound, on its own terms ----
-
-int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-
-// CSI n X, with n left out where it is 1.
-int Csi(int n) { return 3 + (n == 1 ? 0 : Digits(n)); }
-
-// The fewest bytes that move the cursor from (r0, c0) to (r1, c1), 0-based; r0 < 0 is
-// an unknown place, c0 == 80 just after writing the last column.
-int MoveCost(int r0, int c0, int r1, int c1) {
-  int cup = (r1 == 0 && c1 == 0) ? 3 : c1 == 0 ? 3 + Digits(r1 + 1) : 4 + Digits(r1 + 1) + Digits(c1 + 1);
-  if (r0 < 0) return cup;
-  if (r0 == r1 && c0 == c1) return 0;
-  c0 = std::min(c0, kScreenCols - 1);
-  int vertical = r1 == r0 ? 0 : r1 == r0 + 1 ? 1 /* LF */ : r1 > r0 ? Csi(r1 - r0) : Csi(r0 - r1);
-  vertical = std::min(vertical, r1 == r0 ? 0 : Csi(r1 + 1));  // or the line by number
-  int horizontal = 0;
-  if (c1 != c0) {
-    int cha = Csi(c1 + 1);
-    int relative = c1 > c0 ? Csi(c1 - c0) : std::min(c0 - c1 /* backspaces */, Csi(c0 - c1));
-    int fromStart = 1 + (c1 == 0 ? 0 : Csi(c1));  // CR, then forward
-    horizontal = std::min({cha, relative, fromStart});
-  }
-  return std::min(cup, vertical + horizontal);
-}
-
-int SgrFg(uint32_t c) { return c < 8 ? 2 : 2; }           // 30-37 or 90-97
-int SgrBg(uint32_t c) { return c < 8 ? 2 : 3; }           // 40-47 or 100-107
-int Sgr(int a) { return 3 + a; }                           // CSI a m
-int Sgr(int a, int b) { return 4 + a + b; }                // CSI a ; b m
-
-int Utf8Bytes(char32_t g) { return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4; }
-
-bool IsPcColour(uint32_t c) { return c < 16; }
-
-// A blank shows only its background.
-bool Same(const TermCell& a, const TermCell& b) {
-  if (a.glyph != b.glyph || a.bg != b.bg) return false;
-  return a.glyph == U' ' || a.fg == b.fg;
-}
-
-std::size_t LowerBound(const TermState& before, const TermState& after, int cursorRow, int cursorCol) {
-  std::size_t bytes = 0;
-  int r0 = before.shownValid ? before.row : -1, c0 = before.col;
-  uint32_t fg = before.fg, bg = before.bg;
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      const TermCell& want = after.shown[r][c];
-      if (before.shownValid && Same(before.shown[r][c], want)) continue;
-      bytes += static_cast<std::size_t>(MoveCost(r0, c0, r, c));
-      bool fgOk = want.glyph == U' ' || (IsPcColour(fg) && fg == want.fg);
-      bool bgOk = IsPcColour(bg) && bg == want.bg;
-      if (!fgOk && !bgOk) bytes += static_cast<std::size_t>(Sgr(SgrFg(want.fg), SgrBg(want.bg)));
-      else if (!fgOk) bytes += static_cast<std::size_t>(Sgr(SgrFg(want.fg)));
-      else if (!bgOk) bytes += static_cast<std::size_t>(Sgr(SgrBg(want.bg)));
-      if (!fgOk) fg = want.fg;
-      bg = want.bg;
-      bytes += static_cast<std::size_t>(Utf8Bytes(want.glyph));
-      r0 = r;
-      c0 = c + 1;
-    }
-  }
-  if (cursorRow >= 0) bytes += static_cast<std::size_t>(MoveCost(r0, c0, cursorRow, cursorCol));
-  return bytes;
-}
+constexpr double kFloorGoal = 1.4;   // the writer's bytes against the floor, every kind
+// What the writer reaches, checked so that it does not slip back: overall, for a
+// kind of text frame, for the opening picture.
+constexpr double kFloorLimit = 1.65, kFloorLimitKind = 1.8, kFloorLimitPicture = 2.7;
+constexpr double kCursesGoal = 0.5;  // the writer's CPU against ncurses', every kind
+constexpr double kUnchangedGoal = 1.0;  // us for a flush that finds nothing changed
+constexpr double kKeyGoal = 25.0;       // us of CPU per key typed into the terminal program
 
 // ---- The session ----
 
@@ -116,85 +64,123 @@ std::string Times(const std::string& s, int n) {
   return r;
 }
 
+// The week menu's items from the bar on "Переход": Быстро 1, Описания 2, Графики 3,
+// Новости 4, Цены 5, Портфель 6, Покупка 7, Продажа 8, Капитал 9.
+std::string Item(int n) { return "{Home}" + Times("{Down}", n) + "{Enter}"; }
+
 std::vector<Segment> Session() {
   std::vector<Segment> s = {
       {"title", "{timed}x"},
-      {"main menu", "{timed}x{Down}{Down}{Up}{Up}{Down}{Down}{Down}{Up}{Up}{Up}"},
-      {"entry field", "{Enter}Анна Петрова{Bksp}{Bksp}{Bksp}ова{Enter}"},
-      {"help", "{F1}"},
-      {"main menu", "x{F2}"},
-      {"legend", "x"},
+      {"menu move", "{timed}x{Down}{Down}{Up}{Up}{Down}{Down}{Down}{Up}{Up}{Up}"},
+      {"screen change", "{Enter}"},
+      {"typed character", "Анна Петрова{Bksp}{Bksp}{Bksp}ова"},
+      {"screen change", "{Enter}{F1}"},
+      {"help", "{PgDn}{PgUp}x"},
+      {"screen change", "{F2}x"},
       {"course start", "{Home}{Enter}{Enter}"},
-      {"week menu", "{Down}{Down}{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Up}{Up}{Up}{End}{Home}"},
   };
-  // Full changes: the market chart, an industry chart, the journal and the price
-  // summary each wait for a key; every fourth week the monthly report too.
-  for (int w = 0; w < 8; ++w) {
-    s.push_back({"full week change", "{Home}{Enter}" + Times("x", 4)});
-    s.push_back({"week menu", "{Down}{Up}"});
+  // The first week change of the course shows the weekly displays.
+  s.push_back({"full week change", Times("x", 4)});
+  for (int week = 0; week < 8; ++week) {
+    s.push_back({"menu move", "{Down}{Down}{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Up}{Up}{Up}{End}{Home}"});
+    switch (week % 4) {
+      case 0:  // descriptions of two companies, a chart of two series, the news
+        s.push_back({"screen change", Item(2)});
+        s.push_back({"menu move", "{Down}{Down}{Down}"});
+        s.push_back({"screen change", "{Enter}x{Down}{Enter}x{Esc}" + Item(3)});
+        s.push_back({"menu move", "{Down}{Down}"});
+        s.push_back({"screen change", "{Enter}{Enter}x{Esc}" + Item(4) + "xx"});
+        break;
+      case 1:  // the prices, a purchase, the portfolio
+        s.push_back({"screen change", Item(5) + "x" + Item(7)});
+        s.push_back({"menu move", "{Down}{Down}{Right}"});
+        s.push_back({"screen change", "{Enter}"});
+        s.push_back({"typed character", "25"});
+        s.push_back({"screen change", "{Enter}x" + Item(6) + "{Esc}"});
+        break;
+      case 2:  // the capital chart, a sale
+        s.push_back({"screen change", Item(9) + "x" + Item(8)});
+        s.push_back({"screen change", "{Enter}"});
+        s.push_back({"typed character", "10"});
+        s.push_back({"screen change", "{Enter}x"});
+        break;
+      default:  // the news and an industry's chart
+        s.push_back({"screen change", Item(4) + "xx" + Item(3) + "{Down}{Down}{Enter}{Enter}x{Esc}"});
+        break;
+    }
+    // A full week change: the market chart, an industry chart, the journal and the
+    // price summary each wait for a key; every fourth week the monthly report too.
+    s.push_back({"full week change", "{Home}{Enter}" + Times("x", 5)});
   }
-  s.push_back({"quick week change", "{Down}" + Times("{Enter}", 30)});
+  s.push_back({"menu move", "{Home}{Down}"});
+  s.push_back({"quick week change", Times("{Enter}", 40)});
   return s;
 }
 
-struct Tally {
-  int frames = 0;
-  std::size_t bytes = 0, bound = 0;
-  double cpu = 0;
-};
+// ---- What is measured ----
 
+struct Kind {
+  std::string name;
+  int frames = 0;
+  StreamBytes writer, floor;
+  std::size_t rowMajorColours = 0, curses = 0;
+  double writerCpu = 0, cursesCpu = 0;  // seconds: the best pass of each frame, summed
+};
+std::vector<Kind> kinds;
+
+int KindIndex(const char* name) {
+  for (std::size_t k = 0; k < kinds.size(); ++k)
+    if (kinds[k].name == name) return static_cast<int>(k);
+  Kind k;
+  k.name = name;
+  kinds.push_back(k);
+  return static_cast<int>(kinds.size() - 1);
+}
+
+// A frame as the terminal front end flushed it, for showing it again side by side.
+struct Recorded {
+  int kind;
+  bool text;
+  TextScreen screen;  // a text frame
+  TermFrame shown;    // what the terminal must show
+};
+std::vector<Recorded> recorded;
+
+bool bytesOnly = false;
+const char* dumpKind = nullptr;  // --dump KIND: print that kind's frames, byte by byte
 std::vector<ReplayStep> steps;
 std::vector<const char*> stepKind;
 std::size_t nextStep = 0;
 const char* currentKind = "opening picture";
-std::map<std::string, Tally> tallies;
-std::vector<std::string> kindOrder;
 int master = -1;
 std::atomic<std::size_t> drained{0};
 std::mutex received;
 std::string pending;  // bytes read from the terminal, not yet fed to the emulator
 Vterm* emulator = nullptr;
-int mismatches = 0;
-std::string firstMismatch;
-double cpuMark = 0;
+StreamSorter* sorter = nullptr;
+int mismatches = 0, belowFloor = 0;
+std::string firstMismatch, firstBelow;
 fs::path scratch;
-
-double ThreadCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 [[noreturn]] void Finish();
 
-constexpr double kGoal = 0.8;  // of the bound, over the whole session
-
-// Every wait of the game: one frame flushed, measured and checked, then the next key
+// Every wait of the game: one frame flushed, checked and measured, then the next key
 // of the session (a timed wait takes it only when the session marks it so).
 void Wait(bool timed) {
   const TermState before = TerminalWriterState();
   const std::size_t sent = TerminalBytesWritten();
   TerminalFlush();
   const std::size_t bytes = TerminalBytesWritten() - sent;
-  const double cpu = ThreadCpu() - cpuMark;
   const bool text = Screen().videoMode != 4;
-  TermFrame expected = FrameFromText(Screen());
-  if (!text) {
-    for (int r = 0; r < kScreenRows; ++r)
-      for (int c = 0; c < kScreenCols; ++c) expected.cells[r][c] = TerminalWriterState().shown[r][c];
-    expected.cursorRow = -1;
-  }
   if (bytes > 0) {
-    Tally& t = tallies[currentKind];
-    if (t.frames == 0 && std::find(kindOrder.begin(), kindOrder.end(), currentKind) == kindOrder.end())
-      kindOrder.push_back(currentKind);
-    ++t.frames;
-    t.bytes += bytes;
-    t.bound += LowerBound(before, TerminalWriterState(), expected.cursorRow, expected.cursorCol);
-    t.cpu += cpu;
+    TermFrame expected = FrameFromText(Screen());
+    if (!text) {
+      for (int r = 0; r < kScreenRows; ++r)
+        for (int c = 0; c < kScreenCols; ++c) expected.cells[r][c] = TerminalWriterState().shown[r][c];
+      expected.cursorRow = -1;
+    }
     // The emulator sees what the terminal received, then must show the frame.
-    const std::size_t total = TerminalBytesWritten();
-    while (drained.load() < total) std::this_thread::yield();
+    while (drained.load() < TerminalBytesWritten()) std::this_thread::yield();
     std::string feed;
     {
       std::lock_guard<std::mutex> lock(received);
@@ -203,49 +189,341 @@ void Wait(bool timed) {
     emulator->Feed(feed);
     std::string why = emulator->Mismatch(expected, TerminalCapabilities());
     if (!why.empty() && mismatches++ == 0) firstMismatch = std::string(currentKind) + ": " + why;
+
+    Kind& k = kinds[static_cast<std::size_t>(KindIndex(currentKind))];
+    ++k.frames;
+    StreamBytes floor = ByteFloor(before, expected, TerminalCapabilities());
+    floor.other += static_cast<std::size_t>(std::count(feed.begin(), feed.end(), '\a'));  // the game's bells
+    const StreamBytes writer = sorter->Sort(feed, before, expected);
+    k.floor += floor;
+    k.writer += writer;
+    k.rowMajorColours += RowMajorColourBytes(before, expected, TerminalCapabilities());
+    if (writer.Total() < floor.Total() && belowFloor++ == 0)
+      firstBelow = std::string(currentKind) + ", frame " + std::to_string(recorded.size() + 1) + ": " +
+                   std::to_string(writer.Total()) + " bytes, floor " + std::to_string(floor.Total());
+    recorded.push_back(Recorded{KindIndex(currentKind), text, Screen(), expected});
+    if (dumpKind && k.name == dumpKind) {
+      std::string shown;
+      for (unsigned char c : feed) shown += c == 0x1B ? std::string("\\e") : c < 0x20 ? "^" + std::string(1, char(c + 64)) : std::string(1, char(c));
+      std::printf("frame %zu: writer %zu (glyphs %zu blanks %zu colours %zu moves %zu other %zu), "
+                  "floor %zu (glyphs %zu blanks %zu colours %zu moves %zu other %zu)\n%s\n\n",
+                  recorded.size(), writer.Total(), writer.glyphs, writer.blanks, writer.colours, writer.moves, writer.other,
+                  floor.Total(), floor.glyphs, floor.blanks, floor.colours, floor.moves, floor.other, shown.c_str());
+    }
   }
 
-  std::size_t k = nextStep;
-  if (k == steps.size()) Finish();
-  if (timed && !steps[k].timed) {
-    cpuMark = ThreadCpu();
-    return;  // the clock runs on
-  }
+  std::size_t n = nextStep;
+  if (n == steps.size()) Finish();
+  if (timed && !steps[n].timed) return;  // the clock runs on
   ++nextStep;
-  currentKind = stepKind[k];
-  PcPushKey(static_cast<uint16_t>(steps[k].key));
-  cpuMark = ThreadCpu();
+  currentKind = stepKind[n];
+  PcPushKey(static_cast<uint16_t>(steps[n].key));
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+// ---- The same frames side by side: the writer and ncurses ----
+
+int Pipe() {
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  return fds[0] * 1000 + fds[1];
+}
+
+void Drain(int fd) {
+  char buf[65536];
+  while (read(fd, buf, sizeof buf) > 0) {
+  }
+}
+
+// The time of a pair of clock readings, taken off every measurement.
+double ClockCost() {
+  double best = 1;
+  for (int i = 0; i < 1000; ++i) {
+    double a = ThreadCpuSeconds(), b = ThreadCpuSeconds();
+    best = std::min(best, b - a);
+  }
+  return best;
+}
+
+void SideBySide(int passes) {
+  const TermCaps& caps = TerminalCapabilities();
+  const double clock = ClockCost();
+  std::vector<double> writerBest(recorded.size(), 1e9), cursesBest(recorded.size(), 1e9);
+  int cursesMismatches = 0, cursesBelow = 0;
+  std::string firstCurses;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int p = Pipe(), readEnd = p / 1000, writeEnd = p % 1000;
+    static TextWriter w;
+    w = TextWriter{};
+    CursesScreen curses("xterm-256color");
+    Vterm check(kScreenRows, kScreenCols);
+    if (pass == 0) check.Feed(curses.Setup());
+    TermState before;  // what the terminal showed, for the floor of ncurses' frames
+    bool lastText = true;
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+      const Recorded& f = recorded[i];
+      if (f.text && !lastText) w.term.shownValid = false;  // back from a picture: drawn anew
+      lastText = f.text;
+      double start = ThreadCpuSeconds();
+      std::string out = f.text ? FlushText(w, f.screen, caps) : DiffFrame(w.term, f.shown, caps);
+      if (!out.empty() && write(writeEnd, out.data(), out.size()) < 0) std::abort();
+      writerBest[i] = std::min(writerBest[i], ThreadCpuSeconds() - start - clock);
+      Drain(readEnd);
+
+      double cpu = 0;
+      const std::string bytes = curses.Show(f.shown, cpu);
+      cursesBest[i] = std::min(cursesBest[i], cpu - clock);
+      if (pass == 0) {
+        Kind& k = kinds[static_cast<std::size_t>(f.kind)];
+        k.curses += bytes.size();
+        check.Feed(bytes);
+        std::string why = check.Mismatch(f.shown, TermCaps{});
+        if (!why.empty() && cursesMismatches++ == 0) firstCurses = k.name + ": " + why;
+        if (i > 0) {
+          StreamBytes floor = ByteFloor(before, f.shown, caps);
+          if (bytes.size() < floor.Total()) ++cursesBelow;
+        }
+        before = w.term;
+      }
+    }
+    close(readEnd);
+    close(writeEnd);
+  }
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    Kind& k = kinds[static_cast<std::size_t>(recorded[i].kind)];
+    k.writerCpu += std::max(writerBest[i], 0.0);
+    k.cursesCpu += std::max(cursesBest[i], 0.0);
+  }
+  if (cursesMismatches)
+    std::printf("EMULATOR MISMATCH of ncurses in %d frames; first: %s\n", cursesMismatches, firstCurses.c_str());
+  else
+    std::printf("every frame of ncurses shown exactly by the emulator\n");
+  if (cursesBelow) std::printf("ncurses below the floor in %d frames (from where its own cursor was)\n", cursesBelow);
+}
+
+// ---- A flush that finds nothing changed ----
+
+double UnchangedFlush() {
+  static TextWriter w;
+  w = TextWriter{};
+  const TermCaps& caps = TerminalCapabilities();
+  const TextScreen& s = recorded.back().screen;
+  FlushText(w, s, caps);
+  constexpr int kFlushes = 200000;
+  std::size_t bytes = 0;
+  const double start = ThreadCpuSeconds();
+  for (int i = 0; i < kFlushes; ++i) bytes += FlushText(w, s, caps).size();
+  const double us = 1e6 * (ThreadCpuSeconds() - start) / kFlushes;
+  return bytes == 0 ? us : -1;
+}
+
+// ---- Keys typed into the terminal program ----
+
+KeyNames CourseKeys(int count) {
+  // A new player and a course, then the week menu's bar up and down with a quick
+  // week change now and then: 70 weeks in all, inside the course's 91.
+  KeyNames keys;
+  const KeyNames block = {"{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "{Up}", "{Up}", "{Up}", "{Up}", "{Up}"};
+  while (static_cast<int>(keys.size()) < count) {
+    for (int i = 0; i < 14 && static_cast<int>(keys.size()) < count; ++i)
+      for (const std::string& k : block)
+        if (static_cast<int>(keys.size()) < count) keys.push_back(k);
+    for (const char* k : {"{Home}", "{Down}", "{Enter}"})
+      if (static_cast<int>(keys.size()) < count) keys.push_back(k);
+  }
+  return keys;
+}
+
+fs::path GameDir(const std::string& name, bool allDisplays);
+
+struct KeyCost {
+  double pty = -1, replay = -1;  // us of CPU per key
+};
+
+KeyCost KeysInTheTerminal(int count) {
+  const std::string bin = ZV_BINARY_DIR;
+  const KeyNames intro = {"x", "x"};
+  KeyNames start = {"{Enter}", "А", "н", "н", "а", "{Enter}", "{Home}", "{Enter}", "{Enter}", "{Home}"};
+  KeyNames all = start;
+  for (const std::string& k : CourseKeys(count)) all.push_back(k);
+  KeyCost cost;
+  ChildUsage base = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start);
+  ChildUsage run = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all);
+  if (base.ok && run.ok) cost.pty = 1e6 * (run.cpu - base.cpu) / count;
+  ChildUsage rbase = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay0", false).string(), intro, start);
+  ChildUsage rrun = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay1", false).string(), intro, all);
+  if (rbase.ok && rrun.ok) cost.replay = 1e6 * (rrun.cpu - rbase.cpu) / count;
+  std::printf("%d keys of a course typed one by one: %.1f us of CPU per key in the terminal program "
+              "through a pseudo-terminal (goal %.0f), %.1f us in the replay runner%s\n",
+              count, cost.pty, kKeyGoal, cost.replay, base.ok && run.ok ? "" : " (the terminal run FAILED)");
+  return cost;
+}
+
+// ---- The balance tool on more and more CPUs ----
+
+void BalanceScaling() {
+  const std::string bin = std::string(ZV_BINARY_DIR) + "/zvbalance";
+  const int all = AllowedCpus();
+  std::vector<int> counts = {1, 2, 4, 8};
+  counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int n) { return n >= all; }), counts.end());
+  counts.push_back(all);
+  std::printf("\nbalance tool: courses per second by CPUs allowed (%d allowed)\n", all);
+  std::printf("%6s %9s %9s %10s %9s %9s\n", "cpus", "courses", "seconds", "courses/s", "speed-up", "peak MB");
+  double one = 0;
+  for (int n : counts) {
+    const int courses = 24 * n;
+    ChildUsage u = BalanceOn(bin, GameDir("balance", false).string(), courses, n);
+    const double rate = u.wall > 0 ? courses / u.wall : 0;
+    if (n == 1) one = rate;
+    std::printf("%6d %9d %9.2f %10.1f %8.2fx %9.1f%s\n", n, courses, u.wall, rate, one > 0 ? rate / one : 0,
+                static_cast<double>(u.peakKb) / 1024, u.ok ? "" : "  (FAILED)");
+  }
+}
+
+// ---- The report ----
+
+void PrintBytes() {
+  std::printf("\nbytes per kind of frame: the floor, the writer and ncurses, and of the writer's the colour codes\n"
+              "(against the row-major minimum) and the moves (against the floor's)\n");
+  std::printf("%-18s %6s %8s %8s %6s %8s %6s %8s %8s %7s %7s\n", "frame", "frames", "floor", "writer", "ratio",
+              "ncurses", "ratio", "colours", "row-maj", "moves", "floor");
+  Kind all;
+  all.name = "total";
+  for (const Kind& k : kinds) {
+    all.frames += k.frames, all.writer += k.writer, all.floor += k.floor;
+    all.rowMajorColours += k.rowMajorColours, all.curses += k.curses;
+  }
+  std::vector<const Kind*> rows;
+  for (const Kind& k : kinds) rows.push_back(&k);
+  rows.push_back(&all);
+  for (const Kind* k : rows) {
+    const double f = static_cast<double>(k->floor.Total());
+    std::printf("%-18s %6d %8zu %8zu %6.2f %8zu %6.2f %8zu %8zu %7zu %7zu\n", k->name.c_str(), k->frames,
+                k->floor.Total(), k->writer.Total(), Ratio(static_cast<double>(k->writer.Total()), f),
+                k->curses, Ratio(static_cast<double>(k->curses), f),
+                k->writer.colours, k->rowMajorColours, k->writer.moves, k->floor.moves);
+  }
+  std::printf("by what the bytes do, writer / floor: glyphs %zu / %zu, blanks %zu / %zu, colours %zu / %zu, "
+              "moves %zu / %zu, other %zu / %zu\n",
+              all.writer.glyphs, all.floor.glyphs, all.writer.blanks, all.floor.blanks, all.writer.colours,
+              all.floor.colours, all.writer.moves, all.floor.moves, all.writer.other, all.floor.other);
+}
+
+void PrintCpu() {
+  std::printf("\nCPU per frame (us), the best of several passes: the writer and ncurses, each into a pipe\n");
+  std::printf("%-18s %6s %9s %9s %7s\n", "frame", "frames", "writer", "ncurses", "ratio");
+  double w = 0, c = 0;
+  int n = 0;
+  for (const Kind& k : kinds) {
+    w += k.writerCpu, c += k.cursesCpu, n += k.frames;
+    std::printf("%-18s %6d %9.2f %9.2f %7.2f\n", k.name.c_str(), k.frames, 1e6 * k.writerCpu / k.frames,
+                1e6 * k.cursesCpu / k.frames, Ratio(k.writerCpu, k.cursesCpu));
+  }
+  std::printf("%-18s %6d %9.2f %9.2f %7.2f\n", "total", n, 1e6 * w / n, 1e6 * c / n, Ratio(w, c));
 }
 
 void Finish() {
-  std::printf("%-18s %6s %9s %9s %7s %9s\n", "screen", "frames", "bytes", "bound", "ratio", "cpu us/f");
-  Tally all;
-  for (const std::string& kind : kindOrder) {
-    const Tally& t = tallies[kind];
-    all.frames += t.frames, all.bytes += t.bytes, all.bound += t.bound, all.cpu += t.cpu;
-    std::printf("%-18s %6d %9zu %9zu %7.3f %9.1f\n", kind.c_str(), t.frames, t.bytes, t.bound,
-                t.bound ? static_cast<double>(t.bytes) / static_cast<double>(t.bound) : 0.0,
-                t.frames ? 1e6 * t.cpu / t.frames : 0.0);
-  }
-  std::printf("%-18s %6d %9zu %9zu %7.3f %9.1f\n", "total", all.frames, all.bytes, all.bound,
-              all.bound ? static_cast<double>(all.bytes) / static_cast<double>(all.bound) : 0.0,
-              all.frames ? 1e6 * all.cpu / all.frames : 0.0);
-  const double ratio = all.bound ? static_cast<double>(all.bytes) / static_cast<double>(all.bound) : 0.0;
-  std::printf("bytes against the bound: %.3f, %s the goal of %.1f\n", ratio, ratio <= kGoal ? "within" : "ABOVE",
-              kGoal);
-  if (mismatches) std::printf("EMULATOR MISMATCH in %d frames; first: %s\n", mismatches, firstMismatch.c_str());
-  else std::printf("every frame shown exactly by the emulator\n");
-  std::fflush(stdout);
   TerminalRestore();
+  std::printf("TERM=xterm-256color, %zu keys, %zu frames\n", steps.size(), recorded.size());
+  if (mismatches) std::printf("EMULATOR MISMATCH in %d frames; first: %s\n", mismatches, firstMismatch.c_str());
+  else std::printf("every frame of the writer shown exactly by the emulator\n");
+  if (belowFloor) std::printf("BELOW THE FLOOR in %d frames, a fault of the floor; first: %s\n", belowFloor, firstBelow.c_str());
+
+  SideBySide(bytesOnly ? 1 : 7);
+  PrintBytes();
+  std::size_t w = 0, f = 0;
+  double worst = 0;
+  std::string worstKind;
+  for (const Kind& k : kinds) {
+    w += k.writer.Total(), f += k.floor.Total();
+    double r = Ratio(static_cast<double>(k.writer.Total()), static_cast<double>(k.floor.Total()));
+    if (r > worst) worst = r, worstKind = k.name;
+  }
+  const double ratio = Ratio(static_cast<double>(w), static_cast<double>(f));
+  std::printf("bytes against the floor: %.2f overall, at most %.2f (%s); the goal of %.1f %s\n", ratio, worst,
+              worstKind.c_str(), kFloorGoal, worst <= kFloorGoal ? "reached" : "not reached");
+  bool slipped = ratio > kFloorLimit;
+  for (const Kind& k : kinds) {
+    const double r = Ratio(static_cast<double>(k.writer.Total()), static_cast<double>(k.floor.Total()));
+    if (r > (k.name == "opening picture" ? kFloorLimitPicture : kFloorLimitKind)) slipped = true;
+  }
+  std::printf("the limits of %.2f overall, %.1f a kind (%.1f the picture): %s\n", kFloorLimit, kFloorLimitKind,
+              kFloorLimitPicture, slipped ? "ABOVE" : "within");
+
+  if (!bytesOnly) {
+    PrintCpu();
+    double cw = 0, cc = 0, worstCpu = 0;
+    std::string worstCpuKind;
+    for (const Kind& k : kinds) {
+      cw += k.writerCpu, cc += k.cursesCpu;
+      double r = Ratio(k.writerCpu, k.cursesCpu);
+      if (r > worstCpu) worstCpu = r, worstCpuKind = k.name;
+    }
+    const double unchanged = UnchangedFlush();
+    std::printf("a flush with nothing changed: %.3f us (goal %.1f)\n", unchanged, kUnchangedGoal);
+    std::printf("CPU against ncurses: %.2f overall, at most %.2f (%s); goal %.1f\n", Ratio(cw, cc), worstCpu,
+                worstCpuKind.c_str(), kCursesGoal);
+    std::printf("\n");
+    const KeyCost key = KeysInTheTerminal(10000);
+    BalanceScaling();
+    std::printf("\nfloor ratio %.2f (worst %s %.2f); ncurses cpu ratio %.2f (worst %s %.2f); "
+                "unchanged flush %.1f us; pty key %.1f us\n",
+                ratio, worstKind.c_str(), worst, Ratio(cw, cc), worstCpuKind.c_str(), worstCpu, unchanged, key.pty);
+  }
+  std::fflush(stdout);
   std::error_code ignored;
   fs::current_path(fs::temp_directory_path(), ignored);
   fs::remove_all(scratch, ignored);
-  std::_Exit(mismatches ? 1 : 0);
+  std::_Exit(mismatches || belowFloor ? 1 : 0);
+}
+
+// A game directory in the scratch folder: the compiled data and a fixed seed, so that
+// every run plays the same course; `allDisplays` switches every weekly display on.
+fs::path GameDir(const std::string& name, bool allDisplays) {
+  const fs::path dir = scratch / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* f : kDataFiles) fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir / f);
+  SessionParams params;
+  uint8_t image[kSessionParamsBytes] = {};
+  if (std::FILE* in = std::fopen((dir / "SESSION.VAR").c_str(), "rb")) {
+    if (std::fread(image, 1, sizeof image, in) == sizeof image) Decode(image, params);
+    std::fclose(in);
+  }
+  const int on = allDisplays ? 1 : 0;
+  params.showMarketChart = params.showIndustryChart = params.showJournal = params.showPriceSummary = on;
+  Encode(params, image);
+  if (std::FILE* out = std::fopen((dir / "SESSION.VAR").c_str(), "wb")) {
+    std::fwrite(image, 1, sizeof image, out);
+    std::fclose(out);
+  }
+  if (std::FILE* seed = std::fopen((dir / "rnd.rnd").c_str(), "wb")) {
+    std::fwrite("\x05\x00\x07\x00", 1, 4, seed);
+    std::fclose(seed);
+  }
+  return dir;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+      // The session's game directory with the session as a replay script in it,
+      // the screen printed after each part: zlatovrat-replay session.txt there.
+      scratch = argv[i + 1];
+      const fs::path dir = GameDir("", true);
+      std::FILE* out = std::fopen((dir / "session.txt").c_str(), "w");
+      for (const Segment& seg : Session()) std::fprintf(out, "%s{screen}\n", seg.keys.c_str());
+      std::fclose(out);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--bytes") == 0) bytesOnly = true;
+    if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dumpKind = argv[++i], bytesOnly = true;
+  }
   std::string error;
   for (const Segment& seg : Session()) {
     std::vector<ReplayStep> part;
@@ -258,30 +536,9 @@ int main() {
       stepKind.push_back(seg.kind);
     }
   }
-
-  // A scratch game directory: the compiled data, every weekly display switched on and
-  // a fixed seed, so that every run plays the same course.
-  const fs::path dir = fs::temp_directory_path() / ("zvgamebench_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  for (const char* f : kDataFiles) fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir / f);
-  SessionParams params;
-  {
-    std::FILE* in = std::fopen((dir / "SESSION.VAR").c_str(), "rb");
-    uint8_t image[kSessionParamsBytes] = {};
-    if (in && std::fread(image, 1, sizeof image, in) == sizeof image) Decode(image, params);
-    if (in) std::fclose(in);
-    params.showMarketChart = params.showIndustryChart = params.showJournal = params.showPriceSummary = 1;
-    Encode(params, image);
-    std::FILE* out = std::fopen((dir / "SESSION.VAR").c_str(), "wb");
-    std::fwrite(image, 1, sizeof image, out);
-    std::fclose(out);
-    std::FILE* seed = std::fopen((dir / "rnd.rnd").c_str(), "wb");
-    std::fwrite("\x05\x00\x07\x00", 1, 4, seed);
-    std::fclose(seed);
-  }
-  fs::current_path(dir);
-  scratch = dir;
+  scratch = fs::temp_directory_path() / ("zvgamebench_" + std::to_string(getpid()));
+  fs::remove_all(scratch);
+  fs::current_path(GameDir("session", true));
 
   int slave = -1;
   winsize ws{};
@@ -294,7 +551,7 @@ int main() {
   setenv("TERM", "xterm-256color", 1);
   unsetenv("COLORTERM");
   unsetenv("NO_COLOR");
-  std::printf("TERM=xterm-256color, %zu keys\n", steps.size());
+  unsetenv("TMUX");
   std::thread reader([] {
     char buf[65536];
     ssize_t n;
@@ -309,9 +566,17 @@ int main() {
   Vterm vt(kScreenRows, kScreenCols);
   emulator = &vt;
   TerminalInstall(slave, slave);
+  StreamSorter sort(TerminalCapabilities());
+  sorter = &sort;
+  {
+    // What the install sent (the alternate screen) is no frame.
+    while (drained.load() < TerminalBytesWritten()) std::this_thread::yield();
+    std::lock_guard<std::mutex> lock(received);
+    vt.Feed(pending);
+    pending.clear();
+  }
   textMachine.backend.wait = Wait;
   textMachine.backend.seconds = nullptr;  // the clock of the session: a second per timed wait
-  cpuMark = ThreadCpu();
   ZlatovratMain();
   Finish();
 }

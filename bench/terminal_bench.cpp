@@ -1,7 +1,7 @@
 // Replays a fixed key script through the terminal front end into a pseudo-terminal
-// and reports, per kind of frame, the bytes the writer sent against the lower bound
-// (changed cells, shortest moves and colour codes, no erase or scroll) and the time
-// per key. Timings are printed, never checked.
+// and reports, per kind of frame, the bytes the writer sent against the byte floor
+// (bench/floor.h, worked out apart from the writer) and the time per key. Timings are
+// printed, never checked.
 #include <pty.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_frames.h"
+#include "bench/floor.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 #include "frontends/terminal/terminal.h"
@@ -23,7 +24,7 @@ namespace {
 
 struct Tally {
   int frames = 0;
-  std::size_t bytes = 0, bound = 0;
+  std::size_t bytes = 0, floor = 0;
   double seconds = 0;
 };
 
@@ -65,14 +66,14 @@ int Run(const char* term) {
     PcWait(false);
     while (DosKeyWaiting()) BiosReadKey();
     DrawBenchFrame(k);
-    std::size_t bound = DiffLowerBound(TerminalWriterState(), FrameFromText(Screen()), TerminalCapabilities());
+    std::size_t floor = ByteFloor(TerminalWriterState(), FrameFromText(Screen()), TerminalCapabilities()).Total();
     std::size_t before = TerminalBytesWritten();
     TerminalFlush();
     auto end = std::chrono::steady_clock::now();
     Tally& t = tally[k];
     ++t.frames;
     t.bytes += TerminalBytesWritten() - before;
-    t.bound += bound;
+    t.floor += floor;
     t.seconds += std::chrono::duration<double>(end - start).count();
   }
   TerminalRestore();
@@ -80,17 +81,17 @@ int Run(const char* term) {
   reader.join();
   close(master);
 
-  std::printf("%-16s %6s %9s %9s %7s %10s\n", "frame", "frames", "bytes", "bound", "ratio", "us/key");
+  std::printf("%-16s %6s %9s %9s %7s %10s\n", "frame", "frames", "bytes", "floor", "ratio", "us/key");
   Tally total;
   for (int k = 0; k < kBenchFrameKinds; ++k) {
     const Tally& t = tally[k];
-    total.frames += t.frames, total.bytes += t.bytes, total.bound += t.bound, total.seconds += t.seconds;
-    std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", kBenchFrameNames[k], t.frames, t.bytes, t.bound,
-                t.bound ? static_cast<double>(t.bytes) / static_cast<double>(t.bound) : 0.0,
+    total.frames += t.frames, total.bytes += t.bytes, total.floor += t.floor, total.seconds += t.seconds;
+    std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", kBenchFrameNames[k], t.frames, t.bytes, t.floor,
+                t.floor ? static_cast<double>(t.bytes) / static_cast<double>(t.floor) : 0.0,
                 t.frames ? 1e6 * t.seconds / t.frames : 0.0);
   }
-  std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", "total", total.frames, total.bytes, total.bound,
-              static_cast<double>(total.bytes) / static_cast<double>(total.bound), 1e6 * total.seconds / total.frames);
+  std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", "total", total.frames, total.bytes, total.floor,
+              static_cast<double>(total.bytes) / static_cast<double>(total.floor), 1e6 * total.seconds / total.frames);
   std::printf("bytes through the pseudo-terminal: %zu\n", drained.load());
   std::printf("\n");
   return 0;

@@ -170,14 +170,15 @@ std::vector<NamedCaps> WriterCapabilitySets() {
       caps.ech = variant & 4;
       caps.repeat = colours >= 16 && (variant & 4);
       caps.dim = colours == 0 && (variant & 4);
+      caps.tabs = variant % 3 != 0;
       std::string name = std::to_string(colours) + " colours" + (caps.bce ? ", bce" : "") +
                          (caps.lateWrap ? ", xenl" : "") + (caps.ech ? ", ech" : "") +
-                         (caps.repeat ? ", rep" : "");
+                         (caps.repeat ? ", rep" : "") + (caps.tabs ? ", tabs" : "");
       sets.push_back({name, caps});
     }
   // Centred in a larger terminal, and a one-column margin on one side only.
   TermCaps big;
-  big.rows = 40, big.cols = 100, big.ech = true;
+  big.rows = 40, big.cols = 100, big.ech = true, big.tabs = true;
   sets.push_back({"100x40, 16 colours, bce, ech", big});
   big.bce = false, big.ech = false, big.colours = 8;
   sets.push_back({"100x40, 8 colours", big});

@@ -1,6 +1,8 @@
 #include "frontends/terminal/output.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "core/cp866.h"
 
@@ -72,8 +74,11 @@ struct Pen {
   bool bold, reverse;
 };
 
-// The colour code that makes the pen show the cell; "" when it already does.
-std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps) {
+// The colour code that makes the pen show the cell; "" when it already does. Where a
+// code is sent anyway for a cell that shows only one of its colours, it also sets the
+// other for the cell written after it (`ahead`, on the same background or in the
+// same foreground), which then needs no code of its own.
+std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps, const TermCell* ahead = nullptr) {
   bool needFg = !Blank(cell.glyph);
   bool needBg = !Solid(cell.glyph);
   std::string p;
@@ -117,28 +122,72 @@ std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps) {
       else AppendParam(p, (cell.bg < 8 ? 40 : 100) + Ansi(cell.bg));
       st.bg = cell.bg;
     }
+    if (!p.empty() && ahead && caps.colours >= 16) {
+      if (!needFg && !Blank(ahead->glyph) && ahead->bg == cell.bg && ahead->fg != st.fg && !(ahead->fg & kRgb)) {
+        AppendParam(p, (ahead->fg < 8 ? 30 : 90) + Ansi(ahead->fg));
+        st.fg = ahead->fg;
+      }
+      if (!needBg && !Solid(ahead->glyph) && ahead->fg == cell.fg && ahead->bg != st.bg && !(ahead->bg & kRgb)) {
+        AppendParam(p, (ahead->bg < 8 ? 40 : 100) + Ansi(ahead->bg));
+        st.bg = ahead->bg;
+      }
+    }
   }
   if (p.empty()) return p;
   return "\x1b[" + p + "m";
 }
 
-// Shortest of: nothing, n single-byte moves, or the counted CSI form.
+// Shortest of: nothing, n times the short form `one`, or the counted CSI form.
 std::string Repeat(int n, const char* one, const char* csiFinal) {
   if (n <= 0) return "";
   std::string csi = "\x1b[";
   if (n > 1) AppendNumber(n, csi);
   csi += csiFinal;
-  if (one && static_cast<int>(std::char_traits<char>::length(one)) * n <= static_cast<int>(csi.size()))
-    return std::string(static_cast<size_t>(n), *one);
+  const std::size_t length = one ? std::char_traits<char>::length(one) : 0;
+  if (one && length * static_cast<std::size_t>(n) <= csi.size()) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += one;
+    return s;
+  }
   return csi;
+}
+
+// The shorter of two codes (the first where they are as long).
+bool Shorter(const std::string& a, const std::string& b) { return a.size() < b.size(); }
+
+// CSI n final with a 0-based place, left out where it is the first.
+std::string Placed(int at, char final) {
+  std::string s = "\x1b[";
+  if (at != 0) AppendNumber(at + 1, s);
+  s += final;
+  return s;
+}
+
+// Left by n: backspaces or a count.
+std::string Back(int n) { return Repeat(n, "\b", "D"); }
+
+// Right from terminal column a to b: a count, or tabs (at the terminal's stops every
+// eight columns) and then on or back from the last of them.
+std::string Forward(int a, int b, const TermCaps& caps) {
+  std::string best = Repeat(b - a, nullptr, "C");
+  if (!caps.tabs) return best;
+  const int last = caps.cols - 1;
+  for (int k = 1, stop = (a / 8 + 1) * 8;; ++k, stop += 8) {
+    stop = std::min(stop, last);
+    std::string tabs(static_cast<std::size_t>(k), '\t');  // not CSI n I, which some multiplexers ignore
+    std::string way = stop <= b ? tabs + Repeat(b - stop, nullptr, "C") : tabs + Back(stop - b);
+    if (way.size() < best.size()) best = way;
+    if (stop >= b || stop == last) break;
+  }
+  return best;
 }
 
 Pen PenOf(const TermState& st) { return Pen{st.fg, st.bg, st.bold, st.reverse}; }
 void SetPen(TermState& st, const Pen& p) { st.fg = p.fg, st.bg = p.bg, st.bold = p.bold, st.reverse = p.reverse; }
 
-std::string Sgr(TermState& st, const TermCell& cell, const TermCaps& caps) {
+std::string Sgr(TermState& st, const TermCell& cell, const TermCaps& caps, const TermCell* ahead = nullptr) {
   Pen p = PenOf(st);
-  std::string s = Sgr(p, cell, caps);
+  std::string s = Sgr(p, cell, caps, ahead);
   SetPen(st, p);
   return s;
 }
@@ -148,8 +197,9 @@ bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap 
 // Writes one cell at the cursor, which then moves right. After the last column the
 // cursor waits for a deferred wrap, or has already wrapped: then its place is taken
 // as unknown, so that the next move is absolute.
-void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps, std::string& out) {
-  out += Sgr(st, cell, caps);
+void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps, std::string& out,
+         const TermCell* ahead = nullptr) {
+  out += Sgr(st, cell, caps, ahead);
   cp866::AppendUtf8(cell.glyph, out);
   st.shown[r][c] = cell;
   st.col = c + 1;
@@ -231,37 +281,31 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
   MoveTo(st, r, c, caps, out);
 }
 
-// Writes the changed cell (r, c) from wherever the cursor is.
+// Writes the changed cell (r, c) from wherever the cursor is; `ahead` is the cell
+// written after it.
 void WriteCell(TermState& st, const TermCell* row, int r, int c, const TermCaps& caps, std::string& out,
-               bool shortcuts) {
+               const TermCell* ahead) {
   if (r == kScreenRows - 1 && c == kScreenCols - 1 && EarlyWrap(caps) && FlushBottom(caps)) {
     PutCorner(st, row, caps, out);
     return;
   }
-  if (st.row != r || st.col != c) {
-    if (shortcuts) Advance(st, row, r, c, caps, out);
-    else MoveTo(st, r, c, caps, out);
-  }
-  Put(st, r, c, row[c], caps, out);
+  if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out);
+  Put(st, r, c, row[c], caps, out, ahead);
 }
 
-// After the cell at (r, c) has been written: the cells after it that are the same and
-// changed too, with the repeat code where that is shorter than writing them. Stops
-// two columns short of the edge: the last column's wrap is handled cell by cell, and
-// some emulators take a repeat that leaves the cursor on the last column as one that
-// filled it (the next glyph then lands on the following row). Returns how many cells
-// it wrote.
+// After the cell at (r, c) has been written: the cells after it that look the same,
+// up to the last of them that changed, with the repeat code where that is shorter
+// than writing them. Stops two columns short of the edge: the last column's wrap is
+// handled cell by cell, and some emulators take a repeat that leaves the cursor on
+// the last column as one that filled it (the next glyph then lands on the following
+// row). Returns how many cells it wrote.
 int RepeatCell(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps, std::string& out) {
   if (!caps.repeat || st.row != r || st.col != c + 1) return 0;
   const TermCell& cell = row[c];
   const int last = std::min(end, kScreenCols - 2);
   int n = 0;
-  while (c + 1 + n < last) {
-    const TermCell& next = row[c + 1 + n];
-    if (next.glyph != cell.glyph || next.fg != cell.fg || next.bg != cell.bg) break;
-    if (!Differs(st.shown[r][c + 1 + n], next)) break;
-    ++n;
-  }
+  for (int k = 0; c + 1 + k < last && row[c + 1 + k].glyph == cell.glyph && !Differs(row[c + 1 + k], cell); ++k)
+    if (Differs(st.shown[r][c + 1 + k], row[c + 1 + k])) n = k + 1;
   if (n == 0) return 0;
   std::string code = "\x1b[";
   if (n > 1) AppendNumber(n, code);
@@ -310,16 +354,107 @@ void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std
   }
 }
 
-// Most frequent background of the frame: the colour a full clear paints.
-uint32_t CommonBackground(const TermFrame& f) {
+// Most frequent background of the frame as the terminal shows it: the colour a full
+// clear paints.
+uint32_t CommonBackground(const TermFrame& f, const TermCaps& caps) {
   int count[16] = {};
   for (const auto& row : f.cells)
-    for (const TermCell& c : row)
+    for (const TermCell& cell : row) {
+      const TermCell c = Reduce(cell, caps);
       if (!(c.bg & kRgb) && c.bg < 16) ++count[c.bg];
+    }
   uint32_t best = 0;
   for (uint32_t b = 1; b < 16; ++b)
     if (count[b] > count[best]) best = b;
   return best;
+}
+
+TermCell TextCell(const Cell& cell) {
+  return TermCell{cp866::kGlyph[cell.ch], static_cast<uint32_t>(cell.attr & 0x0F),
+                  static_cast<uint32_t>((cell.attr >> 4) & 0x07)};
+}
+
+// The text screen's cursor, hidden below row 25.
+void SetCursor(TermFrame& f, const TextScreen& s) {
+  const bool shown = s.cursorRow >= 0 && s.cursorRow < kScreenRows && s.cursorCol >= 0 && s.cursorCol < kScreenCols;
+  f.cursorRow = shown ? s.cursorRow : -1;
+  f.cursorCol = shown ? s.cursorCol : 0;
+}
+
+// Whether the terminal's cursor already is as the frame wants it.
+bool CursorSettled(const TermState& st, const TermFrame& f) {
+  if (f.cursorRow < 0) return st.cursorShown == 0;
+  return st.cursorShown == 1 && st.row == f.cursorRow && st.col == f.cursorCol;
+}
+
+// Whether two cells with text need the same colours.
+bool SameColours(const TermCell& a, const TermCell& b) {
+  return a.fg == b.fg && (Solid(a.glyph) || Solid(b.glyph) || a.bg == b.bg);
+}
+
+// Short runs of changed text in colours that the text on both sides of them does
+// not share (in the row, or across its ends the last of the row before and the first
+// of the row after), standing on or under a cell of their own colours: the lines of
+// boxes and tables. Written in the row they cost two colour codes each; left for
+// after the rows, one code a colour and a line feed and a backspace a cell. `above`
+// holds, per column, the colours of the cell left for later just above (+1); `last`
+// the colours of the last text written in the row before (glyph 0: none), updated.
+void Islands(const TermState& st, const TermFrame& next, const TermCell* row, int r, int end, const TermCaps& caps,
+             uint32_t* above, TermCell& last, bool* defer) {
+  struct Run {
+    int a, b;  // cells [a, b)
+  };
+  Run runs[kScreenCols];
+  int n = 0;
+  for (int c = 0; c < end;) {
+    if (!Differs(st.shown[r][c], row[c]) || Blank(row[c].glyph)) {
+      ++c;
+      continue;
+    }
+    int b = c + 1;
+    while (b < end && Differs(st.shown[r][b], row[b]) && !Blank(row[b].glyph) && SameColours(row[b], row[c])) ++b;
+    runs[n++] = Run{c, b};
+    c = b;
+  }
+  // The first changed text of the next row.
+  TermCell first{0, 0, 0};
+  if (r + 1 < kScreenRows)
+    for (int c = 0; c < kScreenCols; ++c) {
+      const TermCell x = Reduce(next.cells[r + 1][c], caps);
+      if (!Blank(x.glyph) && Differs(st.shown[r + 1][c], x)) {
+        first = x;
+        break;
+      }
+    }
+  auto key = [](const TermCell& x) { return 1 + (x.fg << 8 | x.bg); };
+  uint32_t here[kScreenCols] = {};
+  constexpr int kLongest = 3, kWidestGap = 2;
+  int lastKept = -1;
+  for (int i = 0; i < n; ++i) {
+    const Run& run = runs[i];
+    const TermCell& cell = row[run.a];
+    const TermCell& before = i > 0 ? row[runs[i - 1].a] : last;
+    const TermCell& after = i + 1 < n ? row[runs[i + 1].a] : first;
+    bool island = run.b - run.a <= kLongest && before.glyph && after.glyph && SameColours(before, after) &&
+                  !SameColours(before, cell) && (i == 0 || run.a - runs[i - 1].b <= kWidestGap) &&
+                  (i + 1 == n || runs[i + 1].a - run.b <= kWidestGap);
+    // Standing on one left for later, or on a changed cell of its colours below.
+    bool stacked = false;
+    for (int c = run.a; island && c < run.b && !stacked; ++c) {
+      if (above[c] == key(cell)) stacked = true;
+      if (r + 1 < kScreenRows) {
+        const TermCell below = Reduce(next.cells[r + 1][c], caps);
+        stacked = stacked || (!Blank(below.glyph) && SameColours(below, cell) && Differs(st.shown[r + 1][c], below));
+      }
+    }
+    if (island && stacked) {
+      for (int c = run.a; c < run.b; ++c) defer[c] = true, here[c] = key(cell);
+    } else {
+      lastKept = i;
+    }
+  }
+  if (lastKept >= 0) last = row[runs[lastKept].a];
+  std::copy(here, here + kScreenCols, above);
 }
 
 }  // namespace
@@ -345,17 +480,9 @@ TermCell MonoCell(TermCell c, bool dim) {
 
 TermFrame FrameFromText(const TextScreen& s) {
   TermFrame f;
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenCols; ++c) {
-      const Cell& cell = s.cells[r][c];
-      f.cells[r][c] = TermCell{cp866::kGlyph[cell.ch], static_cast<uint32_t>(cell.attr & 0x0F),
-                               static_cast<uint32_t>((cell.attr >> 4) & 0x07)};
-    }
-  }
-  if (s.cursorRow >= 0 && s.cursorRow < kScreenRows && s.cursorCol >= 0 && s.cursorCol < kScreenCols) {
-    f.cursorRow = s.cursorRow;
-    f.cursorCol = s.cursorCol;
-  }
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) f.cells[r][c] = TextCell(s.cells[r][c]);
+  SetCursor(f, s);
   return f;
 }
 
@@ -394,33 +521,58 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
       else f.cells[r][c] = TermCell{U'\u2580', half[0], half[1]};
     }
   }
+  // Each cell can be drawn two ways: an upper half block in the upper colour on the
+  // lower, or a lower half block the other way round; a cell of one colour a blank
+  // on it or a full block in it. Row by row, the way that keeps the colours the cells
+  // before left needs the fewest colour codes. Blanks of the picture's commonest
+  // colour stay blanks: the clearing paints them.
+  const uint32_t common = CommonBackground(f, caps);
+  uint32_t fg = kColourUnknown, bg = kColourUnknown;
+  for (auto& row : f.cells)
+    for (TermCell& cell : row) {
+      if (cell.glyph == U' ') {
+        if (cell.bg != common && cell.bg != bg && cell.bg == fg) cell = TermCell{U'\u2588', cell.bg, bg};
+      } else {
+        const uint32_t up = cell.fg, low = cell.bg;
+        const int upper = (up != fg) + (low != bg), lower = (low != fg) + (up != bg);
+        if (lower < upper) cell = TermCell{U'\u2584', low, up};
+      }
+      if (cell.glyph != U' ') fg = cell.fg;
+      if (cell.glyph != U'\u2588') bg = cell.bg;
+    }
   return f;
 }
 
 std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& caps) {
   const int top = ScreenTop(caps), left = ScreenLeft(caps);
+  const int tr1 = row1 + top, tc1 = col1 + left;
+  // The place by number, leaving out a first row or column.
   std::string cup = "\x1b[";
-  if (row1 + top != 0 || col1 + left != 0) AppendNumber(row1 + top + 1, cup);
-  if (col1 + left != 0) {
+  if (tr1 != 0 && tc1 == 0) AppendNumber(tr1 + 1, cup);
+  if (tc1 != 0) {
+    if (tr1 != 0) AppendNumber(tr1 + 1, cup);
     cup += ';';
-    AppendNumber(col1 + left + 1, cup);
+    AppendNumber(tc1 + 1, cup);
   }
   cup += 'H';
   if (row0 < 0 || col0 < 0) return cup;
 
-  std::string vertical = row1 > row0 ? Repeat(row1 - row0, "\n", "B") : Repeat(row0 - row1, nullptr, "A");
-  // Horizontal: relative moves only from a settled column (not just after the
-  // terminal's last one, where a wrap may be pending).
+  // Up or down in the column: line feeds or reverse index, a count, or the row by
+  // number.
+  std::string vertical;
+  if (row1 > row0) vertical = Repeat(row1 - row0, "\n", "B");
+  if (row1 < row0) vertical = Repeat(row0 - row1, nullptr, "A"), vertical = std::min(vertical, Repeat(row0 - row1, "\x1bM", "A"), Shorter);
+  if (row1 != row0) vertical = std::min(vertical, Placed(tr1, 'd'), Shorter);
+  // Along the row: relative moves (tabs too) only from a settled column, not just
+  // after the terminal's last one, where a wrap may be pending; else by number, or
+  // from the line's start.
   std::string horizontal;
-  bool settled = col0 < kScreenCols || !FlushRight(caps);
-  if (!(settled && col0 == col1)) {
-    std::string cha = "\x1b[";
-    if (col1 + left != 0) AppendNumber(col1 + left + 1, cha);
-    cha += 'G';
-    std::string cr = "\r" + Repeat(col1 + left, nullptr, "C");
-    horizontal = cr.size() <= cha.size() ? cr : cha;
+  const bool settled = col0 < kScreenCols || !FlushRight(caps);
+  const int tc0 = col0 + left;
+  if (!(settled && tc0 == tc1)) {
+    horizontal = std::min(Placed(tc1, 'G'), "\r" + Forward(0, tc1, caps), Shorter);
     if (settled) {
-      std::string rel = col1 > col0 ? Repeat(col1 - col0, nullptr, "C") : Repeat(col0 - col1, "\b", "D");
+      std::string rel = tc1 > tc0 ? Forward(tc0, tc1, caps) : Back(tc0 - tc1);
       if (rel.size() < horizontal.size()) horizontal = rel;
     }
   }
@@ -428,13 +580,7 @@ std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& c
   return relative.size() < cup.size() ? relative : cup;
 }
 
-std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& caps) {
-  TermFrame next;
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) next.cells[r][c] = Reduce(nextIn.cells[r][c], caps);
-  next.cursorRow = nextIn.cursorRow;
-  next.cursorCol = nextIn.cursorCol;
-
+std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows) {
   std::string out;
   if (!st.shownValid) {
     // Clear everything. Where the screen fills the terminal and erasing paints the
@@ -446,7 +592,7 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
     if (mono) blank = TermCell{U' ', 7, 0};  // the default look is plain, not reverse
     st.fg = st.bg = kColourUnknown;
     if (caps.bce && !mono && FillsTerminal(caps)) {
-      blank.bg = CommonBackground(next);
+      blank.bg = CommonBackground(next, caps);
       out += Sgr(st, blank, caps);  // a reset and the background in one code
     } else {
       out += "\x1b[0m";
@@ -458,10 +604,27 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
     for (auto& row : st.shown)
       for (TermCell& c : row) c = blank;
     st.shownValid = true;
+    rows = kAllRows;
   }
 
+  // Cells left for after the rows (see Islands), and the rows they are in as the
+  // terminal shows them.
+  struct Later {
+    int r, c;
+  };
+  std::vector<Later> later;
+  static TermCell reduced[kScreenRows][kScreenCols];
+  uint32_t islandAbove[kScreenCols] = {};  // colours of the cell left for later above, +1
+  TermCell lastText{0, 0, 0};              // the colours of the text written last
+
   for (int r = 0; r < kScreenRows; ++r) {
-    const TermCell* row = next.cells[r];
+    if (!(rows >> r & 1)) {
+      std::fill(islandAbove, islandAbove + kScreenCols, 0u);
+      lastText = TermCell{0, 0, 0};
+      continue;
+    }
+    TermCell* row = reduced[r];
+    for (int c = 0; c < kScreenCols; ++c) row[c] = Reduce(next.cells[r][c], caps);
     // The row's tail of blanks of one background, and how many of its cells changed:
     // erasing to the end of the line (or the cells up to the screen's edge) paints
     // them at once.
@@ -472,17 +635,29 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
     bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
     int end = eraseTail ? tail : kScreenCols;
 
-    for (int c = 0; c < end; ++c) {
-      if (!Differs(st.shown[r][c], row[c])) continue;
+    bool defer[kScreenCols] = {};
+    if (caps.colours >= 8) Islands(st, next, row, r, end, caps, islandAbove, lastText, defer);
+    for (int c = 0; c < end; ++c)
+      if (defer[c]) later.push_back(Later{r, c});
+
+    // The next changed cell of the row after each place, but those left for later.
+    int nextChanged[kScreenCols + 1];
+    nextChanged[end] = end;
+    for (int c = end - 1; c >= 0; --c)
+      nextChanged[c] = Differs(st.shown[r][c], row[c]) && !defer[c] ? c : nextChanged[c + 1];
+    for (int c = nextChanged[0]; c < end; c = nextChanged[c + 1]) {
       int run = 1;
       while (c + run < end && !Differs(row[c + run], row[c])) ++run;
-      if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps)) {
+      const int after = nextChanged[c + run];
+      // Blanks are erased where the cursor need not go on past them; a repeat code
+      // writes them and moves on.
+      if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) && !(caps.repeat && after < end)) {
         if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out);
         Erase(st, row[c], r, c, run, caps, out);
         c += run - 1;
         continue;
       }
-      WriteCell(st, row, r, c, caps, out, true);
+      WriteCell(st, row, r, c, caps, out, after < end ? &row[after] : nullptr);
       c += RepeatCell(st, row, r, c, end, caps, out);
     }
     if (eraseTail) {
@@ -490,19 +665,32 @@ std::string DiffFrame(TermState& st, const TermFrame& nextIn, const TermCaps& ca
       Erase(st, row[kScreenCols - 1], r, tail, kScreenCols - tail, caps, out);
     }
   }
+  // The cells left for later: colours in the order they first came, the cursor
+  // down each column before the next. Some may have been written on the way.
+  std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
+  std::vector<TermCell> colours;
+  for (const Later& x : later)
+    if (std::none_of(colours.begin(), colours.end(), [&](const TermCell& k) { return SameColours(k, reduced[x.r][x.c]); }))
+      colours.push_back(reduced[x.r][x.c]);
+  for (const TermCell& k : colours)
+    for (const Later& x : later) {
+      const TermCell* row = reduced[x.r];
+      if (!SameColours(k, row[x.c]) || !Differs(st.shown[x.r][x.c], row[x.c])) continue;
+      WriteCell(st, row, x.r, x.c, caps, out, nullptr);
+    }
   PlaceCursor(st, next, caps, out);
   return out;
 }
 
-std::size_t DiffLowerBound(const TermState& start, const TermFrame& nextIn, const TermCaps& caps) {
-  TermState st = start;
-  std::string out;
+std::string FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps) {
+  uint32_t rows = 0;
   for (int r = 0; r < kScreenRows; ++r) {
-    TermCell row[kScreenCols];
-    for (int c = 0; c < kScreenCols; ++c) row[c] = Reduce(nextIn.cells[r][c], caps);
-    for (int c = 0; c < kScreenCols; ++c)
-      if (!st.shownValid || Differs(st.shown[r][c], row[c])) WriteCell(st, row, r, c, caps, out, false);
+    if (w.term.shownValid && std::memcmp(s.cells[r], w.sent.cells[r], sizeof s.cells[r]) == 0) continue;
+    rows |= 1u << r;
+    std::memcpy(w.sent.cells[r], s.cells[r], sizeof s.cells[r]);
+    for (int c = 0; c < kScreenCols; ++c) w.frame.cells[r][c] = TextCell(s.cells[r][c]);
   }
-  PlaceCursor(st, nextIn, caps, out);
-  return out.size();
+  SetCursor(w.frame, s);
+  if (rows == 0 && CursorSettled(w.term, w.frame)) return "";
+  return DiffFrame(w.term, w.frame, caps, rows);
 }

@@ -18,6 +18,7 @@ struct TermCaps {
   bool ech = false;         // CSI n X erases n cells (used only with bce)
   bool repeat = false;      // CSI n b writes the glyph just written n times more
   bool dim = false;         // SGR 2 shows dim text (monochrome only)
+  bool tabs = false;        // tab stops every eight columns (HT moves to the next)
   // The terminal's size; the 80x25 screen stands centred in it, the rest of the
   // terminal in its default colours.
   int rows = kScreenRows;
@@ -83,13 +84,24 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps);
 // Pixel value 0..3 of the mode-4 image at x 0..319, y 0..199.
 int CgaPixel(const uint8_t* image, int x, int y);
 
-// The bytes that bring the terminal from `st` to `next`; updates `st`.
-std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps);
+// Rows as bits, row 0 the lowest.
+inline constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
 
-// The lower bound for the same change: every changed cell written, with the shortest
-// cursor moves and colour codes between them, no erasing, no rewriting of unchanged
-// cells. `st` is left as it is.
-std::size_t DiffLowerBound(const TermState& st, const TermFrame& next, const TermCaps& caps);
+// The bytes that bring the terminal from `st` to `next`; updates `st`. Only the rows
+// in `rows` are looked at: the caller knows the others have not changed since the
+// last flush (all are, when nothing is known of the terminal).
+std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows = kAllRows);
+
+// The writer fed from the text screen: it keeps the screen it last sent, so that a
+// flush compares the code page rows byte for byte and turns into terminal cells, and
+// compares with what the terminal shows, only the rows that changed. An unchanged
+// screen costs a comparison of 4000 bytes.
+struct TextWriter {
+  TermState term;
+  TextScreen sent;  // the screen of the last flush, where term.shownValid
+  TermFrame frame;  // its cells as the terminal's
+};
+std::string FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps);
 
 // The shortest cursor movement from (row0, col0) to (row1, col1) of the 80x25 screen
 // (placed in the terminal as `caps` says); row0 -1 when the position is unknown.

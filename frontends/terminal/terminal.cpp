@@ -28,7 +28,7 @@ struct Description {
   bool found = false;
   int colours = 16;
   bool bce = true;
-  bool ech = false, repeat = false, dim = false;
+  bool ech = false, repeat = false, dim = false, tabs = false;
   bool autoMargin = true, lateWrap = true;
   std::string marginsOff, marginsOn, insertChar, insertOn, insertOff;
   std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
@@ -48,7 +48,7 @@ termios savedTermios;  // the modes the terminal had: given back at every hand-b
 termios rawTermios;    // the game's
 std::string enterBytes;  // takes the terminal's screen for the game
 TermCaps caps;
-TermState writer;
+TextWriter writer;       // the screen writer and what it last sent
 KeyDecoder decoder;
 std::string bells;          // BEL characters for the next flush
 bool tooSmall = false;      // the terminal shows the size notice instead of the game
@@ -232,6 +232,14 @@ void InstallSignalHandlers() {
   Catch(SIGWINCH, OnResize);
 }
 
+// Tab stops every eight columns across the terminal, whatever they were: the writer
+// moves by tabs. The cursor is left somewhere on its row.
+std::string TabStops(int cols) {
+  std::string s = "\x1b[3g";
+  for (int c = 8; c < cols; c += 8) s += "\x1b[" + std::to_string(c + 1) + "G\x1bH";
+  return s;
+}
+
 void CheckSize() {
   winsize ws{};
   bool known = ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0;
@@ -239,13 +247,14 @@ void CheckSize() {
   // An unknown size is taken as 80x25: the screen then starts in the top left corner.
   caps.rows = known && !tooSmall ? ws.ws_row : kScreenRows;
   caps.cols = known && !tooSmall ? ws.ws_col : kScreenCols;
-  writer.shownValid = false;  // whatever was shown, everything is drawn again
-  writer.cursorShown = -1;
+  writer.term.shownValid = false;  // whatever was shown, everything is drawn again
+  writer.term.cursorShown = -1;
+  if (caps.tabs && !tooSmall) Send(TabStops(caps.cols));
   if (tooSmall) {
     char size[32];
     std::snprintf(size, sizeof size, "%d×%d", ws.ws_col, ws.ws_row);
     Send("\x1b[0m\x1b[H\x1b[2J" + caps.hideCursor + "Нужен терминал не меньше 80×25\r\n(сейчас " + size + ")");
-    writer.fg = writer.bg = kColourUnknown;
+    writer.term.fg = writer.term.bg = kColourUnknown;
   }
 }
 
@@ -420,7 +429,7 @@ void VideoMode(int mode) {
     pictureFrame = FrameFromCga(blank, caps);
   } else if (picture) {
     picture = false;
-    writer.shownValid = false;  // back to text: draw the grid anew
+    writer.term.shownValid = false;  // back to text: draw the grid anew
   }
 }
 
@@ -452,6 +461,7 @@ void TerminalInstall(int in, int out) {
   caps.ech = d.ech;
   caps.repeat = d.repeat;
   caps.dim = d.dim;
+  caps.tabs = d.tabs;
   caps.autoMargin = d.autoMargin;
   caps.lateWrap = d.lateWrap;
   caps.marginsOff = d.marginsOff;
@@ -464,7 +474,7 @@ void TerminalInstall(int in, int out) {
   caps.showCursor = d.showCursor;
   decoder = KeyDecoder{};
   decoder.strings = d.keys;
-  writer = TermState{};
+  writer = TextWriter{};
   bells.clear();
   picture = false;
 
@@ -520,7 +530,7 @@ void TerminalFlush() {
   if (ending) return;  // the game is ending on a signal: nothing more is shown
   std::string out;
   out.swap(bells);
-  if (!tooSmall) out += DiffFrame(writer, picture ? pictureFrame : FrameFromText(Screen()), caps);
+  if (!tooSmall) out += picture ? DiffFrame(writer.term, pictureFrame, caps) : FlushText(writer, Screen(), caps);
   Send(out);
 }
 
@@ -550,7 +560,7 @@ void TerminalExit(int code) {
 }
 
 std::size_t TerminalBytesWritten() { return bytesWritten; }
-const TermState& TerminalWriterState() { return writer; }
+const TermState& TerminalWriterState() { return writer.term; }
 const TermCaps& TerminalCapabilities() { return caps; }
 
 // The terminal description through terminfo. Its header defines macros with common
@@ -583,6 +593,9 @@ Description ReadDescription(int fd) {
   d.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
   d.repeat = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db" && !std::getenv("TMUX") && !std::getenv("STY");
   d.dim = !StringCap("dim", "", true).empty();
+  // Tabs where their stops can be set (to every eight columns, at the start).
+  d.tabs = StringCap("ht", "", true) == "\t" && StringCap("hts", "", true) == "\x1bH" &&
+           StringCap("tbc", "", true) == "\x1b[3g";
   d.autoMargin = tigetflag("am") > 0;
   d.lateWrap = tigetflag("xenl") > 0;
   std::string rmam = StringCap("rmam", "", true), smam = StringCap("smam", "", true);
