@@ -9,14 +9,20 @@
 // Trades go through the game's own arithmetic: the purchase, the sale, the week's
 // interest, the margin call and the relief of a lapsing option are the functions the
 // game itself calls; only promotion (one status a week) is reckoned here.
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "core/game.h"
@@ -382,55 +388,94 @@ struct Tally {
   }
 };
 
-// Builds and plays the courses first, first + step, ... up to last into the tally.
-void PlayCourses(int first, int last, int step, const SessionParams& r, Tally& t) {
+// Builds and plays course number `run` (1-based) into the tally.
+void PlayCourse(int run, const SessionParams& r, Tally& t) {
   static Course course;
-  for (int run = first; run <= last; run += step) {
-    ResetProcessState();
-    int16_t runCounter = static_cast<int16_t>(run - 1), skip = static_cast<int16_t>((run - 1) % 200);
-    AdvanceSeedCounters(runCounter, skip);
-    InitMarket();
-    const GameState& gs = game.gameState;
-    for (int w = 1; w <= 91; ++w)
-      for (int s = 1; s <= 15; ++s)
-        course.price[w][s] = static_cast<int16_t>(gs.priceTable[w][s]) / 25.0;
-    course.newsCount = gs.newsCount;
-    for (int n = 0; n <= 200; ++n) course.news[n] = gs.news[n];
-    t.newsMax = std::max(t.newsMax, static_cast<int>(gs.newsCount));
-    t.newsSum += gs.newsCount;
-    for (int s = 1; s <= 15; ++s) {
-      double lo = 1e9, hi = 0;
-      for (int w = 13; w <= 91; ++w) {
-        double p = course.price[w][s];
-        lo = std::min(lo, p), hi = std::max(hi, p);
-        if (w >= 14) {
-          double m = (p / course.price[w - 1][s] - 1) * 100;
-          t.moves.Add(m);
-          t.absMoves.Add(std::fabs(m));
-          t.bigMoves += std::fabs(m) >= 10;
-        }
+  ResetProcessState();
+  int16_t runCounter = static_cast<int16_t>(run - 1), skip = static_cast<int16_t>((run - 1) % 200);
+  AdvanceSeedCounters(runCounter, skip);
+  InitMarket();
+  const GameState& gs = game.gameState;
+  for (int w = 1; w <= 91; ++w)
+    for (int s = 1; s <= 15; ++s)
+      course.price[w][s] = static_cast<int16_t>(gs.priceTable[w][s]) / 25.0;
+  course.newsCount = gs.newsCount;
+  for (int n = 0; n <= 200; ++n) course.news[n] = gs.news[n];
+  t.newsMax = std::max(t.newsMax, static_cast<int>(gs.newsCount));
+  t.newsSum += gs.newsCount;
+  for (int s = 1; s <= 15; ++s) {
+    double lo = 1e9, hi = 0;
+    for (int w = 13; w <= 91; ++w) {
+      double p = course.price[w][s];
+      lo = std::min(lo, p), hi = std::max(hi, p);
+      if (w >= 14) {
+        double m = (p / course.price[w - 1][s] - 1) * 100;
+        t.moves.Add(m);
+        t.absMoves.Add(std::fabs(m));
+        t.bigMoves += std::fabs(m) >= 10;
       }
-      t.lowest = std::min(t.lowest, lo), t.highest = std::max(t.highest, hi);
-      t.ranges.Add(hi / lo);
     }
-    for (int st = 0; st < 5; ++st) {
-      Outcome o[kStrategies] = {PerfectForesight(course, r, st, true), PerfectForesight(course, r, st, false),
-                                NewsReader(course, r, st, false, &t.bankrupt[2][st]),
-                                NewsReader(course, r, st, true, &t.bankrupt[3][st]), Passive(course, r, st)};
-      for (int m = 0; m < kStrategies; ++m) {
-        if (o[m].reached) ++t.reached[m][st], t.weeks[m][st].Add(o[m].week);
-        t.finals[m][st].Add(o[m].finalCapital);
-      }
+    t.lowest = std::min(t.lowest, lo), t.highest = std::max(t.highest, hi);
+    t.ranges.Add(hi / lo);
+  }
+  for (int st = 0; st < 5; ++st) {
+    Outcome o[kStrategies] = {PerfectForesight(course, r, st, true), PerfectForesight(course, r, st, false),
+                              NewsReader(course, r, st, false, &t.bankrupt[2][st]),
+                              NewsReader(course, r, st, true, &t.bankrupt[3][st]), Passive(course, r, st)};
+    for (int m = 0; m < kStrategies; ++m) {
+      if (o[m].reached) ++t.reached[m][st], t.weeks[m][st].Add(o[m].week);
+      t.finals[m][st].Add(o[m].finalCapital);
     }
   }
 }
 
+// The CPU time the process's control groups allow, in CPUs (cgroup v2 cpu.max of its
+// group and those above it, or v1 cfs quota); 0 without a limit.
+double CgroupCpus() {
+  double least = 0;
+  auto limit = [&](double quota, double period) {
+    if (quota > 0 && period > 0 && (least == 0 || quota / period < least)) least = quota / period;
+  };
+  std::ifstream groups("/proc/self/cgroup");
+  std::string line;
+  while (std::getline(groups, line)) {
+    if (line.rfind("0::", 0) == 0) {
+      for (std::string path = line.substr(3);; path = path.substr(0, path.rfind('/'))) {
+        std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+        std::string quota;
+        double period = 0;
+        if (max >> quota >> period && quota != "max") limit(std::atof(quota.c_str()), period);
+        if (path.empty() || path == "/") break;
+      }
+    }
+  }
+  std::ifstream q("/sys/fs/cgroup/cpu/cpu.cfs_quota_us"), p("/sys/fs/cgroup/cpu/cpu.cfs_period_us");
+  double quota = 0, period = 0;
+  if (q >> quota && p >> period) limit(quota, period);
+  return least;
+}
+
+// The CPUs the process may use: those of its affinity mask (taskset, a container's
+// cpuset), no more than its control groups' quota allows.
+int UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  const double quota = CgroupCpus();
+  if (quota > 0) cpus = std::min(cpus, static_cast<int>(std::ceil(quota)));
+  return std::max(cpus, 1);
+}
+
 // The game keeps one state per process, so the courses are shared out among child
-// processes, one per core, each handing back its tally through a pipe.
+// processes, one per usable CPU: each takes the next course to play from a counter
+// they share (courses differ in how long they take), and hands back its tally
+// through a pipe.
 bool PlayOnAllCores(int courses, const SessionParams& r, Tally& total) {
-  long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  int workers = static_cast<int>(std::clamp<long>(cores, 1, 64));
+  int workers = std::clamp(UsableCpus(), 1, 64);
   workers = std::min(workers, courses);
+  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
+  std::atomic<int>* nextCourse = new (shared) std::atomic<int>(1);
   std::vector<std::pair<pid_t, int>> children;
   std::fflush(stdout);
   for (int w = 0; w < workers; ++w) {
@@ -441,7 +486,7 @@ bool PlayOnAllCores(int courses, const SessionParams& r, Tally& total) {
     if (pid == 0) {
       close(fds[0]);
       static Tally mine;
-      PlayCourses(w + 1, courses, workers, r, mine);
+      for (int run; (run = nextCourse->fetch_add(1)) <= courses;) PlayCourse(run, r, mine);
       _exit(WriteAll(fds[1], reinterpret_cast<const char*>(&mine), sizeof mine) ? 0 : 1);
     }
     close(fds[1]);
@@ -457,6 +502,7 @@ bool PlayOnAllCores(int courses, const SessionParams& r, Tally& total) {
     waitpid(pid, &status, 0);
     ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
+  munmap(shared, sizeof(std::atomic<int>));
   return ok;
 }
 
