@@ -34,7 +34,10 @@ ChildUsage Reap(pid_t pid, double started, int expectedStatus) {
   u.wall = Now() - started;
   u.cpu = Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
   u.peakKb = ru.ru_maxrss;
-  u.ok = WIFEXITED(st) && WEXITSTATUS(st) == expectedStatus;
+  // 128 + n: dead of signal n (Ctrl-C ends the game as an interrupt does).
+  u.ok = expectedStatus > 128 ? (WIFSIGNALED(st) && WTERMSIG(st) == expectedStatus - 128) ||
+                                    (WIFEXITED(st) && WEXITSTATUS(st) == expectedStatus)
+                              : WIFEXITED(st) && WEXITSTATUS(st) == expectedStatus;
   return u;
 }
 

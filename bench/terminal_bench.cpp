@@ -66,7 +66,9 @@ int Run(const char* term) {
     PcWait(false);
     while (DosKeyWaiting()) BiosReadKey();
     DrawBenchFrame(k);
+    auto paused = std::chrono::steady_clock::now();
     std::size_t floor = ByteFloor(TerminalWriterState(), FrameFromText(Screen()), TerminalCapabilities()).Total();
+    start += std::chrono::steady_clock::now() - paused;  // the floor is no part of the time
     std::size_t before = TerminalBytesWritten();
     TerminalFlush();
     auto end = std::chrono::steady_clock::now();
