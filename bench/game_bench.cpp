@@ -148,6 +148,7 @@ std::vector<Recorded> recorded;
 
 bool bytesOnly = false;
 const char* dumpKind = nullptr;  // --dump KIND: print that kind's frames, byte by byte
+int profilePasses = 0;           // --profile N: the writer alone over the frames N times
 std::vector<ReplayStep> steps;
 std::vector<const char*> stepKind;
 std::size_t nextStep = 0;
@@ -192,13 +193,14 @@ void Wait(bool timed) {
 
     Kind& k = kinds[static_cast<std::size_t>(KindIndex(currentKind))];
     ++k.frames;
-    StreamBytes floor = ByteFloor(before, expected, TerminalCapabilities());
+    StreamBytes floor;
+    if (!profilePasses) floor = ByteFloor(before, expected, TerminalCapabilities());
     floor.other += static_cast<std::size_t>(std::count(feed.begin(), feed.end(), '\a'));  // the game's bells
     const StreamBytes writer = sorter->Sort(feed, before, expected);
     k.floor += floor;
     k.writer += writer;
-    k.rowMajorColours += RowMajorColourBytes(before, expected, TerminalCapabilities());
-    if (writer.Total() < floor.Total() && belowFloor++ == 0)
+    if (!profilePasses) k.rowMajorColours += RowMajorColourBytes(before, expected, TerminalCapabilities());
+    if (!profilePasses && writer.Total() < floor.Total() && belowFloor++ == 0)
       firstBelow = std::string(currentKind) + ", frame " + std::to_string(recorded.size() + 1) + ": " +
                    std::to_string(writer.Total()) + " bytes, floor " + std::to_string(floor.Total());
     recorded.push_back(Recorded{KindIndex(currentKind), text, Screen(), expected});
@@ -425,8 +427,32 @@ void PrintCpu() {
   std::printf("%-18s %6d %9.2f %9.2f %7.2f\n", "total", n, 1e6 * w / n, 1e6 * c / n, Ratio(w, c));
 }
 
+// The writer alone over the session's frames, for a profiler.
+void Profile(int passes) {
+  const TermCaps& caps = TerminalCapabilities();
+  std::size_t bytes = 0;
+  const double start = ThreadCpuSeconds();
+  for (int pass = 0; pass < passes; ++pass) {
+    static TextWriter w;
+    w = TextWriter{};
+    bool lastText = true;
+    for (const Recorded& f : recorded) {
+      if (f.text && !lastText) w.term.shownValid = false;
+      lastText = f.text;
+      bytes += (f.text ? FlushText(w, f.screen, caps) : DiffFrame(w.term, f.shown, caps)).size();
+    }
+  }
+  std::printf("%d passes of %zu frames: %.2f us a frame, %zu bytes\n", passes, recorded.size(),
+              1e6 * (ThreadCpuSeconds() - start) / (passes * static_cast<double>(recorded.size())), bytes);
+}
+
 void Finish() {
   TerminalRestore();
+  if (profilePasses) {
+    Profile(profilePasses);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
   std::printf("TERM=xterm-256color, %zu keys, %zu frames\n", steps.size(), recorded.size());
   if (mismatches) std::printf("EMULATOR MISMATCH in %d frames; first: %s\n", mismatches, firstMismatch.c_str());
   else std::printf("every frame of the writer shown exactly by the emulator\n");
@@ -522,6 +548,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--bytes") == 0) bytesOnly = true;
+    if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profilePasses = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dumpKind = argv[++i], bytesOnly = true;
   }
   std::string error;

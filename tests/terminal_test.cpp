@@ -326,6 +326,66 @@ TEST(TerminalWriter, ShortCutsAgainstMoves) {
   EXPECT_EQ(CursorMove(3, kScreenCols, 3, 79), "\x1b[80G");  // no relative move after the last column
 }
 
+TEST(TerminalWriter, MovesByTabsReverseIndexAndTheShortestPlaces) {
+  TermCaps tabs;
+  tabs.tabs = true;
+  struct Case {
+    int r0, c0, r1, c1;
+    bool tabs;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {3, 1, 3, 16, true, "\t\t"},            // two tab stops
+      {3, 1, 3, 14, true, "\t\t\b\b"},      // and back
+      {3, 1, 3, 14, false, "\x1b[15G"},       // without tabs, the column by number
+      {3, 70, 4, 0, true, "\n\r"},
+      {5, 9, 4, 9, true, "\x1bM"},            // up one: reverse index
+      {20, 5, 0, 5, true, "\x1b[d"},          // up twenty: the row by number
+      {-1, -1, 0, 5, true, "\x1b[;6H"},       // the first row left out of the place
+      {3, kScreenCols, 3, 70, true, "\x1b[71G"},  // after the last column: by number
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Printable(CursorMove(c.r0, c.c0, c.r1, c.c1, c.tabs ? tabs : TermCaps{})), Printable(c.expect))
+        << c.r0 << "," << c.c0 << " to " << c.r1 << "," << c.c1;
+}
+
+TEST(TerminalWriter, RepeatsBlanksItMustPassAndSetsColoursAhead) {
+  TermCaps caps;
+  caps.repeat = caps.ech = true;
+  TermState st;
+  TermFrame f = Blank();
+  DiffFrame(st, f, caps);
+  // Twenty blue blanks and text after them: a blank and a repeat code take the
+  // cursor on, where an erase would leave it behind; the code for the blanks also
+  // sets the text's colour.
+  for (int c = 10; c < 30; ++c) f.cells[4][c] = TermCell{U' ', 7, 1};
+  f.cells[4][30] = TermCell{U'x', 14, 1};
+  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[5;11H\x1b[44;93m \x1b[19bx"));
+}
+
+// A table: columns of lines in one colour between figures in another. The lines are
+// left for after the rows and written column by column, so that the colours change
+// a few times, not twice a line.
+TEST(TerminalWriter, TableLinesAreWrittenAfterTheRows) {
+  TermCaps caps;
+  caps.tabs = true;
+  TermState st;
+  TermFrame f = Blank(1);
+  Emulator term;
+  term.Feed(DiffFrame(st, f, caps));
+  for (int r = 2; r < 12; ++r)
+    for (int k = 0; k < 5; ++k) {
+      f.cells[r][10 + 10 * k] = TermCell{U'│', 11, 1};
+      for (int c = 12; c < 18; ++c) f.cells[r][10 * k + c] = TermCell{U'0' + static_cast<char32_t>(c - 12), 14, 1};
+    }
+  const std::string out = DiffFrame(st, f, caps);
+  std::size_t codes = 0;
+  for (std::size_t at = out.find("m"); at != std::string::npos; at = out.find("m", at + 1)) ++codes;
+  EXPECT_LE(codes, 3u) << Printable(out);
+  term.Feed(out);
+  EXPECT_EQ(term.Mismatch(f), "");
+}
+
 TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
   struct Case {
     int colours;

@@ -148,6 +148,22 @@ TEST(TerminalOnEmulator, GameShapedFramesShowExactlyOnEveryCapabilitySet) {
   }
 }
 
+// Flushing the text screen looks only at the rows and cells that changed, and sends
+// what the writer sends for the whole frame.
+TEST(TerminalOnEmulator, FlushingTheTextScreenSendsWhatTheWholeFrameWould) {
+  for (const NamedCaps& set : WriterCapabilitySets()) {
+    GameShapedFrames frames(11);
+    static TextWriter w;
+    w = TextWriter{};
+    TermState whole;
+    for (int i = 0; i < 150; ++i) {
+      const TextScreen& s = frames.Next();
+      if (i % 61 == 60) w.term.shownValid = whole.shownValid = false;  // a resize
+      ASSERT_EQ(FlushText(w, s, set.caps), DiffFrame(whole, FrameFromText(s), set.caps)) << set.name << ", frame " << i;
+    }
+  }
+}
+
 // Random cells of every colour, also in the last column and the corner, and pictures
 // in half blocks with 24-bit colours.
 TEST(TerminalOnEmulator, RandomCellsAndPicturesShowExactly) {

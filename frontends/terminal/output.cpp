@@ -14,17 +14,26 @@ constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA000
                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Cells whose foreground does not show, and cells whose background does not show.
-bool Blank(char32_t g) { return g == U' ' || g == U'\u00A0'; }
-bool Solid(char32_t g) { return g == U'\u2588'; }
+inline bool Blank(char32_t g) { return g == U' ' || g == U'\u00A0'; }
+inline bool Solid(char32_t g) { return g == U'\u2588'; }
 
-bool Differs(const TermCell& a, const TermCell& b) {
+inline bool Differs(const TermCell& a, const TermCell& b) {
   if (a.glyph != b.glyph) return true;
   if (Blank(a.glyph)) return a.bg != b.bg;
   if (Solid(a.glyph)) return a.fg != b.fg;
   return a.fg != b.fg || a.bg != b.bg;
 }
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+void AppendNumber(int n, std::string& out) {
+  char digits[12];
+  int k = 0;
+  unsigned v = static_cast<unsigned>(n);
+  do digits[k++] = static_cast<char>('0' + v % 10);
+  while (v /= 10);
+  while (k > 0) out += digits[--k];
+}
+
+int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
 int Luma(uint32_t colour) {
   uint32_t rgb = colour & kRgb ? colour & 0xFFFFFF : kPcRgb[colour & 15];
@@ -40,7 +49,8 @@ bool FillsTerminal(const TermCaps& caps) { return FlushRight(caps) && FlushBotto
 
 // Cells as the terminal can show them: bright backgrounds fold to the base colour on
 // 8 colours; without colours, each attribute becomes an intensity and reverse video.
-TermCell Reduce(TermCell c, const TermCaps& caps) {
+inline TermCell Reduce(TermCell c, const TermCaps& caps) {
+  if (caps.colours >= 16 && !((c.fg | c.bg) & kRgb)) return c;  // the common case
   if (caps.colours < 8) return MonoCell(c, caps.dim);
   if (!caps.trueColour) {
     if (c.fg & kRgb) c.fg = 15;
@@ -137,49 +147,137 @@ std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps, const TermC
   return "\x1b[" + p + "m";
 }
 
-// Shortest of: nothing, n times the short form `one`, or the counted CSI form.
-std::string Repeat(int n, const char* one, const char* csiFinal) {
-  if (n <= 0) return "";
-  std::string csi = "\x1b[";
-  if (n > 1) AppendNumber(n, csi);
-  csi += csiFinal;
-  const std::size_t length = one ? std::char_traits<char>::length(one) : 0;
-  if (one && length * static_cast<std::size_t>(n) <= csi.size()) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += one;
-    return s;
-  }
-  return csi;
+// Bytes of CSI n F where n may be left out as 1, and of CSI n F with a 0-based place
+// left out where it is the first.
+int CountedBytes(int n) { return 3 + (n == 1 ? 0 : Digits(n)); }
+int PlacedBytes(int at) { return 3 + (at == 0 ? 0 : Digits(at + 1)); }
+
+void AppendCounted(int n, char final, std::string& out) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(n, out);
+  out += final;
+}
+void AppendPlaced(int at, char final, std::string& out) {
+  out += "\x1b[";
+  if (at != 0) AppendNumber(at + 1, out);
+  out += final;
 }
 
-// The shorter of two codes (the first where they are as long).
-bool Shorter(const std::string& a, const std::string& b) { return a.size() < b.size(); }
+// A move along a row, worked out by its length before it is written: backspaces or a
+// count to the left; a count, or tabs (the terminal's stops every eight columns) and
+// on or back from the last, to the right; by number; from the line's start.
+struct Along {
+  enum Way { kStay, kBack, kForward, kTabs, kPlace, kLineStart } way = kStay;
+  int bytes = 0;
+  int n = 0, tabs = 0, rest = 0;  // count; tabs and then rest (right > 0, left < 0)
+};
 
-// CSI n final with a 0-based place, left out where it is the first.
-std::string Placed(int at, char final) {
-  std::string s = "\x1b[";
-  if (at != 0) AppendNumber(at + 1, s);
-  s += final;
-  return s;
+Along Back(int n) {
+  Along a;
+  a.way = Along::kBack, a.n = n, a.bytes = std::min(n, CountedBytes(n));
+  return a;
 }
 
-// Left by n: backspaces or a count.
-std::string Back(int n) { return Repeat(n, "\b", "D"); }
-
-// Right from terminal column a to b: a count, or tabs (at the terminal's stops every
-// eight columns) and then on or back from the last of them.
-std::string Forward(int a, int b, const TermCaps& caps) {
-  std::string best = Repeat(b - a, nullptr, "C");
+// Right from terminal column a to b (a < b).
+Along Forward(int a, int b, const TermCaps& caps) {
+  Along best;
+  best.way = Along::kForward, best.n = b - a, best.bytes = CountedBytes(b - a);
   if (!caps.tabs) return best;
   const int last = caps.cols - 1;
   for (int k = 1, stop = (a / 8 + 1) * 8;; ++k, stop += 8) {
     stop = std::min(stop, last);
-    std::string tabs(static_cast<std::size_t>(k), '\t');  // not CSI n I, which some multiplexers ignore
-    std::string way = stop <= b ? tabs + Repeat(b - stop, nullptr, "C") : tabs + Back(stop - b);
-    if (way.size() < best.size()) best = way;
-    if (stop >= b || stop == last) break;
+    const int rest = b - stop;
+    const int bytes = k + (rest > 0 ? CountedBytes(rest) : rest < 0 ? std::min(-rest, CountedBytes(-rest)) : 0);
+    if (bytes < best.bytes) best.way = Along::kTabs, best.bytes = bytes, best.tabs = k, best.rest = rest;
+    if (stop >= b || stop == last || k >= best.bytes) break;
   }
   return best;
+}
+
+void AppendAlong(const Along& a, int to, std::string& out) {
+  switch (a.way) {
+    case Along::kStay: break;
+    case Along::kBack:
+      if (a.n <= CountedBytes(a.n)) out.append(static_cast<std::size_t>(a.n), '\b');
+      else AppendCounted(a.n, 'D', out);
+      break;
+    case Along::kForward: AppendCounted(a.n, 'C', out); break;
+    case Along::kTabs:
+      out.append(static_cast<std::size_t>(a.tabs), '\t');  // not CSI n I, which some multiplexers ignore
+      if (a.rest > 0) AppendCounted(a.rest, 'C', out);
+      if (a.rest < 0) AppendAlong(Back(-a.rest), to, out);
+      break;
+    case Along::kPlace: AppendPlaced(to, 'G', out); break;
+    case Along::kLineStart: break;  // written by AppendMove, with the move after it
+  }
+}
+
+// The shortest movement of the cursor from (row0, col0) to (row1, col1) of the screen,
+// appended to `out`.
+void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, std::string& out) {
+  const int top = ScreenTop(caps), left = ScreenLeft(caps);
+  const int tr1 = row1 + top, tc1 = col1 + left;
+  // The place by number, leaving out a first row or column.
+  const int cup = tr1 == 0 && tc1 == 0 ? 3 : tc1 == 0 ? 3 + Digits(tr1 + 1)
+                                         : tr1 == 0 ? 4 + Digits(tc1 + 1) : 4 + Digits(tr1 + 1) + Digits(tc1 + 1);
+  auto appendCup = [&] {
+    out += "\x1b[";
+    if (tr1 != 0) AppendNumber(tr1 + 1, out);
+    if (tc1 != 0) {
+      out += ';';
+      AppendNumber(tc1 + 1, out);
+    }
+    out += 'H';
+  };
+  if (row0 < 0 || col0 < 0) return appendCup();
+
+  // Up or down in the column: line feeds or reverse index, a count, or the row by
+  // number.
+  enum { kNone, kFeeds, kUp, kReverse, kDown, kRow } vertical = kNone;
+  int verticalBytes = 0;
+  const int down = row1 - row0;
+  if (down > 0) {
+    vertical = down <= CountedBytes(down) ? kFeeds : kDown;
+    verticalBytes = std::min(down, CountedBytes(down));
+  } else if (down < 0) {
+    vertical = 2 * -down <= CountedBytes(-down) ? kReverse : kUp;
+    verticalBytes = std::min(2 * -down, CountedBytes(-down));
+  }
+  if (down != 0 && PlacedBytes(tr1) < verticalBytes) vertical = kRow, verticalBytes = PlacedBytes(tr1);
+  // Along the row: relative moves (tabs too) only from a settled column, not just
+  // after the terminal's last one, where a wrap may be pending; else by number, or
+  // from the line's start.
+  Along along;
+  Along fromStart;
+  const bool settled = col0 < kScreenCols || !FlushRight(caps);
+  const int tc0 = col0 + left;
+  if (!(settled && tc0 == tc1)) {
+    along.way = Along::kPlace, along.bytes = PlacedBytes(tc1);
+    if (tc1 == 0) fromStart = Along{}, fromStart.bytes = 0;
+    else fromStart = Forward(0, tc1, caps);
+    if (1 + fromStart.bytes < along.bytes) along.way = Along::kLineStart, along.bytes = 1 + fromStart.bytes;
+    if (settled) {
+      Along rel = tc1 > tc0 ? Forward(tc0, tc1, caps) : Back(tc0 - tc1);
+      if (rel.bytes < along.bytes) along = rel;
+    }
+  }
+  if (verticalBytes + along.bytes >= cup) return appendCup();
+  switch (vertical) {
+    case kNone: break;
+    case kFeeds: out.append(static_cast<std::size_t>(down), '\n'); break;
+    case kDown: AppendCounted(down, 'B', out); break;
+    case kReverse:
+      for (int i = 0; i < -down; ++i) out += "\x1bM";
+      break;
+    case kUp: AppendCounted(-down, 'A', out); break;
+    case kRow: AppendPlaced(tr1, 'd', out); break;
+  }
+  if (along.way == Along::kLineStart) {
+    out += '\r';
+    AppendAlong(fromStart, tc1, out);
+  } else {
+    AppendAlong(along, tc1, out);
+  }
 }
 
 Pen PenOf(const TermState& st) { return Pen{st.fg, st.bg, st.bold, st.reverse}; }
@@ -207,7 +305,7 @@ void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps
 }
 
 void MoveTo(TermState& st, int r, int c, const TermCaps& caps, std::string& out) {
-  out += CursorMove(st.row, st.col, r, c, caps);
+  AppendMove(st.row, st.col, r, c, caps, out);
   st.row = r;
   st.col = c;
 }
@@ -399,14 +497,14 @@ bool SameColours(const TermCell& a, const TermCell& b) {
 // after the rows, one code a colour and a line feed and a backspace a cell. `above`
 // holds, per column, the colours of the cell left for later just above (+1); `last`
 // the colours of the last text written in the row before (glyph 0: none), updated.
-void Islands(const TermState& st, const TermFrame& next, const TermCell* row, int r, int end, const TermCaps& caps,
-             uint32_t* above, TermCell& last, bool* defer) {
+void Islands(const TermState& st, const TermCell* row, const TermCell* below, int belowFirst, int r, int from,
+             int end, uint32_t* above, TermCell& last, bool* defer) {
   struct Run {
     int a, b;  // cells [a, b)
   };
   Run runs[kScreenCols];
   int n = 0;
-  for (int c = 0; c < end;) {
+  for (int c = from; c < end;) {
     if (!Differs(st.shown[r][c], row[c]) || Blank(row[c].glyph)) {
       ++c;
       continue;
@@ -416,16 +514,8 @@ void Islands(const TermState& st, const TermFrame& next, const TermCell* row, in
     runs[n++] = Run{c, b};
     c = b;
   }
-  // The first changed text of the next row.
-  TermCell first{0, 0, 0};
-  if (r + 1 < kScreenRows)
-    for (int c = 0; c < kScreenCols; ++c) {
-      const TermCell x = Reduce(next.cells[r + 1][c], caps);
-      if (!Blank(x.glyph) && Differs(st.shown[r + 1][c], x)) {
-        first = x;
-        break;
-      }
-    }
+  // The first changed text of the next row (`below`: that row, where it has any).
+  const TermCell first = below ? below[belowFirst] : TermCell{0, 0, 0};
   auto key = [](const TermCell& x) { return 1 + (x.fg << 8 | x.bg); };
   uint32_t here[kScreenCols] = {};
   constexpr int kLongest = 3, kWidestGap = 2;
@@ -442,10 +532,8 @@ void Islands(const TermState& st, const TermFrame& next, const TermCell* row, in
     bool stacked = false;
     for (int c = run.a; island && c < run.b && !stacked; ++c) {
       if (above[c] == key(cell)) stacked = true;
-      if (r + 1 < kScreenRows) {
-        const TermCell below = Reduce(next.cells[r + 1][c], caps);
-        stacked = stacked || (!Blank(below.glyph) && SameColours(below, cell) && Differs(st.shown[r + 1][c], below));
-      }
+      if (below)
+        stacked = stacked || (!Blank(below[c].glyph) && SameColours(below[c], cell) && Differs(st.shown[r + 1][c], below[c]));
     }
     if (island && stacked) {
       for (int c = run.a; c < run.b; ++c) defer[c] = true, here[c] = key(cell);
@@ -544,44 +632,23 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
 }
 
 std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& caps) {
-  const int top = ScreenTop(caps), left = ScreenLeft(caps);
-  const int tr1 = row1 + top, tc1 = col1 + left;
-  // The place by number, leaving out a first row or column.
-  std::string cup = "\x1b[";
-  if (tr1 != 0 && tc1 == 0) AppendNumber(tr1 + 1, cup);
-  if (tc1 != 0) {
-    if (tr1 != 0) AppendNumber(tr1 + 1, cup);
-    cup += ';';
-    AppendNumber(tc1 + 1, cup);
-  }
-  cup += 'H';
-  if (row0 < 0 || col0 < 0) return cup;
-
-  // Up or down in the column: line feeds or reverse index, a count, or the row by
-  // number.
-  std::string vertical;
-  if (row1 > row0) vertical = Repeat(row1 - row0, "\n", "B");
-  if (row1 < row0) vertical = Repeat(row0 - row1, nullptr, "A"), vertical = std::min(vertical, Repeat(row0 - row1, "\x1bM", "A"), Shorter);
-  if (row1 != row0) vertical = std::min(vertical, Placed(tr1, 'd'), Shorter);
-  // Along the row: relative moves (tabs too) only from a settled column, not just
-  // after the terminal's last one, where a wrap may be pending; else by number, or
-  // from the line's start.
-  std::string horizontal;
-  const bool settled = col0 < kScreenCols || !FlushRight(caps);
-  const int tc0 = col0 + left;
-  if (!(settled && tc0 == tc1)) {
-    horizontal = std::min(Placed(tc1, 'G'), "\r" + Forward(0, tc1, caps), Shorter);
-    if (settled) {
-      std::string rel = tc1 > tc0 ? Forward(tc0, tc1, caps) : Back(tc0 - tc1);
-      if (rel.size() < horizontal.size()) horizontal = rel;
-    }
-  }
-  std::string relative = vertical + horizontal;
-  return relative.size() < cup.size() ? relative : cup;
+  std::string out;
+  AppendMove(row0, col0, row1, col1, caps, out);
+  return out;
 }
 
-std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows) {
+namespace {
+
+// The changed cells of a row lie in [from, to): the others show already what they
+// must.
+struct Span {
+  int from = 0, to = kScreenCols;
+};
+
+std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
   std::string out;
+  out.reserve(256);
+  static const Span kWhole[kScreenRows];
   if (!st.shownValid) {
     // Clear everything. Where the screen fills the terminal and erasing paints the
     // current background, clear in the commonest background of the frame; otherwise
@@ -605,6 +672,7 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
       for (TermCell& c : row) c = blank;
     st.shownValid = true;
     rows = kAllRows;
+    spans = kWhole;
   }
 
   // Cells left for after the rows (see Islands), and the rows they are in as the
@@ -617,6 +685,23 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
   uint32_t islandAbove[kScreenCols] = {};  // colours of the cell left for later above, +1
   TermCell lastText{0, 0, 0};              // the colours of the text written last
 
+  // The rows to look at as the terminal shows them, and where each row's first
+  // changed text is (kScreenCols: none).
+  // Outside a row's span, what the terminal shows.
+  int firstText[kScreenRows + 1];
+  for (int r = 0; r <= kScreenRows; ++r) {
+    firstText[r] = kScreenCols;
+    if (r == kScreenRows || !(rows >> r & 1)) continue;
+    const Span span = spans[r];
+    std::copy(st.shown[r], st.shown[r] + span.from, reduced[r]);
+    std::copy(st.shown[r] + span.to, st.shown[r] + kScreenCols, reduced[r] + span.to);
+    for (int c = span.from; c < span.to; ++c) {
+      const TermCell x = Reduce(next.cells[r][c], caps);
+      reduced[r][c] = x;
+      if (firstText[r] == kScreenCols && !Blank(x.glyph) && Differs(st.shown[r][c], x)) firstText[r] = c;
+    }
+  }
+
   for (int r = 0; r < kScreenRows; ++r) {
     if (!(rows >> r & 1)) {
       std::fill(islandAbove, islandAbove + kScreenCols, 0u);
@@ -624,28 +709,33 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
       continue;
     }
     TermCell* row = reduced[r];
-    for (int c = 0; c < kScreenCols; ++c) row[c] = Reduce(next.cells[r][c], caps);
     // The row's tail of blanks of one background, and how many of its cells changed:
     // erasing to the end of the line (or the cells up to the screen's edge) paints
     // them at once.
     int tail = kScreenCols;
     while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg) --tail;
+    const Span span = spans[r];
     int changedInTail = 0;
-    for (int c = tail; c < kScreenCols; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
+    for (int c = std::max(tail, span.from); c < span.to; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
     bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
     int end = eraseTail ? tail : kScreenCols;
 
     bool defer[kScreenCols] = {};
-    if (caps.colours >= 8) Islands(st, next, row, r, end, caps, islandAbove, lastText, defer);
-    for (int c = 0; c < end; ++c)
+    if (caps.colours >= 8) {
+      const bool below = r + 1 < kScreenRows && firstText[r + 1] < kScreenCols;
+      Islands(st, row, below ? reduced[r + 1] : nullptr, below ? firstText[r + 1] : kScreenCols, r, span.from,
+              std::min(end, span.to), islandAbove, lastText, defer);
+    }
+    for (int c = span.from; c < std::min(end, span.to); ++c)
       if (defer[c]) later.push_back(Later{r, c});
 
     // The next changed cell of the row after each place, but those left for later.
     int nextChanged[kScreenCols + 1];
-    nextChanged[end] = end;
-    for (int c = end - 1; c >= 0; --c)
+    const int last = std::min(end, span.to);
+    for (int c = end; c >= last; --c) nextChanged[c] = end;
+    for (int c = last - 1; c >= span.from; --c)
       nextChanged[c] = Differs(st.shown[r][c], row[c]) && !defer[c] ? c : nextChanged[c + 1];
-    for (int c = nextChanged[0]; c < end; c = nextChanged[c + 1]) {
+    for (int c = span.from < end ? nextChanged[span.from] : end; c < end; c = nextChanged[c + 1]) {
       int run = 1;
       while (c + run < end && !Differs(row[c + run], row[c])) ++run;
       const int after = nextChanged[c + run];
@@ -682,15 +772,35 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
   return out;
 }
 
+}  // namespace
+
+std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows) {
+  static const Span kWhole[kScreenRows];
+  return DiffRows(st, next, caps, rows, kWhole);
+}
+
 std::string FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps) {
   uint32_t rows = 0;
+  Span spans[kScreenRows];
   for (int r = 0; r < kScreenRows; ++r) {
-    if (w.term.shownValid && std::memcmp(s.cells[r], w.sent.cells[r], sizeof s.cells[r]) == 0) continue;
+    const Cell* now = s.cells[r];
+    Cell* sent = w.sent.cells[r];
+    if (w.term.shownValid) {
+      if (std::memcmp(now, sent, sizeof s.cells[r]) == 0) continue;
+      // Only the cells from the first to the last that changed are looked at.
+      auto same = [&](int c) { return now[c].ch == sent[c].ch && now[c].attr == sent[c].attr; };
+      int from = 0, to = kScreenCols;
+      while (same(from)) ++from;
+      while (same(to - 1)) --to;
+      spans[r] = Span{from, to};
+    }
     rows |= 1u << r;
-    std::memcpy(w.sent.cells[r], s.cells[r], sizeof s.cells[r]);
-    for (int c = 0; c < kScreenCols; ++c) w.frame.cells[r][c] = TextCell(s.cells[r][c]);
+    for (int c = spans[r].from; c < spans[r].to; ++c) {
+      sent[c] = now[c];
+      w.frame.cells[r][c] = TextCell(now[c]);
+    }
   }
   SetCursor(w.frame, s);
   if (rows == 0 && CursorSettled(w.term, w.frame)) return "";
-  return DiffFrame(w.term, w.frame, caps, rows);
+  return DiffRows(w.term, w.frame, caps, rows, spans);
 }
