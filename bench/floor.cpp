@@ -156,8 +156,9 @@ struct Arrivals {
     std::array<std::vector<std::pair<int, int>>, kBuckets> bucket;
     // Kept cheapest first, one entry a label.
     auto offer = [&](int node, int d, int label) {
-      if (d >= kBuckets) return;
       auto& b = best[static_cast<std::size_t>(node)];
+      // No better than the dearest kept: no better than the label's own either.
+      if (d >= b[kKept - 1].d || d >= kBuckets) return;
       int at = 0;
       while (at < kKept && b[static_cast<std::size_t>(at)].label != label && b[static_cast<std::size_t>(at)].label != kNoLabel) ++at;
       if (at < kKept && b[static_cast<std::size_t>(at)].label == label) {
@@ -230,6 +231,7 @@ struct Arrivals {
         // row's or column's cheapest node below.
         for (int n = 1; n <= span; ++n) {
           const int cost = Counted(n);
+          if (d + cost >= cap) break;  // counts only grow dearer
           if (mc + n <= LastColumn()) to(Node(r, mc + n), cost);
           if (mc - n >= 0) to(Node(r, mc - n), cost);
           if (r + n < kRows) to(Node(r + n, mc), cost), to(Node(r + n, 0), cost);

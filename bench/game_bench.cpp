@@ -352,8 +352,15 @@ KeyCost KeysInTheTerminal(int count) {
   KeyNames all = start;
   for (const std::string& k : CourseKeys(count)) all.push_back(k);
   KeyCost cost;
-  ChildUsage base = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start);
-  ChildUsage run = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all);
+  // The cheaper of two runs each: the time the kernel takes to wake a process varies
+  // with what else the machine does.
+  ChildUsage base, run;
+  for (int i = 0; i < 2; ++i) {
+    ChildUsage b = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start);
+    ChildUsage r = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all);
+    if (i == 0 || b.cpu < base.cpu) base = b;
+    if (i == 0 || r.cpu < run.cpu) run = r;
+  }
   if (base.ok && run.ok) cost.pty = 1e6 * (run.cpu - base.cpu) / count;
   ChildUsage rbase = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay0", false).string(), intro, start);
   ChildUsage rrun = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay1", false).string(), intro, all);
