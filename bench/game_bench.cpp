@@ -344,6 +344,9 @@ fs::path GameDir(const std::string& name, bool allDisplays);
 struct KeyCost {
   double pty = -1, replay = -1;  // us of CPU per key
 };
+// Measured before the session, while the machine is as quiet as this program leaves it.
+KeyCost keyCost;
+std::string keyReport;
 
 KeyCost KeysInTheTerminal(int count) {
   const std::string bin = ZV_BINARY_DIR;
@@ -365,9 +368,12 @@ KeyCost KeysInTheTerminal(int count) {
   ChildUsage rbase = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay0", false).string(), intro, start);
   ChildUsage rrun = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay1", false).string(), intro, all);
   if (rbase.ok && rrun.ok) cost.replay = 1e6 * (rrun.cpu - rbase.cpu) / count;
-  std::printf("%d keys of a course typed one by one: %.1f us of CPU per key in the terminal program "
-              "through a pseudo-terminal (goal %.0f), %.1f us in the replay runner%s\n",
-              count, cost.pty, kKeyGoal, cost.replay, base.ok && run.ok ? "" : " (the terminal run FAILED)");
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%d keys of a course typed one by one: %.1f us of CPU per key in the terminal program "
+                "through a pseudo-terminal (goal %.0f), %.1f us in the replay runner%s\n",
+                count, cost.pty, kKeyGoal, cost.replay, base.ok && run.ok ? "" : " (the terminal run FAILED)");
+  keyReport = line;
   return cost;
 }
 
@@ -500,11 +506,11 @@ void Finish() {
     std::printf("CPU against ncurses: %.2f overall, at most %.2f (%s); goal %.1f\n", Ratio(cw, cc), worstCpu,
                 worstCpuKind.c_str(), kCursesGoal);
     std::printf("\n");
-    const KeyCost key = KeysInTheTerminal(10000);
+    std::printf("%s", keyReport.c_str());
     BalanceScaling();
     std::printf("\nfloor ratio %.2f (worst %s %.2f); ncurses cpu ratio %.2f (worst %s %.2f); "
                 "unchanged flush %.1f us; pty key %.1f us\n",
-                ratio, worstKind.c_str(), worst, Ratio(cw, cc), worstCpuKind.c_str(), worstCpu, unchanged, key.pty);
+                ratio, worstKind.c_str(), worst, Ratio(cw, cc), worstCpuKind.c_str(), worstCpu, unchanged, keyCost.pty);
   }
   std::fflush(stdout);
   std::error_code ignored;
@@ -554,6 +560,14 @@ int main(int argc, char** argv) {
       std::fclose(out);
       return 0;
     }
+    if (std::strcmp(argv[i], "--keys") == 0) {
+      // Only the keys typed into the terminal program.
+      scratch = fs::temp_directory_path() / ("zvgamebench_" + std::to_string(getpid()));
+      KeysInTheTerminal(10000);
+      std::printf("%s", keyReport.c_str());
+      fs::remove_all(scratch);
+      return 0;
+    }
     if (std::strcmp(argv[i], "--bytes") == 0) bytesOnly = true;
     if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profilePasses = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dumpKind = argv[++i], bytesOnly = true;
@@ -572,6 +586,7 @@ int main(int argc, char** argv) {
   }
   scratch = fs::temp_directory_path() / ("zvgamebench_" + std::to_string(getpid()));
   fs::remove_all(scratch);
+  if (!bytesOnly) keyCost = KeysInTheTerminal(10000);
   fs::current_path(GameDir("session", true));
 
   int slave = -1;
