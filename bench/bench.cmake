@@ -1,3 +1,7 @@
+# The floor is a heavy search over every frame: optimized in every build, or the
+# debug and sanitizer builds take many minutes over the benchmark's test.
+set_source_files_properties(bench/floor.cpp PROPERTIES COMPILE_OPTIONS "-O2")
+
 # zvbench: bytes and time of the terminal writer over a fixed key script, sent
 # through the terminal front end into a pseudo-terminal, against the byte floor.
 find_library(ZV_UTIL_LIB util)
