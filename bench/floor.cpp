@@ -203,7 +203,8 @@ struct Arrivals {
     const int span = longMoves ? std::max(caps.cols, caps.rows) : 9;
     for (int d = 0; d < kBuckets; ++d) {
       for (std::size_t k = 0; k < bucket[static_cast<std::size_t>(d)].size(); ++k) {
-        const auto [node, label] = bucket[static_cast<std::size_t>(d)][k];
+        const int node = bucket[static_cast<std::size_t>(d)][k].first;
+        const int label = bucket[static_cast<std::size_t>(d)][k].second;
         const auto& b = best[static_cast<std::size_t>(node)];
         if (std::none_of(b.begin(), b.end(), [&](const Best& x) { return x.label == label && x.d == d; })) continue;
         if (!first(expanded[static_cast<std::size_t>(node)], label)) continue;
