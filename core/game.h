@@ -69,7 +69,7 @@ int16_t RoleColour(Role r);
 // The screen's base colour and the frames' colour, the roles most screens draw with.
 inline int BackColour() { return RoleColour(kRoleBackground); }
 inline int FrameColour() { return RoleColour(kRoleFrame); }
-// Slot (0 or 1) of the player whose turn it is: any value but 1 means slot 0.
+// The trading seat: a damaged currentPlayer other than 1 counts as the left seat.
 inline int CurrentSlot() { return game.currentPlayer == 1 ? 1 : 0; }
 inline PlayerRecord& CurrentPlayer() { return game.players[CurrentSlot()]; }
 // Name of player slot 0 or 1, ended within its field whatever the record held.
