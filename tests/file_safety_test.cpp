@@ -14,6 +14,7 @@
 #include "game/startup.h"
 #include "tests/other_user.h"
 #include "tests/replay_util.h"
+#include "tests/scratch_dir.h"
 #include "textui/dosfile.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
@@ -35,31 +36,16 @@ bool IsRegular(const std::string& path) {
 
 // Each test in a scratch directory of its own; a call that would wait on a FIFO for
 // ever ends the test instead.
-class FileKinds : public testing::Test {
+class FileKinds : public ScratchDirTest {
  protected:
   void SetUp() override {
-    getcwd(oldCwd, sizeof oldCwd);
-    dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    ResetProcessState();
+    ScratchDirTest::SetUp();
     alarm(60);
   }
   void TearDown() override {
     alarm(0);
-    ResetProcessState();
-    chdir(oldCwd);
+    ScratchDirTest::TearDown();
   }
-  static std::string Console() {
-    std::string s;
-    for (int r = 0; r < kScreenRows; ++r) {
-      std::string row = ScreenRowUtf8(r);
-      row.erase(row.find_last_not_of(' ') + 1);
-      if (!row.empty()) s += row + "|";
-    }
-    return s;
-  }
-  char oldCwd[4096];
-  std::string dir;
 };
 
 // The replay runner in dir, as the other user or not, ended should it wait on

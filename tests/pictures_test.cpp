@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "tests/dialog_fixture.h"
 #include "tests/replay_util.h"
+#include "tests/scratch_dir.h"
 #include "game/startup.h"
 #include "textui/keys.h"
 #include "textui/pc.h"
@@ -18,13 +19,10 @@ namespace {
 std::vector<int> modes;
 std::string shown;
 
-class PicturesTest : public testing::Test {
+class PicturesTest : public ScratchDirTest {
  protected:
   void SetUp() override {
-    getcwd(oldCwd, sizeof oldCwd);
-    dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    ResetProcessState();
+    ScratchDirTest::SetUp();
     modes.clear();
     shown.clear();
     Backend b;
@@ -32,12 +30,6 @@ class PicturesTest : public testing::Test {
     b.showCga = [](const uint8_t* img) { shown.assign(reinterpret_cast<const char*>(img), kCgaImageBytes); };
     InstallKeyFeed(b);
   }
-  void TearDown() override {
-    ResetProcessState();
-    chdir(oldCwd);
-  }
-  char oldCwd[4096];
-  std::string dir;
 };
 
 }  // namespace

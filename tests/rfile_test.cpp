@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/replay_util.h"
+#include "tests/scratch_dir.h"
 #include "game/startup.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
@@ -15,31 +16,7 @@
 namespace {
 
 // Runs each test in its own scratch directory with a clean console.
-class RfileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    getcwd(oldCwd, sizeof oldCwd);
-    dir = MakeScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    ResetProcessState();
-  }
-  void TearDown() override {
-    ResetProcessState();
-    chdir(oldCwd);
-  }
-  // Console text written so far, rows joined.
-  static std::string Console() {
-    std::string s;
-    for (int r = 0; r < kScreenRows; ++r) {
-      std::string row = ScreenRowUtf8(r);
-      row.erase(row.find_last_not_of(' ') + 1);
-      if (!row.empty()) s += row + "|";
-    }
-    return s;
-  }
-  char oldCwd[4096];
-  std::string dir;
-};
+class RfileTest : public ScratchDirTest {};
 
 }  // namespace
 
