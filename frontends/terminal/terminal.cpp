@@ -26,11 +26,7 @@ namespace {
 // terminfo header is included).
 struct Description {
   bool found = false;
-  int colours = 16;
-  bool bce = true;
-  bool ech = false, repeat = false, dim = false, tabs = false;
-  bool autoMargin = true, lateWrap = true;
-  std::string marginsOff, marginsOn, insertChar, insertOn, insertOff;
+  TermCaps caps;  // what the terminal can do; the size and true colour are found apart
   std::string enterScreen = "\x1b[?1049h", leaveScreen = "\x1b[?1049l";
   std::string hideCursor = "\x1b[?25l", showCursor = "\x1b[?25h";
   std::vector<KeyString> keys;
@@ -456,22 +452,12 @@ void TerminalInstall(int in, int out) {
   inFd = in;
   outFd = out;
   Description d = ReadDescription(outFd);
-  caps.colours = ColoursRefused() ? 0 : d.colours;
-  caps.bce = d.bce;
-  caps.ech = d.ech;
-  caps.repeat = d.repeat;
-  caps.dim = d.dim;
-  caps.tabs = d.tabs;
-  caps.autoMargin = d.autoMargin;
-  caps.lateWrap = d.lateWrap;
-  caps.marginsOff = d.marginsOff;
-  caps.marginsOn = d.marginsOn;
-  caps.insertChar = d.insertChar;
-  caps.insertOn = d.insertOn;
-  caps.insertOff = d.insertOff;
+  const int rows = caps.rows, cols = caps.cols;
+  caps = d.caps;
+  caps.rows = rows;
+  caps.cols = cols;
+  if (ColoursRefused()) caps.colours = 0;
   caps.trueColour = caps.colours >= 8 && TrueColourAdvertised();
-  caps.hideCursor = d.hideCursor;
-  caps.showCursor = d.showCursor;
   decoder = KeyDecoder{};
   decoder.strings = d.keys;
   writer = TextWriter{};
@@ -480,7 +466,7 @@ void TerminalInstall(int in, int out) {
 
   // Without an alternate screen the game's screen stays: the shell goes on below it.
   std::string restore =
-      "\x1b[0m" + d.showCursor + (d.leaveScreen.empty() ? std::string("\x1b[25H\r\n") : d.leaveScreen);
+      "\x1b[0m" + d.caps.showCursor + (d.leaveScreen.empty() ? std::string("\x1b[25H\r\n") : d.leaveScreen);
   restoreLength = std::min(restore.size(), sizeof restoreBytes);
   std::memcpy(restoreBytes, restore.data(), restoreLength);
 
@@ -585,43 +571,43 @@ Description ReadDescription(int fd) {
   d.found = setupterm(nullptr, fd, &err) == 0;
   if (!d.found) return d;  // unknown terminal: the common xterm sequences
   int colours = tigetnum("colors");
-  d.colours = colours < 0 ? 0 : colours;
-  d.bce = tigetflag("bce") > 0;
+  d.caps.colours = colours < 0 ? 0 : colours;
+  d.caps.bce = tigetflag("bce") > 0;
   // Erasing and repeating characters only in their standard forms. The repeat code
   // not inside a terminal multiplexer, which may pass on a description it does not
   // live up to (tmux 3.3 under TERM=xterm-256color prints repeats in fragments).
-  d.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
-  d.repeat = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db" && !std::getenv("TMUX") && !std::getenv("STY");
-  d.dim = !StringCap("dim", "", true).empty();
+  d.caps.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
+  d.caps.repeat = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db" && !std::getenv("TMUX") && !std::getenv("STY");
+  d.caps.dim = !StringCap("dim", "", true).empty();
   // Tabs where their stops can be set (to every eight columns, at the start).
-  d.tabs = StringCap("ht", "", true) == "\t" && StringCap("hts", "", true) == "\x1bH" &&
+  d.caps.tabs = StringCap("ht", "", true) == "\t" && StringCap("hts", "", true) == "\x1bH" &&
            StringCap("tbc", "", true) == "\x1b[3g";
-  d.autoMargin = tigetflag("am") > 0;
-  d.lateWrap = tigetflag("xenl") > 0;
+  d.caps.autoMargin = tigetflag("am") > 0;
+  d.caps.lateWrap = tigetflag("xenl") > 0;
   std::string rmam = StringCap("rmam", "", true), smam = StringCap("smam", "", true);
   if (!rmam.empty() && !smam.empty()) {
-    d.marginsOff = rmam;
-    d.marginsOn = smam;
+    d.caps.marginsOff = rmam;
+    d.caps.marginsOn = smam;
   }
-  d.insertChar = StringCap("ich1", "", true);
-  if (d.insertChar.empty()) {
+  d.caps.insertChar = StringCap("ich1", "", true);
+  if (d.caps.insertChar.empty()) {
     char* ich = tigetstr("ich");
     if (ich != nullptr && ich != reinterpret_cast<char*>(-1)) {
       char* one = tiparm(ich, 1);
-      if (one != nullptr) d.insertChar = one;
+      if (one != nullptr) d.caps.insertChar = one;
     }
   }
   std::string smir = StringCap("smir", "", true), rmir = StringCap("rmir", "", true);
   if (!smir.empty() && !rmir.empty()) {
-    d.insertOn = smir;
-    d.insertOff = rmir;
+    d.caps.insertOn = smir;
+    d.caps.insertOff = rmir;
   }
   d.enterScreen = StringCap("smcup", d.enterScreen, true);
   d.leaveScreen = StringCap("rmcup", d.leaveScreen, true);
   std::string civis = StringCap("civis", "", true), cnorm = StringCap("cnorm", "", true);
   if (!civis.empty() && !cnorm.empty()) {
-    d.hideCursor = civis;
-    d.showCursor = cnorm;
+    d.caps.hideCursor = civis;
+    d.caps.showCursor = cnorm;
   }
   struct {
     const char* cap;
