@@ -53,7 +53,8 @@ class FileKinds : public ScratchDirTest {
 int Replay(const std::string& dir, const std::string& script, bool asOtherUser, std::string& out) {
   WriteFile(dir + "/.script", script);
   chmod((dir + "/.script").c_str(), 0644);
-  std::string cmd = "cd " + Q(dir) + " && timeout 30 " + Q(ZV_REPLAY_BIN) + " .script --mono";
+  const std::string program = asOtherUser ? ProgramForOtherUser(ZV_REPLAY_BIN) : ZV_REPLAY_BIN;
+  std::string cmd = "cd " + Q(dir) + " && timeout 30 " + Q(program) + " .script --mono";
   return RunCommand((asOtherUser ? AsOtherUser(cmd) : cmd) + " 2>&1", out);
 }
 

@@ -16,5 +16,9 @@ uid_t OtherUid();
 gid_t OtherGid();
 // The shell command line, run as the other user.
 std::string AsOtherUser(const std::string& command);
+// A path at which the other user may run the program: the program itself where the
+// other user can reach it, else a copy in a directory open to all (a build tree in a
+// private directory is out of the other user's reach).
+std::string ProgramForOtherUser(const std::string& program);
 // Gives the file or directory to the other user (nothing when not root).
 void GiveToOtherUser(const std::string& path);
