@@ -518,7 +518,7 @@ void Islands(const TermState& st, const TermCell* row, const TermCell* below, in
   const TermCell first = below ? below[belowFirst] : TermCell{0, 0, 0};
   auto key = [](const TermCell& x) { return 1 + (x.fg << 8 | x.bg); };
   uint32_t here[kScreenCols] = {};
-  constexpr int kLongest = 3, kWidestGap = 2;
+  constexpr int kLongest = 3, kWidestGap = 80;
   int lastKept = -1;
   for (int i = 0; i < n; ++i) {
     const Run& run = runs[i];
@@ -645,7 +645,62 @@ struct Span {
   int from = 0, to = kScreenCols;
 };
 
-std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
+// What writing a row changes of the writer's state, kept to try it another way.
+struct RowSave {
+  TermCell shown[kScreenCols];
+  int row, col;
+  Pen pen;
+  uint32_t above[kScreenCols];
+  TermCell lastText;
+  std::size_t later;
+};
+
+RowSave SaveRow(const TermState& st, int r, const uint32_t* above, const TermCell& lastText, std::size_t later) {
+  RowSave s;
+  std::copy(st.shown[r], st.shown[r] + kScreenCols, s.shown);
+  s.row = st.row, s.col = st.col, s.pen = PenOf(st);
+  std::copy(above, above + kScreenCols, s.above);
+  s.lastText = lastText, s.later = later;
+  return s;
+}
+
+void RestoreRow(TermState& st, int r, const RowSave& s, uint32_t* above, TermCell& lastText) {
+  std::copy(s.shown, s.shown + kScreenCols, st.shown[r]);
+  st.row = s.row, st.col = s.col;
+  SetPen(st, s.pen);
+  std::copy(s.above, s.above + kScreenCols, above);
+  lastText = s.lastText;
+}
+
+// Fewer changed blanks of one background than this in a row are not worth erasing
+// the row's changed span for.
+constexpr int kFewestPreErased = 6;
+
+// The blank to erase the row's changed cells with before writing them (from the
+// first to the last, set in `changed`): the background most of its changed blanks
+// have. None where erasing would not paint it.
+const TermCell* PreEraseBlank(const TermState& st, const TermCell* row, int r, const Span& span, const TermCaps& caps,
+                              Span& changed) {
+  int count[16] = {};
+  const TermCell* first[16] = {};
+  changed = Span{kScreenCols, 0};
+  for (int c = span.from; c < span.to; ++c) {
+    const TermCell& x = row[c];
+    if (!Differs(st.shown[r][c], x)) continue;
+    changed.from = std::min(changed.from, c), changed.to = c + 1;
+    if (!Blank(x.glyph) || (x.bg & kRgb) || x.bg >= 16) continue;
+    if (!first[x.bg]) first[x.bg] = &x;
+    ++count[x.bg];
+  }
+  if (!(changed.to == kScreenCols && FlushRight(caps)) && !caps.ech) return nullptr;
+  int best = 0;
+  for (int b = 1; b < 16; ++b)
+    if (count[b] > count[best]) best = b;
+  if (count[best] < kFewestPreErased || !Erasable(*first[best], caps)) return nullptr;
+  return first[best];
+}
+
+std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
   std::string out;
   out.reserve(256);
   static const Span kWhole[kScreenRows];
@@ -709,12 +764,15 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
       continue;
     }
     TermCell* row = reduced[r];
+    const Span span = spans[r];
+    // A row where many blanks changed may be cheaper erased over its changed span
+    // first, then written on the blanks: both ways are tried.
+    auto writeRow = [&](std::string& o) {
     // The row's tail of blanks of one background, and how many of its cells changed:
     // erasing to the end of the line (or the cells up to the screen's edge) paints
     // them at once.
     int tail = kScreenCols;
     while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg) --tail;
-    const Span span = spans[r];
     int changedInTail = 0;
     for (int c = std::max(tail, span.from); c < span.to; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
     bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
@@ -742,17 +800,43 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
       // Blanks are erased where the cursor need not go on past them; a repeat code
       // writes them and moves on.
       if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) && !(caps.repeat && after < end)) {
-        if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out);
-        Erase(st, row[c], r, c, run, caps, out);
+        if (st.row != r || st.col != c) Advance(st, row, r, c, caps, o);
+        Erase(st, row[c], r, c, run, caps, o);
         c += run - 1;
         continue;
       }
-      WriteCell(st, row, r, c, caps, out, after < end ? &row[after] : nullptr);
-      c += RepeatCell(st, row, r, c, end, caps, out);
+      WriteCell(st, row, r, c, caps, o, after < end ? &row[after] : nullptr);
+      c += RepeatCell(st, row, r, c, end, caps, o);
     }
     if (eraseTail) {
-      if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, out);
-      Erase(st, row[kScreenCols - 1], r, tail, kScreenCols - tail, caps, out);
+      if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, o);
+      Erase(st, row[kScreenCols - 1], r, tail, kScreenCols - tail, caps, o);
+    }
+    };
+    Span erasing;
+    const TermCell* eraser = PreEraseBlank(st, row, r, span, caps, erasing);
+    if (!eraser) {
+      writeRow(out);
+      continue;
+    }
+    const RowSave saved = SaveRow(st, r, islandAbove, lastText, later.size());
+    std::string plain;
+    writeRow(plain);
+    const RowSave afterPlain = SaveRow(st, r, islandAbove, lastText, later.size());
+    std::vector<Later> laterPlain(later.begin() + static_cast<std::ptrdiff_t>(saved.later), later.end());
+    RestoreRow(st, r, saved, islandAbove, lastText);
+    later.resize(saved.later);
+    std::string erased;
+    if (st.row != r || st.col != erasing.from) Advance(st, row, r, erasing.from, caps, erased);
+    Erase(st, *eraser, r, erasing.from, erasing.to - erasing.from, caps, erased);
+    writeRow(erased);
+    if (erased.size() < plain.size()) {
+      out += erased;
+    } else {
+      RestoreRow(st, r, afterPlain, islandAbove, lastText);
+      later.resize(saved.later);
+      later.insert(later.end(), laterPlain.begin(), laterPlain.end());
+      out += plain;
     }
   }
   // The cells left for later: colours in the order they first came, the cursor
@@ -770,6 +854,31 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
     }
   PlaceCursor(st, next, caps, out);
   return out;
+}
+
+// Where most of the screen changes, clearing it and drawing the frame on blanks may
+// be shorter than changing it cell by cell: both are worked out, the shorter sent.
+constexpr int kClearTrialCells = 600;
+
+std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
+  int cells = 0;
+  if (st.shownValid)
+    for (int r = 0; r < kScreenRows; ++r)
+      if (rows >> r & 1) cells += spans[r].to - spans[r].from;
+  if (cells < kClearTrialCells) return DiffRowsOnce(st, next, caps, rows, spans);
+  static TermState cleared;
+  cleared = st;
+  cleared.shownValid = false;
+  std::string redrawn = DiffRowsOnce(cleared, next, caps, rows, spans);
+  static TermState changed;
+  changed = st;
+  std::string diff = DiffRowsOnce(changed, next, caps, rows, spans);
+  if (redrawn.size() < diff.size()) {
+    st = cleared;
+    return redrawn;
+  }
+  st = changed;
+  return diff;
 }
 
 }  // namespace
