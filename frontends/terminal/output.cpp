@@ -490,11 +490,12 @@ bool SameColours(const TermCell& a, const TermCell& b) {
   return a.fg == b.fg && (Solid(a.glyph) || Solid(b.glyph) || a.bg == b.bg);
 }
 
-// Short runs of changed text in colours that the text on both sides of them does
-// not share (in the row, or across its ends the last of the row before and the first
+// Single cells of changed text in colours that the text on neither side of them
+// shares (in the row, or across its ends the last of the row before and the first
 // of the row after), standing on or under a cell of their own colours: the lines of
-// boxes and tables. Written in the row they cost two colour codes each; left for
-// after the rows, one code a colour and a line feed and a backspace a cell. `above`
+// boxes and tables. Written in the row they cost a colour code or two each; left
+// for after the rows, one code a colour and a line feed and a backspace a cell
+// (longer runs cost more there than their codes in the row). `above`
 // holds, per column, the colours of the cell left for later just above (+1); `last`
 // the colours of the last text written in the row before (glyph 0: none), updated.
 void Islands(const TermState& st, const TermCell* row, const TermCell* below, int belowFirst, int r, int from,
@@ -518,16 +519,15 @@ void Islands(const TermState& st, const TermCell* row, const TermCell* below, in
   const TermCell first = below ? below[belowFirst] : TermCell{0, 0, 0};
   auto key = [](const TermCell& x) { return 1 + (x.fg << 8 | x.bg); };
   uint32_t here[kScreenCols] = {};
-  constexpr int kLongest = 3, kWidestGap = 80;
+  constexpr int kLongest = 1;
   int lastKept = -1;
   for (int i = 0; i < n; ++i) {
     const Run& run = runs[i];
     const TermCell& cell = row[run.a];
     const TermCell& before = i > 0 ? row[runs[i - 1].a] : last;
     const TermCell& after = i + 1 < n ? row[runs[i + 1].a] : first;
-    bool island = run.b - run.a <= kLongest && before.glyph && after.glyph && SameColours(before, after) &&
-                  !SameColours(before, cell) && (i == 0 || run.a - runs[i - 1].b <= kWidestGap) &&
-                  (i + 1 == n || runs[i + 1].a - run.b <= kWidestGap);
+    bool island = run.b - run.a <= kLongest && before.glyph && after.glyph && !SameColours(before, cell) &&
+                  !SameColours(after, cell);
     // Standing on one left for later, or on a changed cell of its colours below.
     bool stacked = false;
     for (int c = run.a; island && c < run.b && !stacked; ++c) {
