@@ -490,59 +490,57 @@ bool SameColours(const TermCell& a, const TermCell& b) {
   return a.fg == b.fg && (Solid(a.glyph) || Solid(b.glyph) || a.bg == b.bg);
 }
 
-// Single cells of changed text in colours that the text on neither side of them
-// shares (in the row, or across its ends the last of the row before and the first
-// of the row after), standing on or under a cell of their own colours: the lines of
-// boxes and tables. Written in the row they cost a colour code or two each; left
-// for after the rows, one code a colour and a line feed and a backspace a cell
-// (longer runs cost more there than their codes in the row). `above`
-// holds, per column, the colours of the cell left for later just above (+1); `last`
-// the colours of the last text written in the row before (glyph 0: none), updated.
-void Islands(const TermState& st, const TermCell* row, const TermCell* below, int belowFirst, int r, int from,
-             int end, uint32_t* above, TermCell& last, bool* defer) {
+// The changed cells of a row lie in [from, to): the others show already what they
+// must.
+struct Span {
+  int from = 0, to = kScreenCols;
+};
+
+// Cells of box and table lines that cost colour codes in their rows: runs of changed
+// text one cell long, each standing on or under a cell of its own colours, in
+// colours that neither the text written before them nor the text after them shares
+// (across row ends too, and over blanks). Written in the rows they cost two codes or
+// one; left for after the rows, one code a colour and a line feed and a backspace a
+// cell. Longer runs cost more there than their codes in the row.
+void LeaveForLater(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans,
+                   bool (*later)[kScreenCols]) {
   struct Run {
-    int a, b;  // cells [a, b)
+    int r, a, b;  // row r, cells [a, b)
   };
-  Run runs[kScreenCols];
+  static Run runs[kScreenRows * kScreenCols];
   int n = 0;
-  for (int c = from; c < end;) {
-    if (!Differs(st.shown[r][c], row[c]) || Blank(row[c].glyph)) {
-      ++c;
-      continue;
-    }
-    int b = c + 1;
-    while (b < end && Differs(st.shown[r][b], row[b]) && !Blank(row[b].glyph) && SameColours(row[b], row[c])) ++b;
-    runs[n++] = Run{c, b};
-    c = b;
-  }
-  // The first changed text of the next row (`below`: that row, where it has any).
-  const TermCell first = below ? below[belowFirst] : TermCell{0, 0, 0};
-  auto key = [](const TermCell& x) { return 1 + (x.fg << 8 | x.bg); };
-  uint32_t here[kScreenCols] = {};
-  constexpr int kLongest = 1;
-  int lastKept = -1;
-  for (int i = 0; i < n; ++i) {
-    const Run& run = runs[i];
-    const TermCell& cell = row[run.a];
-    const TermCell& before = i > 0 ? row[runs[i - 1].a] : last;
-    const TermCell& after = i + 1 < n ? row[runs[i + 1].a] : first;
-    bool island = run.b - run.a <= kLongest && before.glyph && after.glyph && !SameColours(before, cell) &&
-                  !SameColours(after, cell);
-    // Standing on one left for later, or on a changed cell of its colours below.
-    bool stacked = false;
-    for (int c = run.a; island && c < run.b && !stacked; ++c) {
-      if (above[c] == key(cell)) stacked = true;
-      if (below)
-        stacked = stacked || (!Blank(below[c].glyph) && SameColours(below[c], cell) && Differs(st.shown[r + 1][c], below[c]));
-    }
-    if (island && stacked) {
-      for (int c = run.a; c < run.b; ++c) defer[c] = true, here[c] = key(cell);
-    } else {
-      lastKept = i;
+  auto changedText = [&](int r, int c) { return !Blank(cells[r][c].glyph) && Differs(st.shown[r][c], cells[r][c]); };
+  for (int r = 0; r < kScreenRows; ++r) {
+    std::fill(later[r], later[r] + kScreenCols, false);
+    if (!(rows >> r & 1)) continue;
+    for (int c = spans[r].from; c < spans[r].to;) {
+      if (!changedText(r, c)) {
+        ++c;
+        continue;
+      }
+      int b = c + 1;
+      while (b < spans[r].to && changedText(r, b) && SameColours(cells[r][b], cells[r][c])) ++b;
+      runs[n++] = Run{r, c, b};
+      c = b;
     }
   }
-  if (lastKept >= 0) last = row[runs[lastKept].a];
-  std::copy(here, here + kScreenCols, above);
+  auto colours = [&](int i) -> const TermCell& { return cells[runs[i].r][runs[i].a]; };
+  auto stacked = [&](const Run& run) {
+    const TermCell& x = cells[run.r][run.a];
+    if (run.r > 0 && later[run.r - 1][run.a] && SameColours(cells[run.r - 1][run.a], x)) return true;
+    return run.r + 1 < kScreenRows && (rows >> (run.r + 1) & 1) && changedText(run.r + 1, run.a) &&
+           SameColours(cells[run.r + 1][run.a], x);
+  };
+  // Runs in one colours one after the other need no code between them: they go
+  // together.
+  for (int i = 0; i < n;) {
+    int j = i + 1;
+    while (j < n && SameColours(colours(j), colours(i))) ++j;
+    bool island = i > 0 && j < n;
+    for (int k = i; island && k < j; ++k) island = runs[k].b - runs[k].a == 1 && stacked(runs[k]);
+    for (int k = i; island && k < j; ++k) later[runs[k].r][runs[k].a] = true;
+    i = j;
+  }
 }
 
 }  // namespace
@@ -639,37 +637,26 @@ std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& c
 
 namespace {
 
-// The changed cells of a row lie in [from, to): the others show already what they
-// must.
-struct Span {
-  int from = 0, to = kScreenCols;
-};
-
 // What writing a row changes of the writer's state, kept to try it another way.
 struct RowSave {
   TermCell shown[kScreenCols];
   int row, col;
   Pen pen;
-  uint32_t above[kScreenCols];
-  TermCell lastText;
   std::size_t later;
 };
 
-RowSave SaveRow(const TermState& st, int r, const uint32_t* above, const TermCell& lastText, std::size_t later) {
+RowSave SaveRow(const TermState& st, int r, std::size_t later) {
   RowSave s;
   std::copy(st.shown[r], st.shown[r] + kScreenCols, s.shown);
   s.row = st.row, s.col = st.col, s.pen = PenOf(st);
-  std::copy(above, above + kScreenCols, s.above);
-  s.lastText = lastText, s.later = later;
+  s.later = later;
   return s;
 }
 
-void RestoreRow(TermState& st, int r, const RowSave& s, uint32_t* above, TermCell& lastText) {
+void RestoreRow(TermState& st, int r, const RowSave& s) {
   std::copy(s.shown, s.shown + kScreenCols, st.shown[r]);
   st.row = s.row, st.col = s.col;
   SetPen(st, s.pen);
-  std::copy(s.above, s.above + kScreenCols, above);
-  lastText = s.lastText;
 }
 
 // Fewer changed blanks of one background than this in a row are not worth erasing
@@ -730,39 +717,32 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     spans = kWhole;
   }
 
-  // Cells left for after the rows (see Islands), and the rows they are in as the
-  // terminal shows them.
+  // Cells left for after the rows (see LeaveForLater), and the rows they are in as
+  // the terminal shows them.
   struct Later {
     int r, c;
   };
   std::vector<Later> later;
   static TermCell reduced[kScreenRows][kScreenCols];
-  uint32_t islandAbove[kScreenCols] = {};  // colours of the cell left for later above, +1
-  TermCell lastText{0, 0, 0};              // the colours of the text written last
 
-  // The rows to look at as the terminal shows them, and where each row's first
-  // changed text is (kScreenCols: none).
-  // Outside a row's span, what the terminal shows.
-  int firstText[kScreenRows + 1];
-  for (int r = 0; r <= kScreenRows; ++r) {
-    firstText[r] = kScreenCols;
-    if (r == kScreenRows || !(rows >> r & 1)) continue;
+  // The rows to look at as the terminal shows them; outside a row's span, what the
+  // terminal shows.
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (!(rows >> r & 1)) continue;
     const Span span = spans[r];
     std::copy(st.shown[r], st.shown[r] + span.from, reduced[r]);
     std::copy(st.shown[r] + span.to, st.shown[r] + kScreenCols, reduced[r] + span.to);
     for (int c = span.from; c < span.to; ++c) {
       const TermCell x = Reduce(next.cells[r][c], caps);
       reduced[r][c] = x;
-      if (firstText[r] == kScreenCols && !Blank(x.glyph) && Differs(st.shown[r][c], x)) firstText[r] = c;
     }
   }
+  static bool deferred[kScreenRows][kScreenCols];
+  if (caps.colours >= 8) LeaveForLater(st, reduced, rows, spans, deferred);
+  else std::memset(deferred, 0, sizeof deferred);
 
   for (int r = 0; r < kScreenRows; ++r) {
-    if (!(rows >> r & 1)) {
-      std::fill(islandAbove, islandAbove + kScreenCols, 0u);
-      lastText = TermCell{0, 0, 0};
-      continue;
-    }
+    if (!(rows >> r & 1)) continue;
     TermCell* row = reduced[r];
     const Span span = spans[r];
     // A row where many blanks changed may be cheaper erased over its changed span
@@ -778,12 +758,7 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
     int end = eraseTail ? tail : kScreenCols;
 
-    bool defer[kScreenCols] = {};
-    if (caps.colours >= 8) {
-      const bool below = r + 1 < kScreenRows && firstText[r + 1] < kScreenCols;
-      Islands(st, row, below ? reduced[r + 1] : nullptr, below ? firstText[r + 1] : kScreenCols, r, span.from,
-              std::min(end, span.to), islandAbove, lastText, defer);
-    }
+    const bool* defer = deferred[r];
     for (int c = span.from; c < std::min(end, span.to); ++c)
       if (defer[c]) later.push_back(Later{r, c});
 
@@ -819,12 +794,12 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
       writeRow(out);
       continue;
     }
-    const RowSave saved = SaveRow(st, r, islandAbove, lastText, later.size());
+    const RowSave saved = SaveRow(st, r, later.size());
     std::string plain;
     writeRow(plain);
-    const RowSave afterPlain = SaveRow(st, r, islandAbove, lastText, later.size());
+    const RowSave afterPlain = SaveRow(st, r, later.size());
     std::vector<Later> laterPlain(later.begin() + static_cast<std::ptrdiff_t>(saved.later), later.end());
-    RestoreRow(st, r, saved, islandAbove, lastText);
+    RestoreRow(st, r, saved);
     later.resize(saved.later);
     std::string erased;
     if (st.row != r || st.col != erasing.from) Advance(st, row, r, erasing.from, caps, erased);
@@ -833,7 +808,7 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     if (erased.size() < plain.size()) {
       out += erased;
     } else {
-      RestoreRow(st, r, afterPlain, islandAbove, lastText);
+      RestoreRow(st, r, afterPlain);
       later.resize(saved.later);
       later.insert(later.end(), laterPlain.begin(), laterPlain.end());
       out += plain;
