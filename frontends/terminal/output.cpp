@@ -687,7 +687,69 @@ const TermCell* PreEraseBlank(const TermState& st, const TermCell* row, int r, c
   return first[best];
 }
 
-std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
+// The colours of a frame's changed cells with text, for writing them colour by
+// colour: the terminal's own first where a cell needs them, then as they come in the
+// rows. A changed blank goes with the first whose background it has (else with the
+// first), as a full block with the first whose foreground it shows.
+struct ColourGroups {
+  static constexpr int kMost = 8;
+  TermCell colours[kMost];
+  int n = 0;
+  int transitions = 0;  // colour codes the rows in their order need at the least
+  int least = 0;        // and colour by colour
+  int GroupOf(const TermCell& x) const {
+    for (int g = 0; g < n; ++g)
+      if (Blank(x.glyph) ? colours[g].bg == x.bg && !Solid(colours[g].glyph) : SameColours(colours[g], x)) return g;
+    return Blank(x.glyph) ? 0 : -1;
+  }
+  // Leaves for later every changed cell that is not of group `g`.
+  void Pass(int g, const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans,
+            bool (*later)[kScreenCols]) const {
+    for (int r = 0; r < kScreenRows; ++r) {
+      if (!(rows >> r & 1)) continue;
+      for (int c = spans[r].from; c < spans[r].to; ++c)
+        later[r][c] = Differs(st.shown[r][c], cells[r][c]) && GroupOf(cells[r][c]) != g;
+    }
+  }
+};
+
+ColourGroups GroupColours(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans) {
+  ColourGroups k;
+  const TermCell pen{U'x', st.fg, st.bg};
+  bool penNeeded = false;
+  int last = -1;
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (!(rows >> r & 1)) continue;
+    for (int c = spans[r].from; c < spans[r].to; ++c) {
+      const TermCell& x = cells[r][c];
+      if (Blank(x.glyph) || !Differs(st.shown[r][c], x)) continue;
+      penNeeded = penNeeded || SameColours(pen, x);
+      int g = k.GroupOf(x);
+      if (g < 0) {
+        if (k.n == ColourGroups::kMost) return ColourGroups{};
+        g = k.n;
+        k.colours[k.n++] = x;
+      }
+      if (g != last && !(last < 0 && SameColours(pen, x))) ++k.transitions;
+      last = g;
+    }
+  }
+  k.least = k.n - penNeeded;
+  for (int g = 1; g < k.n && penNeeded; ++g)
+    if (SameColours(pen, k.colours[g])) {
+      std::rotate(k.colours, k.colours + g, k.colours + g + 1);
+      break;
+    }
+  return k;
+}
+
+// How a frame's changed cells are ordered: row by row with the lines of boxes left for
+// a column pass; or colour by colour (those the terminal is in first), each row by
+// row, for frames of a few scattered runs.
+enum class Order { kRows, kColours };
+
+std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
+                         Order order = Order::kRows, bool* reorder = nullptr) {
   std::string out;
   out.reserve(256);
   static const Span kWhole[kScreenRows];
@@ -738,9 +800,15 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     }
   }
   static bool deferred[kScreenRows][kScreenCols];
-  if (caps.colours >= 8) LeaveForLater(st, reduced, rows, spans, deferred);
+  const bool byColour = order == Order::kColours;
+  if (caps.colours >= 8 && !byColour) LeaveForLater(st, reduced, rows, spans, deferred);
   else std::memset(deferred, 0, sizeof deferred);
 
+  ColourGroups groups;
+  if (byColour || reorder) groups = GroupColours(st, reduced, rows, spans);
+  if (reorder) *reorder = caps.colours >= 8 && groups.transitions > groups.least;
+  for (int pass = 0; pass < (byColour ? groups.n : 1); ++pass) {
+  if (byColour) groups.Pass(pass, st, reduced, rows, spans, deferred);
   for (int r = 0; r < kScreenRows; ++r) {
     if (!(rows >> r & 1)) continue;
     TermCell* row = reduced[r];
@@ -759,7 +827,7 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     int end = eraseTail ? tail : kScreenCols;
 
     const bool* defer = deferred[r];
-    for (int c = span.from; c < std::min(end, span.to); ++c)
+    for (int c = span.from; c < std::min(end, span.to) && !byColour; ++c)
       if (defer[c]) later.push_back(Later{r, c});
 
     // The next changed cell of the row after each place, but those left for later.
@@ -789,7 +857,8 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     }
     };
     Span erasing;
-    const TermCell* eraser = PreEraseBlank(st, row, r, span, caps, erasing);
+    // (Erasing would wipe out what earlier passes wrote.)
+    const TermCell* eraser = byColour ? nullptr : PreEraseBlank(st, row, r, span, caps, erasing);
     if (!eraser) {
       writeRow(out);
       continue;
@@ -814,6 +883,7 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
       out += plain;
     }
   }
+  }
   // The cells left for later: colours in the order they first came, the cursor
   // down each column before the next. Some may have been written on the way.
   std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
@@ -831,16 +901,49 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
   return out;
 }
 
+// The writer's state in the rows a flush looks at, to try a frame another way.
+struct FrameSave {
+  TermCell shown[kScreenRows][kScreenCols];
+  int row, col, cursorShown;
+  Pen pen;
+  void Save(const TermState& st, uint32_t rows) {
+    for (int r = 0; r < kScreenRows; ++r)
+      if (rows >> r & 1) std::copy(st.shown[r], st.shown[r] + kScreenCols, shown[r]);
+    row = st.row, col = st.col, cursorShown = st.cursorShown, pen = PenOf(st);
+  }
+  void Restore(TermState& st, uint32_t rows) const {
+    for (int r = 0; r < kScreenRows; ++r)
+      if (rows >> r & 1) std::copy(shown[r], shown[r] + kScreenCols, st.shown[r]);
+    st.row = row, st.col = col, st.cursorShown = cursorShown;
+    SetPen(st, pen);
+  }
+};
+
 // Where most of the screen changes, clearing it and drawing the frame on blanks may
-// be shorter than changing it cell by cell: both are worked out, the shorter sent.
-constexpr int kClearTrialCells = 600;
+// be shorter than changing it cell by cell; where little does, writing it colour by
+// colour may need fewer colour codes than row by row. Both ways are worked out, the
+// shorter sent.
+constexpr int kClearTrialCells = 300;
 
 std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
-  int cells = 0;
-  if (st.shownValid)
-    for (int r = 0; r < kScreenRows; ++r)
-      if (rows >> r & 1) cells += spans[r].to - spans[r].from;
-  if (cells < kClearTrialCells) return DiffRowsOnce(st, next, caps, rows, spans);
+  if (!st.shownValid) return DiffRowsOnce(st, next, caps, rows, spans);
+  int cells = 0;  // changed
+  for (int r = 0; r < kScreenRows; ++r)
+    if (rows >> r & 1)
+      for (int c = spans[r].from; c < spans[r].to; ++c) cells += Differs(st.shown[r][c], Reduce(next.cells[r][c], caps));
+  if (cells < kClearTrialCells) {
+    static FrameSave before, byRows;
+    before.Save(st, rows);
+    bool reorder = false;
+    std::string rowwise = DiffRowsOnce(st, next, caps, rows, spans, Order::kRows, &reorder);
+    if (!reorder) return rowwise;
+    byRows.Save(st, rows);
+    before.Restore(st, rows);
+    std::string colourwise = DiffRowsOnce(st, next, caps, rows, spans, Order::kColours);
+    if (colourwise.size() < rowwise.size()) return colourwise;
+    byRows.Restore(st, rows);
+    return rowwise;
+  }
   static TermState cleared;
   cleared = st;
   cleared.shownValid = false;
