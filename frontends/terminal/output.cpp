@@ -351,15 +351,26 @@ void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::st
 }
 
 
+// A cell written only to get past it, where the right one comes later: a blank in
+// whatever colours the terminal is in. It differs from every cell with text, so the
+// cell is still written when its turn comes.
+constexpr TermCell kPlaceholder{U' ', kColourUnknown, kColourUnknown};
+
 // Cost of reaching column `c` of the cursor's row by rewriting the cells in between
-// (they already show the right thing), compared with a cursor move; writes the cheaper.
-void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& caps, std::string& out) {
+// (they already show the right thing, or are left for later: `later`, and get a
+// placeholder), compared with a cursor move; writes the cheaper.
+void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& caps, std::string& out,
+             const bool* later = nullptr) {
   constexpr int kLongestUsefulGap = 10;  // a move never costs more than this
   int gap = c - st.col;
   if (st.row == r && st.col >= 0 && gap > 0 && gap <= kLongestUsefulGap) {
     Pen trial = PenOf(st);
     std::string fill;
     for (int x = st.col; x < c; ++x) {
+      if (later && later[x] && Differs(st.shown[r][x], row[x])) {
+        fill += ' ';
+        continue;
+      }
       fill += Sgr(trial, row[x], caps);
       cp866::AppendUtf8(row[x].glyph, fill);
     }
@@ -370,7 +381,8 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
     std::string jumpNext = CursorMove(st.row, st.col, r, c, caps) + Sgr(afterJump, row[c], caps);
     if (fillNext.size() < jumpNext.size()) {
       out += fill;
-      for (int x = st.col; x < c; ++x) st.shown[r][x] = row[x];
+      for (int x = st.col; x < c; ++x)
+        st.shown[r][x] = later && later[x] && Differs(st.shown[r][x], row[x]) ? kPlaceholder : row[x];
       SetPen(st, trial);
       st.col = c;
       return;
@@ -380,14 +392,14 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
 }
 
 // Writes the changed cell (r, c) from wherever the cursor is; `ahead` is the cell
-// written after it.
+// written after it, `later` the cells of the row left for later.
 void WriteCell(TermState& st, const TermCell* row, int r, int c, const TermCaps& caps, std::string& out,
-               const TermCell* ahead) {
+               const TermCell* ahead, const bool* later = nullptr) {
   if (r == kScreenRows - 1 && c == kScreenCols - 1 && EarlyWrap(caps) && FlushBottom(caps)) {
     PutCorner(st, row, caps, out);
     return;
   }
-  if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out);
+  if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out, later);
   Put(st, r, c, row[c], caps, out, ahead);
 }
 
@@ -843,12 +855,12 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
       // Blanks are erased where the cursor need not go on past them; a repeat code
       // writes them and moves on.
       if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) && !(caps.repeat && after < end)) {
-        if (st.row != r || st.col != c) Advance(st, row, r, c, caps, o);
+        if (st.row != r || st.col != c) Advance(st, row, r, c, caps, o, defer);
         Erase(st, row[c], r, c, run, caps, o);
         c += run - 1;
         continue;
       }
-      WriteCell(st, row, r, c, caps, o, after < end ? &row[after] : nullptr);
+      WriteCell(st, row, r, c, caps, o, after < end ? &row[after] : nullptr, defer);
       c += RepeatCell(st, row, r, c, end, caps, o);
     }
     if (eraseTail) {
