@@ -1,4 +1,4 @@
-// zvgamebench [--bytes]: the finished game played through the terminal front end into
+// zvgamebench [--bytes | --frames]: the finished game played through the terminal front end into
 // a pseudo-terminal, a course as a player plays it: the opening picture and the
 // title, the main menu, a new player typed in, help and legend, a course with
 // week-menu moves, the information screens, buying and selling, full week changes
@@ -10,7 +10,8 @@
 // when nothing changed, what a key costs typed into the terminal program (CPU time
 // from the kernel), and the balance tool's courses per second on 1, 2, 4, 8 and all
 // CPUs. The last line sums it up for scripts. With --bytes only the bytes and the
-// emulator: the test of the byte goal, which checks no time.
+// emulator: the test of the byte goal, which checks no time; with --frames the
+// frames' bytes and CPU, without the whole programs.
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ namespace {
 constexpr double kFloorGoal = 1.4;   // the writer's bytes against the floor, every kind
 // What the writer reaches, checked so that it does not slip back: overall, for a
 // kind of text frame, for the opening picture.
-constexpr double kFloorLimit = 1.65, kFloorLimitKind = 1.8, kFloorLimitPicture = 2.7;
+constexpr double kFloorLimit = 1.45, kFloorLimitKind = 1.5, kFloorLimitPicture = 2.5;
 constexpr double kCursesGoal = 0.5;  // the writer's CPU against ncurses', every kind
 constexpr double kUnchangedGoal = 1.0;  // us for a flush that finds nothing changed
 constexpr double kKeyGoal = 25.0;       // us of CPU per key typed into the terminal program
@@ -147,6 +148,7 @@ struct Recorded {
 std::vector<Recorded> recorded;
 
 bool bytesOnly = false;
+bool framesOnly = false;  // --frames: bytes and CPU of the frames, no whole programs
 const char* dumpKind = nullptr;  // --dump KIND: print that kind's frames, byte by byte
 int profilePasses = 0;           // --profile N: the writer alone over the frames N times
 std::vector<ReplayStep> steps;
@@ -505,6 +507,10 @@ void Finish() {
     std::printf("a flush with nothing changed: %.3f us (goal %.1f)\n", unchanged, kUnchangedGoal);
     std::printf("CPU against ncurses: %.2f overall, at most %.2f (%s); goal %.1f\n", Ratio(cw, cc), worstCpu,
                 worstCpuKind.c_str(), kCursesGoal);
+    if (framesOnly) {
+      std::fflush(stdout);
+      std::_Exit(mismatches || belowFloor ? 1 : 0);
+    }
     std::printf("\n");
     std::printf("%s", keyReport.c_str());
     BalanceScaling();
@@ -569,6 +575,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--bytes") == 0) bytesOnly = true;
+    if (std::strcmp(argv[i], "--frames") == 0) framesOnly = true;
     if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profilePasses = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dumpKind = argv[++i], bytesOnly = true;
   }
@@ -586,7 +593,7 @@ int main(int argc, char** argv) {
   }
   scratch = fs::temp_directory_path() / ("zvgamebench_" + std::to_string(getpid()));
   fs::remove_all(scratch);
-  if (!bytesOnly) keyCost = KeysInTheTerminal(10000);
+  if (!bytesOnly && !framesOnly) keyCost = KeysInTheTerminal(10000);
   fs::current_path(GameDir("session", true));
 
   int slave = -1;

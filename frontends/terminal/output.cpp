@@ -49,6 +49,9 @@ bool FillsTerminal(const TermCaps& caps) { return FlushRight(caps) && FlushBotto
 
 // Cells as the terminal can show them: bright backgrounds fold to the base colour on
 // 8 colours; without colours, each attribute becomes an intensity and reverse video.
+inline bool Unreduced(const TermCell& c, const TermCaps& caps) {
+  return caps.colours >= 16 && !((c.fg | c.bg) & kRgb);
+}
 inline TermCell Reduce(TermCell c, const TermCaps& caps) {
   if (caps.colours >= 16 && !((c.fg | c.bg) & kRgb)) return c;  // the common case
   if (caps.colours < 8) return MonoCell(c, caps.dim);
@@ -796,7 +799,8 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
   struct Later {
     int r, c;
   };
-  std::vector<Later> later;
+  static std::vector<Later> later;  // kept between calls, for its storage
+  later.clear();
   static TermCell reduced[kScreenRows][kScreenCols];
 
   // The rows to look at as the terminal shows them; outside a row's span, what the
@@ -806,10 +810,10 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     const Span span = spans[r];
     std::copy(st.shown[r], st.shown[r] + span.from, reduced[r]);
     std::copy(st.shown[r] + span.to, st.shown[r] + kScreenCols, reduced[r] + span.to);
-    for (int c = span.from; c < span.to; ++c) {
-      const TermCell x = Reduce(next.cells[r][c], caps);
-      reduced[r][c] = x;
-    }
+    // Copied first and reduced in place: the common cell needs nothing.
+    std::copy(next.cells[r] + span.from, next.cells[r] + span.to, reduced[r] + span.from);
+    for (int c = span.from; c < span.to; ++c)
+      if (!Unreduced(reduced[r][c], caps)) reduced[r][c] = Reduce(reduced[r][c], caps);
   }
   static bool deferred[kScreenRows][kScreenCols];
   const bool byColour = order == Order::kColours;
@@ -818,7 +822,11 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
 
   ColourGroups groups;
   if (byColour || reorder) groups = GroupColours(st, reduced, rows, spans);
-  if (reorder) *reorder = caps.colours >= 8 && groups.transitions > groups.least;
+  // Each pass after the first costs a jump about as much as a code: worth trying
+  // where the codes saved are at least as many.
+  if (reorder)
+    *reorder = caps.colours >= 8 && groups.transitions > groups.least &&
+               groups.transitions - groups.least >= groups.n - 1;
   for (int pass = 0; pass < (byColour ? groups.n : 1); ++pass) {
   if (byColour) groups.Pass(pass, st, reduced, rows, spans, deferred);
   for (int r = 0; r < kScreenRows; ++r) {
@@ -869,20 +877,22 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     }
     };
     Span erasing;
-    // (Erasing would wipe out what earlier passes wrote.)
-    const TermCell* eraser = byColour ? nullptr : PreEraseBlank(st, row, r, span, caps, erasing);
+    // (Erasing would wipe out what earlier passes wrote; small frames are not worth
+    // the second try.)
+    const TermCell* eraser = byColour || reorder ? nullptr : PreEraseBlank(st, row, r, span, caps, erasing);
     if (!eraser) {
       writeRow(out);
       continue;
     }
     const RowSave saved = SaveRow(st, r, later.size());
-    std::string plain;
+    static std::string plain, erased;
+    static std::vector<Later> laterPlain;
+    plain.clear(), erased.clear();
     writeRow(plain);
     const RowSave afterPlain = SaveRow(st, r, later.size());
-    std::vector<Later> laterPlain(later.begin() + static_cast<std::ptrdiff_t>(saved.later), later.end());
+    laterPlain.assign(later.begin() + static_cast<std::ptrdiff_t>(saved.later), later.end());
     RestoreRow(st, r, saved);
     later.resize(saved.later);
-    std::string erased;
     if (st.row != r || st.col != erasing.from) Advance(st, row, r, erasing.from, caps, erased);
     Erase(st, *eraser, r, erasing.from, erasing.to - erasing.from, caps, erased);
     writeRow(erased);
@@ -942,7 +952,10 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
   int cells = 0;  // changed
   for (int r = 0; r < kScreenRows; ++r)
     if (rows >> r & 1)
-      for (int c = spans[r].from; c < spans[r].to; ++c) cells += Differs(st.shown[r][c], Reduce(next.cells[r][c], caps));
+      for (int c = spans[r].from; c < spans[r].to; ++c) {
+        const TermCell& x = next.cells[r][c];
+        cells += Unreduced(x, caps) ? Differs(st.shown[r][c], x) : Differs(st.shown[r][c], Reduce(x, caps));
+      }
   if (cells < kClearTrialCells) {
     static FrameSave before, byRows;
     before.Save(st, rows);
@@ -956,19 +969,32 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
     byRows.Restore(st, rows);
     return rowwise;
   }
+  // Cells a redraw must write: all but the blanks of the commonest background. Where
+  // far fewer of them changed, changing them wins; where far more, redrawing does;
+  // only between are both worked out.
+  int drawn = 0;
+  const uint32_t common = CommonBackground(next, caps);
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) {
+      const TermCell& x = next.cells[r][c];
+      const TermCell y = Unreduced(x, caps) ? x : Reduce(x, caps);
+      drawn += !(Blank(y.glyph) && y.bg == common);
+    }
+  if (20 * cells < 19 * drawn) return DiffRowsOnce(st, next, caps, rows, spans);
+  auto redraw = [&](TermState& s) {
+    // Cleared, nothing of what the terminal shows is needed: only its colours and cursor.
+    s.shownValid = false;
+    s.row = st.row, s.col = st.col, s.cursorShown = st.cursorShown;
+    SetPen(s, PenOf(st));
+    return DiffRowsOnce(s, next, caps, rows, spans);
+  };
+  if (5 * cells > 8 * drawn) return redraw(st);
   static TermState cleared;
-  cleared = st;
-  cleared.shownValid = false;
-  std::string redrawn = DiffRowsOnce(cleared, next, caps, rows, spans);
-  static TermState changed;
-  changed = st;
-  std::string diff = DiffRowsOnce(changed, next, caps, rows, spans);
-  if (redrawn.size() < diff.size()) {
-    st = cleared;
-    return redrawn;
-  }
-  st = changed;
-  return diff;
+  std::string redrawn = redraw(cleared);
+  std::string diff = DiffRowsOnce(st, next, caps, rows, spans);
+  if (redrawn.size() >= diff.size()) return diff;
+  st = cleared;
+  return redrawn;
 }
 
 }  // namespace
