@@ -827,10 +827,36 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
   if (reorder)
     *reorder = caps.colours >= 8 && groups.transitions > groups.least &&
                groups.transitions - groups.least >= groups.n - 1;
+  // The cells left for later: colours in the order they first came, the cursor
+  // down each column before the next. Some may have been written on the way. They
+  // are written once the rows that hold them are, before the rows below (which
+  // often start other colours).
+  int lastLaterRow = -1;
+  for (int r = 0; r < kScreenRows && !byColour; ++r)
+    if (rows >> r & 1)
+      for (int c = spans[r].from; c < spans[r].to; ++c)
+        if (deferred[r][c]) lastLaterRow = r;
+  auto writeLater = [&] {
+    std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
+    static std::vector<TermCell> colours;
+    colours.clear();
+    for (const Later& x : later)
+      if (std::none_of(colours.begin(), colours.end(), [&](const TermCell& k) { return SameColours(k, reduced[x.r][x.c]); }))
+        colours.push_back(reduced[x.r][x.c]);
+    for (const TermCell& k : colours)
+      for (const Later& x : later) {
+        const TermCell* row = reduced[x.r];
+        if (!SameColours(k, row[x.c]) || !Differs(st.shown[x.r][x.c], row[x.c])) continue;
+        WriteCell(st, row, x.r, x.c, caps, out, nullptr);
+      }
+    later.clear();
+  };
+
   for (int pass = 0; pass < (byColour ? groups.n : 1); ++pass) {
   if (byColour) groups.Pass(pass, st, reduced, rows, spans, deferred);
   for (int r = 0; r < kScreenRows; ++r) {
     if (!(rows >> r & 1)) continue;
+    if (r > lastLaterRow && !later.empty()) writeLater();
     TermCell* row = reduced[r];
     const Span span = spans[r];
     // A row where many blanks changed may be cheaper erased over its changed span
@@ -906,19 +932,7 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     }
   }
   }
-  // The cells left for later: colours in the order they first came, the cursor
-  // down each column before the next. Some may have been written on the way.
-  std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
-  std::vector<TermCell> colours;
-  for (const Later& x : later)
-    if (std::none_of(colours.begin(), colours.end(), [&](const TermCell& k) { return SameColours(k, reduced[x.r][x.c]); }))
-      colours.push_back(reduced[x.r][x.c]);
-  for (const TermCell& k : colours)
-    for (const Later& x : later) {
-      const TermCell* row = reduced[x.r];
-      if (!SameColours(k, row[x.c]) || !Differs(st.shown[x.r][x.c], row[x.c])) continue;
-      WriteCell(st, row, x.r, x.c, caps, out, nullptr);
-    }
+  writeLater();
   PlaceCursor(st, next, caps, out);
   return out;
 }
