@@ -763,6 +763,123 @@ ColourGroups GroupColours(const TermState& st, const TermCell (*cells)[kScreenCo
 // row, for frames of a few scattered runs.
 enum class Order { kRows, kColours };
 
+// A cell left for the column pass.
+struct Later {
+  int r, c;
+};
+
+// One flush at work: the cells as the terminal must show them (outside a row's span,
+// what it shows), the cells to leave for now, and the column pass's cells.
+struct Flush {
+  TermState& st;
+  const TermCaps& caps;
+  uint32_t rows;
+  const Span* spans;
+  const TermCell (*cells)[kScreenCols];
+  const bool (*leave)[kScreenCols];
+  bool columnPass;            // cells left now go to the column pass
+  std::vector<Later>& later;  // the column pass's cells so far
+};
+
+// Writes the changed cells of row r but those left for now.
+void WriteRow(Flush& f, int r, std::string& out) {
+  TermState& st = f.st;
+  const TermCaps& caps = f.caps;
+  const TermCell* row = f.cells[r];
+  const Span span = f.spans[r];
+  const bool* leave = f.leave[r];
+  // The row's tail of blanks of one background, and how many of its cells changed:
+  // erasing to the end of the line (or the cells up to the screen's edge) paints
+  // them at once.
+  int tail = kScreenCols;
+  while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg) --tail;
+  int changedInTail = 0;
+  for (int c = std::max(tail, span.from); c < span.to; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
+  const bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
+  const int end = eraseTail ? tail : kScreenCols;
+
+  for (int c = span.from; c < std::min(end, span.to) && f.columnPass; ++c)
+    if (leave[c]) f.later.push_back(Later{r, c});
+
+  // The next changed cell of the row after each place, but those left.
+  int nextChanged[kScreenCols + 1];
+  const int last = std::min(end, span.to);
+  for (int c = end; c >= last; --c) nextChanged[c] = end;
+  for (int c = last - 1; c >= span.from; --c)
+    nextChanged[c] = Differs(st.shown[r][c], row[c]) && !leave[c] ? c : nextChanged[c + 1];
+  for (int c = span.from < end ? nextChanged[span.from] : end; c < end; c = nextChanged[c + 1]) {
+    int run = 1;
+    while (c + run < end && !Differs(row[c + run], row[c])) ++run;
+    const int after = nextChanged[c + run];
+    // Blanks are erased where the cursor need not go on past them; a repeat code
+    // writes them and moves on.
+    if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) && !(caps.repeat && after < end)) {
+      if (st.row != r || st.col != c) Advance(st, row, r, c, caps, out, leave);
+      Erase(st, row[c], r, c, run, caps, out);
+      c += run - 1;
+      continue;
+    }
+    WriteCell(st, row, r, c, caps, out, after < end ? &row[after] : nullptr, leave);
+    c += RepeatCell(st, row, r, c, end, caps, out);
+  }
+  if (eraseTail) {
+    if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, out);
+    Erase(st, row[kScreenCols - 1], r, tail, kScreenCols - tail, caps, out);
+  }
+}
+
+// Writes row r, or where many of its blanks changed, erases its changed cells first
+// and writes it on the blanks, whichever is shorter.
+void WriteRowOrErased(Flush& f, int r, std::string& out) {
+  TermState& st = f.st;
+  Span erasing;
+  const TermCell* eraser = PreEraseBlank(st, f.cells[r], r, f.spans[r], f.caps, erasing);
+  if (!eraser) return WriteRow(f, r, out);
+  static std::string plain, erased;
+  static std::vector<Later> laterPlain;
+  plain.clear(), erased.clear();
+  const RowSave saved = SaveRow(st, r, f.later.size());
+  WriteRow(f, r, plain);
+  const RowSave afterPlain = SaveRow(st, r, f.later.size());
+  laterPlain.assign(f.later.begin() + static_cast<std::ptrdiff_t>(saved.later), f.later.end());
+  RestoreRow(st, r, saved);
+  f.later.resize(saved.later);
+  if (st.row != r || st.col != erasing.from) Advance(st, f.cells[r], r, erasing.from, f.caps, erased);
+  Erase(st, *eraser, r, erasing.from, erasing.to - erasing.from, f.caps, erased);
+  WriteRow(f, r, erased);
+  if (erased.size() < plain.size()) {
+    out += erased;
+    return;
+  }
+  RestoreRow(st, r, afterPlain);
+  f.later.resize(saved.later);
+  f.later.insert(f.later.end(), laterPlain.begin(), laterPlain.end());
+  out += plain;
+}
+
+// The column pass: colours in the order they first came, the cursor down each column
+// before the next. Some cells may have been written on the way.
+void WriteColumnPass(Flush& f, std::string& out) {
+  std::stable_sort(f.later.begin(), f.later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
+  static std::vector<TermCell> colours;
+  colours.clear();
+  for (const Later& x : f.later) {
+    const TermCell& cell = f.cells[x.r][x.c];
+    if (std::none_of(colours.begin(), colours.end(), [&](const TermCell& k) { return SameColours(k, cell); }))
+      colours.push_back(cell);
+  }
+  for (const TermCell& k : colours)
+    for (const Later& x : f.later) {
+      const TermCell* row = f.cells[x.r];
+      if (!SameColours(k, row[x.c]) || !Differs(f.st.shown[x.r][x.c], row[x.c])) continue;
+      WriteCell(f.st, row, x.r, x.c, f.caps, out, nullptr);
+    }
+  f.later.clear();
+}
+
+// The bytes of one way of bringing the terminal from `st` to `next` in the rows and
+// spans given. With `reorder`, says whether the colour order may be shorter (and
+// does not try erasing rows first: small frames are not worth it).
 std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
                          Order order = Order::kRows, bool* reorder = nullptr) {
   std::string out;
@@ -794,145 +911,57 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     spans = kWhole;
   }
 
-  // Cells left for after the rows (see LeaveForLater), and the rows they are in as
-  // the terminal shows them.
-  struct Later {
-    int r, c;
-  };
+  // The rows to look at as the terminal shows them; outside a row's span, what the
+  // terminal shows. Copied first and reduced in place: the common cell needs nothing.
+  static TermCell cells[kScreenRows][kScreenCols];
+  for (int r = 0; r < kScreenRows; ++r) {
+    if (!(rows >> r & 1)) continue;
+    const Span span = spans[r];
+    std::copy(st.shown[r], st.shown[r] + span.from, cells[r]);
+    std::copy(st.shown[r] + span.to, st.shown[r] + kScreenCols, cells[r] + span.to);
+    std::copy(next.cells[r] + span.from, next.cells[r] + span.to, cells[r] + span.from);
+    for (int c = span.from; c < span.to; ++c)
+      if (!Unreduced(cells[r][c], caps)) cells[r][c] = Reduce(cells[r][c], caps);
+  }
+
+  static bool leave[kScreenRows][kScreenCols];
   static std::vector<Later> later;  // kept between calls, for its storage
   later.clear();
-  static TermCell reduced[kScreenRows][kScreenCols];
-
-  // The rows to look at as the terminal shows them; outside a row's span, what the
-  // terminal shows.
-  for (int r = 0; r < kScreenRows; ++r) {
-    if (!(rows >> r & 1)) continue;
-    const Span span = spans[r];
-    std::copy(st.shown[r], st.shown[r] + span.from, reduced[r]);
-    std::copy(st.shown[r] + span.to, st.shown[r] + kScreenCols, reduced[r] + span.to);
-    // Copied first and reduced in place: the common cell needs nothing.
-    std::copy(next.cells[r] + span.from, next.cells[r] + span.to, reduced[r] + span.from);
-    for (int c = span.from; c < span.to; ++c)
-      if (!Unreduced(reduced[r][c], caps)) reduced[r][c] = Reduce(reduced[r][c], caps);
-  }
-  static bool deferred[kScreenRows][kScreenCols];
   const bool byColour = order == Order::kColours;
-  if (caps.colours >= 8 && !byColour) LeaveForLater(st, reduced, rows, spans, deferred);
-  else std::memset(deferred, 0, sizeof deferred);
-
+  Flush f{st, caps, rows, spans, cells, leave, !byColour, later};
   ColourGroups groups;
-  if (byColour || reorder) groups = GroupColours(st, reduced, rows, spans);
-  // Each pass after the first costs a jump about as much as a code: worth trying
-  // where the codes saved are at least as many.
-  if (reorder)
+  if (byColour || reorder) groups = GroupColours(st, cells, rows, spans);
+  if (reorder) {
+    // Each pass after the first costs a jump about as much as a code: worth trying
+    // where the codes saved are at least as many.
     *reorder = caps.colours >= 8 && groups.transitions > groups.least &&
                groups.transitions - groups.least >= groups.n - 1;
-  // The cells left for later: colours in the order they first came, the cursor
-  // down each column before the next. Some may have been written on the way. They
-  // are written once the rows that hold them are, before the rows below (which
-  // often start other colours).
-  int lastLaterRow = -1;
-  for (int r = 0; r < kScreenRows && !byColour; ++r)
-    if (rows >> r & 1)
-      for (int c = spans[r].from; c < spans[r].to; ++c)
-        if (deferred[r][c]) lastLaterRow = r;
-  auto writeLater = [&] {
-    std::stable_sort(later.begin(), later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
-    static std::vector<TermCell> colours;
-    colours.clear();
-    for (const Later& x : later)
-      if (std::none_of(colours.begin(), colours.end(), [&](const TermCell& k) { return SameColours(k, reduced[x.r][x.c]); }))
-        colours.push_back(reduced[x.r][x.c]);
-    for (const TermCell& k : colours)
-      for (const Later& x : later) {
-        const TermCell* row = reduced[x.r];
-        if (!SameColours(k, row[x.c]) || !Differs(st.shown[x.r][x.c], row[x.c])) continue;
-        WriteCell(st, row, x.r, x.c, caps, out, nullptr);
-      }
-    later.clear();
-  };
-
-  for (int pass = 0; pass < (byColour ? groups.n : 1); ++pass) {
-  if (byColour) groups.Pass(pass, st, reduced, rows, spans, deferred);
-  for (int r = 0; r < kScreenRows; ++r) {
-    if (!(rows >> r & 1)) continue;
-    if (r > lastLaterRow && !later.empty()) writeLater();
-    TermCell* row = reduced[r];
-    const Span span = spans[r];
-    // A row where many blanks changed may be cheaper erased over its changed span
-    // first, then written on the blanks: both ways are tried.
-    auto writeRow = [&](std::string& o) {
-    // The row's tail of blanks of one background, and how many of its cells changed:
-    // erasing to the end of the line (or the cells up to the screen's edge) paints
-    // them at once.
-    int tail = kScreenCols;
-    while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg) --tail;
-    int changedInTail = 0;
-    for (int c = std::max(tail, span.from); c < span.to; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
-    bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
-    int end = eraseTail ? tail : kScreenCols;
-
-    const bool* defer = deferred[r];
-    for (int c = span.from; c < std::min(end, span.to) && !byColour; ++c)
-      if (defer[c]) later.push_back(Later{r, c});
-
-    // The next changed cell of the row after each place, but those left for later.
-    int nextChanged[kScreenCols + 1];
-    const int last = std::min(end, span.to);
-    for (int c = end; c >= last; --c) nextChanged[c] = end;
-    for (int c = last - 1; c >= span.from; --c)
-      nextChanged[c] = Differs(st.shown[r][c], row[c]) && !defer[c] ? c : nextChanged[c + 1];
-    for (int c = span.from < end ? nextChanged[span.from] : end; c < end; c = nextChanged[c + 1]) {
-      int run = 1;
-      while (c + run < end && !Differs(row[c + run], row[c])) ++run;
-      const int after = nextChanged[c + run];
-      // Blanks are erased where the cursor need not go on past them; a repeat code
-      // writes them and moves on.
-      if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) && !(caps.repeat && after < end)) {
-        if (st.row != r || st.col != c) Advance(st, row, r, c, caps, o, defer);
-        Erase(st, row[c], r, c, run, caps, o);
-        c += run - 1;
-        continue;
-      }
-      WriteCell(st, row, r, c, caps, o, after < end ? &row[after] : nullptr, defer);
-      c += RepeatCell(st, row, r, c, end, caps, o);
-    }
-    if (eraseTail) {
-      if (st.row != r || st.col != tail) MoveTo(st, r, tail, caps, o);
-      Erase(st, row[kScreenCols - 1], r, tail, kScreenCols - tail, caps, o);
-    }
-    };
-    Span erasing;
-    // (Erasing would wipe out what earlier passes wrote; small frames are not worth
-    // the second try.)
-    const TermCell* eraser = byColour || reorder ? nullptr : PreEraseBlank(st, row, r, span, caps, erasing);
-    if (!eraser) {
-      writeRow(out);
-      continue;
-    }
-    const RowSave saved = SaveRow(st, r, later.size());
-    static std::string plain, erased;
-    static std::vector<Later> laterPlain;
-    plain.clear(), erased.clear();
-    writeRow(plain);
-    const RowSave afterPlain = SaveRow(st, r, later.size());
-    laterPlain.assign(later.begin() + static_cast<std::ptrdiff_t>(saved.later), later.end());
-    RestoreRow(st, r, saved);
-    later.resize(saved.later);
-    if (st.row != r || st.col != erasing.from) Advance(st, row, r, erasing.from, caps, erased);
-    Erase(st, *eraser, r, erasing.from, erasing.to - erasing.from, caps, erased);
-    writeRow(erased);
-    if (erased.size() < plain.size()) {
-      out += erased;
-    } else {
-      RestoreRow(st, r, afterPlain);
-      later.resize(saved.later);
-      later.insert(later.end(), laterPlain.begin(), laterPlain.end());
-      out += plain;
-    }
   }
+
+  if (byColour) {
+    for (int pass = 0; pass < groups.n; ++pass) {
+      groups.Pass(pass, st, cells, rows, spans, leave);
+      for (int r = 0; r < kScreenRows; ++r)
+        if (rows >> r & 1) WriteRow(f, r, out);  // (erasing would wipe out earlier passes)
+    }
+  } else {
+    if (caps.colours >= 8) LeaveForLater(st, cells, rows, spans, leave);
+    else std::memset(leave, 0, sizeof leave);
+    // The column pass comes once the rows that hold its cells are written, before
+    // the rows below (which often start other colours).
+    int lastLaterRow = -1;
+    for (int r = 0; r < kScreenRows; ++r)
+      if (rows >> r & 1)
+        for (int c = spans[r].from; c < spans[r].to; ++c)
+          if (leave[r][c]) lastLaterRow = r;
+    for (int r = 0; r < kScreenRows; ++r) {
+      if (!(rows >> r & 1)) continue;
+      if (r > lastLaterRow && !later.empty()) WriteColumnPass(f, out);
+      if (reorder) WriteRow(f, r, out);
+      else WriteRowOrErased(f, r, out);
+    }
+    WriteColumnPass(f, out);
   }
-  writeLater();
   PlaceCursor(st, next, caps, out);
   return out;
 }
