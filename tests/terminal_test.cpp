@@ -363,6 +363,20 @@ TEST(TerminalWriter, RepeatsBlanksItMustPassAndSetsColoursAhead) {
   EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[5;11H\x1b[44;93m \x1b[19bx"));
 }
 
+namespace {
+
+// Colour codes a stream holds.
+std::size_t ColourCodes(const std::string& out) {
+  std::size_t codes = 0;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    codes += end != std::string::npos && out[end] == 'm';
+  }
+  return codes;
+}
+
+}  // namespace
+
 // A table: columns of lines in one colour between figures in another. The lines are
 // left for after the rows and written column by column, so that the colours change
 // a few times, not twice a line.
@@ -379,9 +393,45 @@ TEST(TerminalWriter, TableLinesAreWrittenAfterTheRows) {
       for (int c = 12; c < 18; ++c) f.cells[r][10 * k + c] = TermCell{U'0' + static_cast<char32_t>(c - 12), 14, 1};
     }
   const std::string out = DiffFrame(st, f, caps);
-  std::size_t codes = 0;
-  for (std::size_t at = out.find("m"); at != std::string::npos; at = out.find("m", at + 1)) ++codes;
-  EXPECT_LE(codes, 3u) << Printable(out);
+  EXPECT_LE(ColourCodes(out), 3u) << Printable(out);
+  term.Feed(out);
+  EXPECT_EQ(term.Mismatch(f), "");
+}
+
+// A box's sides around rows of text in another colour: the right side of one row and
+// the left of the next go to the column pass together, so the rows keep the text's
+// colour (written in the rows, every row would change colour twice). Only the first
+// and the last side, with nothing before or after them, are written in their rows.
+TEST(TerminalWriter, BoxSidesAroundTextGoToTheColumnPass) {
+  TermCaps caps;
+  caps.tabs = true;
+  TermState st;
+  TermFrame f = Blank(1);
+  Emulator term;
+  term.Feed(DiffFrame(st, f, caps));
+  for (int r = 3; r < 15; ++r) {
+    f.cells[r][10] = f.cells[r][60] = TermCell{U'║', 11, 1};
+    for (int c = 13; c < 40; ++c) f.cells[r][c] = TermCell{U'0' + static_cast<char32_t>(c % 10), 14, 1};
+  }
+  const std::string out = DiffFrame(st, f, caps);
+  EXPECT_LE(ColourCodes(out), 3u) << Printable(out);
+  term.Feed(out);
+  EXPECT_EQ(term.Mismatch(f), "");
+}
+
+// A few scattered cells of two colours, one of them the terminal's own: written
+// colour by colour, that one first, they need a single code.
+TEST(TerminalWriter, ScatteredCellsStartWithTheTerminalsColours) {
+  TermCaps caps;
+  TermState st;
+  TermFrame f = Blank(1);
+  Emulator term;
+  f.cells[20][5] = TermCell{U'1', 14, 1};  // leaves the terminal in yellow
+  term.Feed(DiffFrame(st, f, caps));
+  f.cells[2][40] = TermCell{U'3', 15, 1};
+  f.cells[8][11] = f.cells[12][11] = TermCell{U'7', 14, 1};
+  const std::string out = DiffFrame(st, f, caps);
+  EXPECT_EQ(ColourCodes(out), 1u) << Printable(out);
   term.Feed(out);
   EXPECT_EQ(term.Mismatch(f), "");
 }
