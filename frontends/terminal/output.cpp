@@ -469,16 +469,18 @@ void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std
 
 // Most frequent background of the frame as the terminal shows it: the colour a full
 // clear paints.
-uint32_t CommonBackground(const TermFrame& f, const TermCaps& caps) {
-  int count[16] = {};
+// Also counts, where asked, the frame's blanks of that background.
+uint32_t CommonBackground(const TermFrame& f, const TermCaps& caps, int* blanks = nullptr) {
+  int count[16] = {}, blank[16] = {};
   for (const auto& row : f.cells)
     for (const TermCell& cell : row) {
-      const TermCell c = Reduce(cell, caps);
-      if (!(c.bg & kRgb) && c.bg < 16) ++count[c.bg];
+      const TermCell c = Unreduced(cell, caps) ? cell : Reduce(cell, caps);
+      if (!(c.bg & kRgb) && c.bg < 16) ++count[c.bg], blank[c.bg] += Blank(c.glyph);
     }
   uint32_t best = 0;
   for (uint32_t b = 1; b < 16; ++b)
     if (count[b] > count[best]) best = b;
+  if (blanks) *blanks = blank[best];
   return best;
 }
 
@@ -717,13 +719,18 @@ struct ColourGroups {
       if (Blank(x.glyph) ? colours[g].bg == x.bg && !Solid(colours[g].glyph) : SameColours(colours[g], x)) return g;
     return Blank(x.glyph) ? 0 : -1;
   }
-  // Leaves for later every changed cell that is not of group `g`.
-  void Pass(int g, const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans,
-            bool (*later)[kScreenCols]) const {
+  // Each changed cell's group (-1: unchanged) and, by group, the rows that have
+  // cells of it.
+  void Assign(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans,
+              int8_t (*group)[kScreenCols], uint32_t* rowsOf) const {
+    std::fill(rowsOf, rowsOf + kMost, 0u);
     for (int r = 0; r < kScreenRows; ++r) {
       if (!(rows >> r & 1)) continue;
-      for (int c = spans[r].from; c < spans[r].to; ++c)
-        later[r][c] = Differs(st.shown[r][c], cells[r][c]) && GroupOf(cells[r][c]) != g;
+      for (int c = spans[r].from; c < spans[r].to; ++c) {
+        const int g = Differs(st.shown[r][c], cells[r][c]) ? GroupOf(cells[r][c]) : -1;
+        group[r][c] = static_cast<int8_t>(g);
+        if (g >= 0) rowsOf[g] |= 1u << r;
+      }
     }
   }
 };
@@ -881,7 +888,7 @@ void WriteColumnPass(Flush& f, std::string& out) {
 // spans given. With `reorder`, says whether the colour order may be shorter (and
 // does not try erasing rows first: small frames are not worth it).
 std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
-                         Order order = Order::kRows, bool* reorder = nullptr) {
+                         Order order = Order::kRows, bool* reorder = nullptr, int common = -1) {
   std::string out;
   out.reserve(256);
   static const Span kWhole[kScreenRows];
@@ -895,7 +902,7 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     if (mono) blank = TermCell{U' ', 7, 0};  // the default look is plain, not reverse
     st.fg = st.bg = kColourUnknown;
     if (caps.bce && !mono && FillsTerminal(caps)) {
-      blank.bg = CommonBackground(next, caps);
+      blank.bg = common >= 0 ? static_cast<uint32_t>(common) : CommonBackground(next, caps);
       out += Sgr(st, blank, caps);  // a reset and the background in one code
     } else {
       out += "\x1b[0m";
@@ -927,10 +934,12 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
   static bool leave[kScreenRows][kScreenCols];
   static std::vector<Later> later;  // kept between calls, for its storage
   later.clear();
-  const bool byColour = order == Order::kColours;
-  Flush f{st, caps, rows, spans, cells, leave, !byColour, later};
   ColourGroups groups;
-  if (byColour || reorder) groups = GroupColours(st, cells, rows, spans);
+  if (order == Order::kColours || reorder) groups = GroupColours(st, cells, rows, spans);
+  // Colour by colour needs every changed text's colours among the groups (none: too
+  // many colours, or no text).
+  const bool byColour = order == Order::kColours && groups.n > 0 && caps.colours >= 8;
+  Flush f{st, caps, rows, spans, cells, leave, !byColour, later};
   if (reorder) {
     // Each pass after the first costs a jump about as much as a code: worth trying
     // where the codes saved are at least as many.
@@ -939,10 +948,17 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
   }
 
   if (byColour) {
+    static int8_t group[kScreenRows][kScreenCols];
+    uint32_t rowsOf[ColourGroups::kMost];
+    groups.Assign(st, cells, rows, spans, group, rowsOf);
     for (int pass = 0; pass < groups.n; ++pass) {
-      groups.Pass(pass, st, cells, rows, spans, leave);
-      for (int r = 0; r < kScreenRows; ++r)
-        if (rows >> r & 1) WriteRow(f, r, out);  // (erasing would wipe out earlier passes)
+      // Every changed cell of another group is left for now; erasing would wipe out
+      // what earlier passes wrote.
+      for (int r = 0; r < kScreenRows; ++r) {
+        if (!(rowsOf[pass] >> r & 1)) continue;
+        for (int c = spans[r].from; c < spans[r].to; ++c) leave[r][c] = group[r][c] >= 0 && group[r][c] != pass;
+        WriteRow(f, r, out);
+      }
     }
   } else {
     if (caps.colours >= 8) LeaveForLater(st, cells, rows, spans, leave);
@@ -985,9 +1001,10 @@ struct FrameSave {
 };
 
 // Where most of the screen changes, clearing it and drawing the frame on blanks may
-// be shorter than changing it cell by cell; where little does, writing it colour by
-// colour may need fewer colour codes than row by row. Both ways are worked out, the
-// shorter sent.
+// be shorter than changing it cell by cell, and a redraw colour by colour shorter
+// than row by row; where little changes, writing it colour by colour may need fewer
+// colour codes than row by row. Where it may pay, each way is worked out and the
+// shortest sent.
 constexpr int kClearTrialCells = 300;
 
 std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
@@ -1015,25 +1032,33 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
   // Cells a redraw must write: all but the blanks of the commonest background. Where
   // far fewer of them changed, changing them wins; where far more, redrawing does;
   // only between are both worked out.
-  int drawn = 0;
-  const uint32_t common = CommonBackground(next, caps);
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) {
-      const TermCell& x = next.cells[r][c];
-      const TermCell y = Unreduced(x, caps) ? x : Reduce(x, caps);
-      drawn += !(Blank(y.glyph) && y.bg == common);
-    }
+  int commonBlanks = 0;
+  const int common = static_cast<int>(CommonBackground(next, caps, &commonBlanks));
+  const int drawn = kScreenRows * kScreenCols - commonBlanks;
   if (20 * cells < 19 * drawn) return DiffRowsOnce(st, next, caps, rows, spans);
-  auto redraw = [&](TermState& s) {
-    // Cleared, nothing of what the terminal shows is needed: only its colours and cursor.
-    s.shownValid = false;
-    s.row = st.row, s.col = st.col, s.cursorShown = st.cursorShown;
-    SetPen(s, PenOf(st));
-    return DiffRowsOnce(s, next, caps, rows, spans);
+  // Cleared, nothing of what the terminal shows is needed: only its colours and
+  // cursor. A sure redraw is worked out row by row and colour by colour (many rows
+  // of text and lines in a few colours often need fewer codes so), the shorter kept;
+  // one weighed against the change only row by row, for the time it takes.
+  auto redraw = [&](TermState& s, bool tryColours) {
+    auto clear = [&](TermState& x) {
+      x.shownValid = false;
+      x.row = st.row, x.col = st.col, x.cursorShown = st.cursorShown;
+      SetPen(x, PenOf(st));
+    };
+    static TermState byColour;
+    clear(byColour);
+    clear(s);
+    std::string rowwise = DiffRowsOnce(s, next, caps, rows, spans, Order::kRows, nullptr, common);
+    if (!tryColours) return rowwise;
+    std::string colourwise = DiffRowsOnce(byColour, next, caps, rows, spans, Order::kColours, nullptr, common);
+    if (colourwise.size() >= rowwise.size()) return rowwise;
+    s = byColour;
+    return colourwise;
   };
-  if (5 * cells > 8 * drawn) return redraw(st);
+  if (5 * cells > 8 * drawn) return redraw(st, true);
   static TermState cleared;
-  std::string redrawn = redraw(cleared);
+  std::string redrawn = redraw(cleared, false);
   std::string diff = DiffRowsOnce(st, next, caps, rows, spans);
   if (redrawn.size() >= diff.size()) return diff;
   st = cleared;
