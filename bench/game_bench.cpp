@@ -47,7 +47,7 @@ namespace {
 constexpr double kFloorGoal = 1.4;   // the writer's bytes against the floor, every kind
 // What the writer reaches, checked so that it does not slip back: overall, for a
 // kind of text frame, for the opening picture.
-constexpr double kFloorLimit = 1.45, kFloorLimitKind = 1.5, kFloorLimitPicture = 2.5;
+constexpr double kFloorLimit = 1.4, kFloorLimitKind = 1.45, kFloorLimitPicture = 2.5;
 constexpr double kCursesGoal = 0.5;  // the writer's CPU against ncurses', every kind
 constexpr double kUnchangedGoal = 1.0;  // us for a flush that finds nothing changed
 constexpr double kKeyGoal = 25.0;       // us of CPU per key typed into the terminal program
