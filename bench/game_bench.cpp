@@ -491,7 +491,7 @@ void Finish() {
     const double r = Ratio(static_cast<double>(k.writer.Total()), static_cast<double>(k.floor.Total()));
     if (r > (k.name == "opening picture" ? kFloorLimitPicture : kFloorLimitKind)) slipped = true;
   }
-  std::printf("the limits of %.2f overall, %.1f a kind (%.1f the picture): %s\n", kFloorLimit, kFloorLimitKind,
+  std::printf("the limits of %.2f overall, %.2f a kind (%.2f the picture): %s\n", kFloorLimit, kFloorLimitKind,
               kFloorLimitPicture, slipped ? "ABOVE" : "within");
 
   if (!bytesOnly) {
