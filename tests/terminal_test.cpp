@@ -377,46 +377,39 @@ std::size_t ColourCodes(const std::string& out) {
 
 }  // namespace
 
-// A table: columns of lines in one colour between figures in another. The lines are
-// left for after the rows and written column by column, so that the colours change
-// a few times, not twice a line.
-TEST(TerminalWriter, TableLinesAreWrittenAfterTheRows) {
-  TermCaps caps;
-  caps.tabs = true;
-  TermState st;
-  TermFrame f = Blank(1);
-  Emulator term;
-  term.Feed(DiffFrame(st, f, caps));
-  for (int r = 2; r < 12; ++r)
-    for (int k = 0; k < 5; ++k) {
-      f.cells[r][10 + 10 * k] = TermCell{U'│', 11, 1};
-      for (int c = 12; c < 18; ++c) f.cells[r][10 * k + c] = TermCell{U'0' + static_cast<char32_t>(c - 12), 14, 1};
+// Lines in one colour between text in another: a table's columns of lines between
+// figures, a box's sides around rows of text (the right side of one row and the left
+// of the next go together). They are left for after the rows and written column by
+// column, so that the colours change a few times, not twice a line; only the first
+// and the last line cell, with nothing before or after them, may be written in
+// their rows.
+TEST(TerminalWriter, LinesBetweenTextAreWrittenAfterTheRows) {
+  auto table = [](TermFrame& f) {
+    for (int r = 2; r < 12; ++r)
+      for (int k = 0; k < 5; ++k) {
+        f.cells[r][10 + 10 * k] = TermCell{U'│', 11, 1};
+        for (int c = 12; c < 18; ++c) f.cells[r][10 * k + c] = TermCell{U'0' + static_cast<char32_t>(c - 12), 14, 1};
+      }
+  };
+  auto box = [](TermFrame& f) {
+    for (int r = 3; r < 15; ++r) {
+      f.cells[r][10] = f.cells[r][60] = TermCell{U'║', 11, 1};
+      for (int c = 13; c < 40; ++c) f.cells[r][c] = TermCell{U'0' + static_cast<char32_t>(c % 10), 14, 1};
     }
-  const std::string out = DiffFrame(st, f, caps);
-  EXPECT_LE(ColourCodes(out), 3u) << Printable(out);
-  term.Feed(out);
-  EXPECT_EQ(term.Mismatch(f), "");
-}
-
-// A box's sides around rows of text in another colour: the right side of one row and
-// the left of the next go to the column pass together, so the rows keep the text's
-// colour (written in the rows, every row would change colour twice). Only the first
-// and the last side, with nothing before or after them, are written in their rows.
-TEST(TerminalWriter, BoxSidesAroundTextGoToTheColumnPass) {
-  TermCaps caps;
-  caps.tabs = true;
-  TermState st;
-  TermFrame f = Blank(1);
-  Emulator term;
-  term.Feed(DiffFrame(st, f, caps));
-  for (int r = 3; r < 15; ++r) {
-    f.cells[r][10] = f.cells[r][60] = TermCell{U'║', 11, 1};
-    for (int c = 13; c < 40; ++c) f.cells[r][c] = TermCell{U'0' + static_cast<char32_t>(c % 10), 14, 1};
+  };
+  for (void (*draw)(TermFrame&) : {+table, +box}) {
+    TermCaps caps;
+    caps.tabs = true;
+    TermState st;
+    TermFrame f = Blank(1);
+    Emulator term;
+    term.Feed(DiffFrame(st, f, caps));
+    draw(f);
+    const std::string out = DiffFrame(st, f, caps);
+    EXPECT_LE(ColourCodes(out), 3u) << Printable(out);
+    term.Feed(out);
+    EXPECT_EQ(term.Mismatch(f), "");
   }
-  const std::string out = DiffFrame(st, f, caps);
-  EXPECT_LE(ColourCodes(out), 3u) << Printable(out);
-  term.Feed(out);
-  EXPECT_EQ(term.Mismatch(f), "");
 }
 
 // A few scattered cells of two colours, one of them the terminal's own: written

@@ -654,27 +654,23 @@ std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& c
 
 namespace {
 
-// What writing a row changes of the writer's state, kept to try it another way.
-struct RowSave {
-  TermCell shown[kScreenCols];
-  int row, col;
+// The writer's state in the rows a flush looks at, to try them another way.
+struct FrameSave {
+  TermCell shown[kScreenRows][kScreenCols];
+  int row, col, cursorShown;
   Pen pen;
-  std::size_t later;
+  void Save(const TermState& st, uint32_t rows) {
+    for (int r = 0; r < kScreenRows; ++r)
+      if (rows >> r & 1) std::copy(st.shown[r], st.shown[r] + kScreenCols, shown[r]);
+    row = st.row, col = st.col, cursorShown = st.cursorShown, pen = PenOf(st);
+  }
+  void Restore(TermState& st, uint32_t rows) const {
+    for (int r = 0; r < kScreenRows; ++r)
+      if (rows >> r & 1) std::copy(shown[r], shown[r] + kScreenCols, st.shown[r]);
+    st.row = row, st.col = col, st.cursorShown = cursorShown;
+    SetPen(st, pen);
+  }
 };
-
-RowSave SaveRow(const TermState& st, int r, std::size_t later) {
-  RowSave s;
-  std::copy(st.shown[r], st.shown[r] + kScreenCols, s.shown);
-  s.row = st.row, s.col = st.col, s.pen = PenOf(st);
-  s.later = later;
-  return s;
-}
-
-void RestoreRow(TermState& st, int r, const RowSave& s) {
-  std::copy(s.shown, s.shown + kScreenCols, st.shown[r]);
-  st.row = s.row, st.col = s.col;
-  SetPen(st, s.pen);
-}
 
 // Fewer changed blanks of one background than this in a row are not worth erasing
 // the row's changed span for.
@@ -844,13 +840,16 @@ void WriteRowOrErased(Flush& f, int r, std::string& out) {
   if (!eraser) return WriteRow(f, r, out);
   static std::string plain, erased;
   static std::vector<Later> laterPlain;
+  static FrameSave before, afterPlain;
   plain.clear(), erased.clear();
-  const RowSave saved = SaveRow(st, r, f.later.size());
+  const uint32_t row = 1u << r;
+  const std::size_t laterBefore = f.later.size();
+  before.Save(st, row);
   WriteRow(f, r, plain);
-  const RowSave afterPlain = SaveRow(st, r, f.later.size());
-  laterPlain.assign(f.later.begin() + static_cast<std::ptrdiff_t>(saved.later), f.later.end());
-  RestoreRow(st, r, saved);
-  f.later.resize(saved.later);
+  afterPlain.Save(st, row);
+  laterPlain.assign(f.later.begin() + static_cast<std::ptrdiff_t>(laterBefore), f.later.end());
+  before.Restore(st, row);
+  f.later.resize(laterBefore);
   if (st.row != r || st.col != erasing.from) Advance(st, f.cells[r], r, erasing.from, f.caps, erased);
   Erase(st, *eraser, r, erasing.from, erasing.to - erasing.from, f.caps, erased);
   WriteRow(f, r, erased);
@@ -858,8 +857,8 @@ void WriteRowOrErased(Flush& f, int r, std::string& out) {
     out += erased;
     return;
   }
-  RestoreRow(st, r, afterPlain);
-  f.later.resize(saved.later);
+  afterPlain.Restore(st, row);
+  f.later.resize(laterBefore);
   f.later.insert(f.later.end(), laterPlain.begin(), laterPlain.end());
   out += plain;
 }
@@ -982,23 +981,6 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
   return out;
 }
 
-// The writer's state in the rows a flush looks at, to try a frame another way.
-struct FrameSave {
-  TermCell shown[kScreenRows][kScreenCols];
-  int row, col, cursorShown;
-  Pen pen;
-  void Save(const TermState& st, uint32_t rows) {
-    for (int r = 0; r < kScreenRows; ++r)
-      if (rows >> r & 1) std::copy(st.shown[r], st.shown[r] + kScreenCols, shown[r]);
-    row = st.row, col = st.col, cursorShown = st.cursorShown, pen = PenOf(st);
-  }
-  void Restore(TermState& st, uint32_t rows) const {
-    for (int r = 0; r < kScreenRows; ++r)
-      if (rows >> r & 1) std::copy(shown[r], shown[r] + kScreenCols, st.shown[r]);
-    st.row = row, st.col = col, st.cursorShown = cursorShown;
-    SetPen(st, pen);
-  }
-};
 
 // Where most of the screen changes, clearing it and drawing the frame on blanks may
 // be shorter than changing it cell by cell, and a redraw colour by colour shorter
