@@ -136,14 +136,19 @@ struct Arrivals {
   // for which `fits(label)`; where none of the kept ones is, the dearest kept (which
   // no other source is below).
   template <typename Fits>
-  int Cost(int r, int c, int own, Fits fits) const {
-    const auto& b = best[static_cast<std::size_t>(Node(r, left + c))];
+  int At(int node, int own, Fits fits) const {
+    const auto& b = best[static_cast<std::size_t>(node)];
     for (const Best& x : b)
       if (x.label == kNoLabel || ((x.label != own || own == kAnywhere) && fits(x.label))) return x.d;
     return b[kKept - 1].d;
   }
-  int Cost(int r, int c, int own) const {
-    return Cost(r, c, own, [](int) { return true; });
+  // The same for writing the cell: a row's first is also written from just after
+  // the last column of the row above, where writing wraps.
+  template <typename Fits>
+  int Cost(int r, int c, int own, Fits fits) const {
+    int d = At(Node(r, left + c), own, fits);
+    if (c == 0 && r > 0 && wrapMerge) d = std::min(d, At(Node(r - 1, EndColumn()), own, fits));
+    return d;
   }
 
   // Every place from the labelled sources, where passing a screen cell by writing it
@@ -209,45 +214,50 @@ struct Arrivals {
         if (std::none_of(b.begin(), b.end(), [&](const Best& x) { return x.label == label && x.d == d; })) continue;
         if (!first(expanded[static_cast<std::size_t>(node)], label)) continue;
         const int r = node / width, tc = node % width, mc = MoveColumn(tc);
+        // Just after the last column with the wrap deferred, the terminal is still in
+        // that state after a move up or down on some terminals and not on others: a
+        // stream cannot count on the column until it sets it, by the line's start or
+        // by number.
+        const bool pending = tc == EndColumn() && flushRight && caps.autoMargin && caps.lateWrap;
+        const int vc = pending ? tc : mc;
         auto to = [&](int n, int cost) { offer(n, d + cost, label); };
-        // Write the cell under the cursor.
+        // Write the cell under the cursor; just after the last column, the next
+        // character lands at the start of the next row.
         if (tc < left) {
           to(Node(r, tc + 1), 1);  // a default blank beside the screen, rewritten
-        } else if (tc < EndColumn()) {
-          const int i = r * kCols + tc - left;
-          to(Node(r, tc + 1), pass[i]);
+        } else if (tc < EndColumn() || (wrapMerge && r + 1 < kRows)) {
+          const int i = tc < EndColumn() ? r * kCols + tc - left : (r + 1) * kCols;
+          to(NodeOfLinear(i + 1), pass[i]);
           if (caps.repeat && runEnd[i] - i >= 2 && d + 3 < cap)
             for (int n = 2; n <= runEnd[i] - i && n <= 99; ++n) to(NodeOfLinear(i + n), Counted(n));
-        } else if (wrapMerge && r + 1 < kRows) {
-          to(Node(r + 1, 0), 0);  // the next character lands at the start of the next row
         }
         if (d + 1 >= cap) continue;
         // Single bytes and two-byte escapes: CR, LF, BS, HT, NEL, RI.
         to(Node(r, 0), 1);
-        if (r + 1 < kRows) to(Node(r + 1, mc), 1), to(Node(r + 1, 0), 2);
-        if (r > 0) to(Node(r - 1, mc), 2);
-        if (mc > 0) to(Node(r, mc - 1), 1);
+        if (r + 1 < kRows) to(Node(r + 1, vc), 1), to(Node(r + 1, 0), 2);
+        if (r > 0) to(Node(r - 1, vc), 2);
+        if (mc > 0 && !pending) to(Node(r, mc - 1), 1);
         if (d + 3 >= cap) continue;
         // Counted moves; longer counts cost as much as a place, reached from the
         // row's or column's cheapest node below.
         for (int n = 1; n <= span; ++n) {
           const int cost = Counted(n);
           if (d + cost >= cap) break;  // counts only grow dearer
-          if (mc + n <= LastColumn()) to(Node(r, mc + n), cost);
-          if (mc - n >= 0) to(Node(r, mc - n), cost);
-          if (r + n < kRows) to(Node(r + n, mc), cost), to(Node(r + n, 0), cost);
-          if (r - n >= 0) to(Node(r - n, mc), cost), to(Node(r - n, 0), cost);
+          if (mc + n <= LastColumn() && !pending) to(Node(r, mc + n), cost);
+          if (mc - n >= 0 && !pending) to(Node(r, mc - n), cost);
+          if (r + n < kRows) to(Node(r + n, vc), cost), to(Node(r + n, 0), cost);
+          if (r - n >= 0) to(Node(r - n, vc), cost), to(Node(r - n, 0), cost);
         }
         // Tab stops every eight columns, forward and back.
-        for (int n = 1, stop = (mc / 8 + 1) * 8; n <= 9 && stop <= LastColumn(); ++n, stop += 8)
+        for (int n = 1, stop = (mc / 8 + 1) * 8; n <= 9 && stop <= LastColumn() && !pending; ++n, stop += 8)
           to(Node(r, stop), n == 1 ? 1 : Counted(n));
-        if (mc > 0)
+        if (mc > 0 && !pending)
           for (int n = 1, stop = (mc - 1) / 8 * 8; n <= 9 && stop >= 0; ++n, stop -= 8) to(Node(r, stop), Counted(n));
         // A column of the row, a row of the column.
         if (first(rowDone[static_cast<std::size_t>(r)], label))
           for (int c = 0; c <= LastColumn(); ++c) to(Node(r, c), Placed(c));
-        if (first(columnDone[static_cast<std::size_t>(mc)], label))
-          for (int rr = 0; rr < kRows; ++rr) to(Node(rr, mc), Placed(rr + top));
+        if (first(columnDone[static_cast<std::size_t>(vc)], label))
+          for (int rr = 0; rr < kRows; ++rr) to(Node(rr, vc), Placed(rr + top));
       }
     }
   }
@@ -536,7 +546,8 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
       }
     }
     if (cursorVisible)
-      reach.moves += static_cast<std::size_t>(arrivals.Cost(cursorRow, cursorCol, kNoLabel, [](int) { return true; }));
+      reach.moves += static_cast<std::size_t>(
+          arrivals.At(arrivals.Node(cursorRow, left + cursorCol), kNoLabel, [](int) { return true; }));
     // The run written first was reached from none of the others.
     if (!heads.empty()) {
       std::vector<std::pair<int, int>> roots;

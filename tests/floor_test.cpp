@@ -78,6 +78,11 @@ TEST(ByteFloor, SmallFramesAgainstTheBestStreamByHand) {
          for (int c = 11; c < 21; ++c) f.cells[5][c] = TermCell{U' ', 7, 1};
        },
        25, "\x1b[6;11H\x1b[37;44m║          ║"},
+      // After the last column a line feed may leave the wrap pending on some
+      // terminals: the column is set again before the next cell.
+      {"a box's right side on two rows",
+       [](TermFrame& f, TermCaps&) { f.cells[3][kScreenCols - 1] = f.cells[4][kScreenCols - 1] = TermCell{U'║', 7, 0}; },
+       24, "\x1b[4;80H\x1b[37m║\n\x1b[80G║"},
       // (The writer has left the cursor after the bottom-right cell.)
       {"without erasing in colour every blank is written and reached",
        [](TermFrame& f, TermCaps& caps) {
