@@ -35,7 +35,10 @@ if(ZV_UTIL_LIB)
 endif()
 target_compile_definitions(zvgamebench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
                                                ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-add_dependencies(zvgamebench compileddata zlatovrat zlatovrat-replay)
+# zvptyecho: a key read and a frame written, nothing else; the kernel's share of a key.
+add_executable(zvptyecho bench/pty_echo.cpp)
+zv_outside_layers(zvptyecho)
+add_dependencies(zvgamebench compileddata zlatovrat zlatovrat-replay zvptyecho)
 if(TARGET zvbalance)
   add_dependencies(zvgamebench zvbalance)
 endif()

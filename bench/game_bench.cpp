@@ -355,26 +355,41 @@ KeyCost KeysInTheTerminal(int count) {
   const KeyNames intro = {"x", "x"};
   KeyNames start = {"{Enter}", "А", "н", "н", "а", "{Enter}", "{Home}", "{Enter}", "{Enter}", "{Home}"};
   KeyNames all = start;
-  for (const std::string& k : CourseKeys(count)) all.push_back(k);
+  const KeyNames course = CourseKeys(count);
+  for (const std::string& k : course) all.push_back(k);
   KeyCost cost;
-  // The cheaper of two runs each: the time the kernel takes to wake a process varies
-  // with what else the machine does.
-  ChildUsage base, run;
-  for (int i = 0; i < 2; ++i) {
-    ChildUsage b = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start);
-    ChildUsage r = TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all);
-    if (i == 0 || b.cpu < base.cpu) base = b;
-    if (i == 0 || r.cpu < run.cpu) run = r;
+  // The same keys and as many bytes a key into a program that does nothing else: what
+  // the kernel takes for waiting, reading and writing. The cheapest of three runs
+  // each, taken in turns: the time the kernel takes to wake a process varies with
+  // what else the machine does.
+  auto cheaper = [](ChildUsage& best, const ChildUsage& u, bool first) {
+    if (first || u.cpu < best.cpu) best = u;
+  };
+  ChildUsage base, run, echoBase, echoRun;
+  std::size_t perKey = 0;
+  for (int i = 0; i < 3; ++i) {
+    cheaper(base, TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start), i == 0);
+    cheaper(run, TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all), i == 0);
+    if (i == 0 && run.shown > base.shown) perKey = (run.shown - base.shown) / static_cast<std::size_t>(count);
+    setenv("ZV_ECHO_BYTES", std::to_string(perKey).c_str(), 1);
+    cheaper(echoBase, TypeIntoTerminal(bin + "/zvptyecho", scratch.string(), {}, {}), i == 0);
+    cheaper(echoRun, TypeIntoTerminal(bin + "/zvptyecho", scratch.string(), {}, course), i == 0);
+    unsetenv("ZV_ECHO_BYTES");
   }
-  if (base.ok && run.ok) cost.pty = 1e6 * (run.cpu - base.cpu) / count;
+  const bool ok = base.ok && run.ok, echoOk = echoBase.ok && echoRun.ok;
+  if (ok) cost.pty = 1e6 * (run.cpu - base.cpu) / count;
+  const double echo = echoOk ? 1e6 * (echoRun.cpu - echoBase.cpu) / count : -1;
   ChildUsage rbase = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay0", false).string(), intro, start);
   ChildUsage rrun = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay1", false).string(), intro, all);
   if (rbase.ok && rrun.ok) cost.replay = 1e6 * (rrun.cpu - rbase.cpu) / count;
-  char line[256];
+  char line[512];
   std::snprintf(line, sizeof line,
                 "%d keys of a course typed one by one: %.1f us of CPU per key in the terminal program "
-                "through a pseudo-terminal (goal %.0f), %.1f us in the replay runner%s\n",
-                count, cost.pty, kKeyGoal, cost.replay, base.ok && run.ok ? "" : " (the terminal run FAILED)");
+                "through a pseudo-terminal (goal %.0f), %zu bytes shown a key;\n"
+                "  a program that only waits, reads the key and writes as many bytes: %.1f us; "
+                "the game alone in the replay runner: %.1f us%s\n",
+                count, cost.pty, kKeyGoal, perKey, echo, cost.replay,
+                ok && echoOk ? "" : " (a terminal run FAILED)");
   keyReport = line;
   return cost;
 }

@@ -128,11 +128,15 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
   }
   // Everything the game shows is read at once, as a terminal would.
   std::atomic<bool> done{false};
+  std::size_t shown = 0;
   std::thread reader([&] {
     char buf[65536];
     while (!done) {
       pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0 && read(master, buf, sizeof buf) <= 0) break;
+      if (poll(&p, 1, 20) <= 0) continue;
+      const ssize_t r = read(master, buf, sizeof buf);
+      if (r <= 0) break;
+      shown += static_cast<std::size_t>(r);
     }
   });
   bool ok = true;
@@ -155,6 +159,7 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
   done = true;
   reader.join();
   close(master);
+  u.shown = shown;
   return u;
 }
 

@@ -3,12 +3,14 @@
 // terminal program through a pseudo-terminal, the same keys in the replay runner, and
 // the balance tool on fewer and more CPUs.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct ChildUsage {
   bool ok = false;     // ran and ended as expected
   double cpu = 0;      // seconds, user and system
+  std::size_t shown = 0;  // bytes the program wrote to its terminal
   double wall = 0;     // seconds
   long peakKb = 0;     // largest resident set
 };
