@@ -886,10 +886,8 @@ void WriteColumnPass(Flush& f, std::string& out) {
 // The bytes of one way of bringing the terminal from `st` to `next` in the rows and
 // spans given. With `reorder`, says whether the colour order may be shorter (and
 // does not try erasing rows first: small frames are not worth it).
-std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
-                         Order order = Order::kRows, bool* reorder = nullptr, int common = -1) {
-  std::string out;
-  out.reserve(256);
+void DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
+                  std::string& out, Order order = Order::kRows, bool* reorder = nullptr, int common = -1) {
   static const Span kWhole[kScreenRows];
   if (!st.shownValid) {
     // Clear everything. Where the screen fills the terminal and erasing paints the
@@ -978,7 +976,6 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
     WriteColumnPass(f, out);
   }
   PlaceCursor(st, next, caps, out);
-  return out;
 }
 
 
@@ -989,8 +986,11 @@ std::string DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& c
 // shortest sent.
 constexpr int kClearTrialCells = 300;
 
-std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans) {
-  if (!st.shownValid) return DiffRowsOnce(st, next, caps, rows, spans);
+// The bytes of the shortest way, appended to `out`; each other way is worked out in a
+// buffer of its own, kept for its storage.
+void DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
+              std::string& out) {
+  if (!st.shownValid) return DiffRowsOnce(st, next, caps, rows, spans, out);
   int cells = 0;  // changed
   for (int r = 0; r < kScreenRows; ++r)
     if (rows >> r & 1)
@@ -998,18 +998,25 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
         const TermCell& x = next.cells[r][c];
         cells += Unreduced(x, caps) ? Differs(st.shown[r][c], x) : Differs(st.shown[r][c], Reduce(x, caps));
       }
+  static std::string other;
+  other.clear();
+  const std::size_t start = out.size();
   if (cells < kClearTrialCells) {
     static FrameSave before, byRows;
     before.Save(st, rows);
     bool reorder = false;
-    std::string rowwise = DiffRowsOnce(st, next, caps, rows, spans, Order::kRows, &reorder);
-    if (!reorder) return rowwise;
+    DiffRowsOnce(st, next, caps, rows, spans, out, Order::kRows, &reorder);
+    if (!reorder) return;
     byRows.Save(st, rows);
     before.Restore(st, rows);
-    std::string colourwise = DiffRowsOnce(st, next, caps, rows, spans, Order::kColours);
-    if (colourwise.size() < rowwise.size()) return colourwise;
+    DiffRowsOnce(st, next, caps, rows, spans, other, Order::kColours);
+    if (other.size() < out.size() - start) {
+      out.resize(start);
+      out += other;
+      return;
+    }
     byRows.Restore(st, rows);
-    return rowwise;
+    return;
   }
   // Cells a redraw must write: all but the blanks of the commonest background. Where
   // far fewer of them changed, changing them wins; where far more, redrawing does;
@@ -1017,44 +1024,52 @@ std::string DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps,
   int commonBlanks = 0;
   const int common = static_cast<int>(CommonBackground(next, caps, &commonBlanks));
   const int drawn = kScreenRows * kScreenCols - commonBlanks;
-  if (20 * cells < 19 * drawn) return DiffRowsOnce(st, next, caps, rows, spans);
+  if (20 * cells < 19 * drawn) return DiffRowsOnce(st, next, caps, rows, spans, out);
   // Cleared, nothing of what the terminal shows is needed: only its colours and
   // cursor. A sure redraw is worked out row by row and colour by colour (many rows
   // of text and lines in a few colours often need fewer codes so), the shorter kept;
   // one weighed against the change only row by row, for the time it takes.
-  auto redraw = [&](TermState& s, bool tryColours) {
+  auto redraw = [&](TermState& s, std::string& bytes, bool tryColours) {
     auto clear = [&](TermState& x) {
       x.shownValid = false;
       x.row = st.row, x.col = st.col, x.cursorShown = st.cursorShown;
       SetPen(x, PenOf(st));
     };
     static TermState byColour;
+    static std::string colourwise;
     clear(byColour);
     clear(s);
-    std::string rowwise = DiffRowsOnce(s, next, caps, rows, spans, Order::kRows, nullptr, common);
-    if (!tryColours) return rowwise;
-    std::string colourwise = DiffRowsOnce(byColour, next, caps, rows, spans, Order::kColours, nullptr, common);
-    if (colourwise.size() >= rowwise.size()) return rowwise;
+    const std::size_t from = bytes.size();
+    DiffRowsOnce(s, next, caps, rows, spans, bytes, Order::kRows, nullptr, common);
+    if (!tryColours) return;
+    colourwise.clear();
+    DiffRowsOnce(byColour, next, caps, rows, spans, colourwise, Order::kColours, nullptr, common);
+    if (colourwise.size() >= bytes.size() - from) return;
     s = byColour;
-    return colourwise;
+    bytes.resize(from);
+    bytes += colourwise;
   };
-  if (5 * cells > 8 * drawn) return redraw(st, true);
+  if (5 * cells > 8 * drawn) return redraw(st, out, true);
   static TermState cleared;
-  std::string redrawn = redraw(cleared, false);
-  std::string diff = DiffRowsOnce(st, next, caps, rows, spans);
-  if (redrawn.size() >= diff.size()) return diff;
+  redraw(cleared, other, false);
+  DiffRowsOnce(st, next, caps, rows, spans, out);
+  if (other.size() >= out.size() - start) return;
   st = cleared;
-  return redrawn;
+  out.resize(start);
+  out += other;
 }
 
 }  // namespace
 
 std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows) {
   static const Span kWhole[kScreenRows];
-  return DiffRows(st, next, caps, rows, kWhole);
+  std::string out;
+  DiffRows(st, next, caps, rows, kWhole, out);
+  return out;
 }
 
-std::string FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps) {
+const std::string& FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps) {
+  w.out.clear();
   uint32_t rows = 0;
   Span spans[kScreenRows];
   for (int r = 0; r < kScreenRows; ++r) {
@@ -1076,6 +1091,7 @@ std::string FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps) 
     }
   }
   SetCursor(w.frame, s);
-  if (rows == 0 && CursorSettled(w.term, w.frame)) return "";
-  return DiffRows(w.term, w.frame, caps, rows, spans);
+  if (rows == 0 && CursorSettled(w.term, w.frame)) return w.out;
+  DiffRows(w.term, w.frame, caps, rows, spans, w.out);
+  return w.out;
 }

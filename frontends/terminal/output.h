@@ -100,8 +100,10 @@ struct TextWriter {
   TermState term;
   TextScreen sent;  // the screen of the last flush, where term.shownValid
   TermFrame frame;  // its cells as the terminal's
+  std::string out;  // the bytes of the last flush, kept for its storage
 };
-std::string FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps);
+// The bytes of the flush, valid until the next flush with `w`.
+const std::string& FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps);
 
 // The shortest cursor movement from (row0, col0) to (row1, col1) of the 80x25 screen
 // (placed in the terminal as `caps` says); row0 -1 when the position is unknown.

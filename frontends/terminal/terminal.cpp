@@ -371,7 +371,8 @@ int Pump(int timeoutMs) {
     }
   }
   if (TakeSignals()) return -1;
-  std::vector<uint16_t> keys;
+  static std::vector<uint16_t> keys;  // kept for its storage
+  keys.clear();
   if (n == 0) {
     if (!decoder.pending.empty()) DecodeKeys(decoder, "", true, keys);
   } else if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
@@ -514,10 +515,16 @@ void TerminalInstall(int in, int out) {
 
 void TerminalFlush() {
   if (ending) return;  // the game is ending on a signal: nothing more is shown
-  std::string out;
-  out.swap(bells);
-  if (!tooSmall) out += picture ? DiffFrame(writer.term, pictureFrame, caps) : FlushText(writer, Screen(), caps);
-  Send(out);
+  if (tooSmall) {
+    Send(bells);
+  } else if (picture) {
+    Send(bells + DiffFrame(writer.term, pictureFrame, caps));
+  } else if (bells.empty()) {
+    Send(FlushText(writer, Screen(), caps));
+  } else {
+    Send(bells + FlushText(writer, Screen(), caps));
+  }
+  bells.clear();
 }
 
 void TerminalRestore() {
