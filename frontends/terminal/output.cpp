@@ -68,18 +68,23 @@ inline TermCell Reduce(TermCell c, const TermCaps& caps) {
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 int Ansi(uint32_t pc) { return kAnsi[pc & 7]; }
 
-void AppendParam(std::string& p, int n) {
-  if (!p.empty()) p += ';';
-  AppendNumber(n, p);
-}
-
-void AppendRgb(std::string& p, int selector, uint32_t rgb) {
-  AppendParam(p, selector);
-  AppendParam(p, 2);
-  AppendParam(p, static_cast<int>((rgb >> 16) & 0xFF));
-  AppendParam(p, static_cast<int>((rgb >> 8) & 0xFF));
-  AppendParam(p, static_cast<int>(rgb & 0xFF));
-}
+// The parameters of a code being appended to `out`, from `begin` on.
+struct Params {
+  std::string& out;
+  std::size_t begin;
+  bool Empty() const { return out.size() == begin; }
+  void Add(int n) {
+    if (!Empty()) out += ';';
+    AppendNumber(n, out);
+  }
+  void Rgb(int selector, uint32_t rgb) {
+    Add(selector);
+    Add(2);
+    Add(static_cast<int>((rgb >> 16) & 0xFF));
+    Add(static_cast<int>((rgb >> 8) & 0xFF));
+    Add(static_cast<int>(rgb & 0xFF));
+  }
+};
 
 // The colour part of the writer's state.
 struct Pen {
@@ -87,16 +92,18 @@ struct Pen {
   bool bold, reverse;
 };
 
-// The colour code that makes the pen show the cell; "" when it already does. Where a
-// code is sent anyway for a cell that shows only one of its colours, it also sets the
-// other for the cell written after it (`ahead`, on the same background or in the
-// same foreground), which then needs no code of its own.
-std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps, const TermCell* ahead = nullptr) {
+// Appends the colour code that makes the pen show the cell; nothing when it already
+// does. Where a code is sent anyway for a cell that shows only one of its colours, it
+// also sets the other for the cell written after it (`ahead`, on the same background
+// or in the same foreground), which then needs no code of its own.
+void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string& out, const TermCell* ahead = nullptr) {
   bool needFg = !Blank(cell.glyph);
   bool needBg = !Solid(cell.glyph);
-  std::string p;
+  const std::size_t start = out.size();
+  out += "\x1b[";
+  Params p{out, start + 2};
   if (st.fg == kColourUnknown || st.bg == kColourUnknown) {
-    p = "0";
+    out += '0';
     st.fg = st.bg = kColourDefault;
     st.bold = st.reverse = false;
   }
@@ -105,49 +112,49 @@ std::string Sgr(Pen& st, const TermCell& cell, const TermCaps& caps, const TermC
     // Reverse video turns even a blank light, so it is set for every cell.
     uint32_t was = st.fg == kColourDefault ? 7 : st.fg;
     if (needFg && cell.fg != was) {
-      if (was != 7) AppendParam(p, 22);
-      if (cell.fg == 15) AppendParam(p, 1);
-      if (cell.fg == 8) AppendParam(p, 2);
+      if (was != 7) p.Add(22);
+      if (cell.fg == 15) p.Add(1);
+      if (cell.fg == 8) p.Add(2);
       st.fg = cell.fg;
       st.bold = cell.fg == 15;
     }
     bool reverse = cell.bg == 7;
-    if (reverse != st.reverse) AppendParam(p, reverse ? 7 : 27);
+    if (reverse != st.reverse) p.Add(reverse ? 7 : 27);
     st.bg = cell.bg;
     st.reverse = reverse;
   } else {
     if (needFg && cell.fg != st.fg) {
       if (cell.fg & kRgb) {
-        AppendRgb(p, 38, cell.fg);
+        p.Rgb(38, cell.fg);
       } else if (caps.colours >= 16) {
-        AppendParam(p, (cell.fg < 8 ? 30 : 90) + Ansi(cell.fg));
+        p.Add((cell.fg < 8 ? 30 : 90) + Ansi(cell.fg));
       } else {
         bool bold = cell.fg >= 8;
-        if (bold != st.bold) AppendParam(p, bold ? 1 : 22);
+        if (bold != st.bold) p.Add(bold ? 1 : 22);
         st.bold = bold;
         bool sameBase = !(st.fg & kRgb) && st.fg < 16 && (st.fg & 7) == (cell.fg & 7);
-        if (!sameBase) AppendParam(p, 30 + Ansi(cell.fg));
+        if (!sameBase) p.Add(30 + Ansi(cell.fg));
       }
       st.fg = cell.fg;
     }
     if (needBg && cell.bg != st.bg) {
-      if (cell.bg & kRgb) AppendRgb(p, 48, cell.bg);
-      else AppendParam(p, (cell.bg < 8 ? 40 : 100) + Ansi(cell.bg));
+      if (cell.bg & kRgb) p.Rgb(48, cell.bg);
+      else p.Add((cell.bg < 8 ? 40 : 100) + Ansi(cell.bg));
       st.bg = cell.bg;
     }
-    if (!p.empty() && ahead && caps.colours >= 16) {
+    if (!p.Empty() && ahead && caps.colours >= 16) {
       if (!needFg && !Blank(ahead->glyph) && ahead->bg == cell.bg && ahead->fg != st.fg && !(ahead->fg & kRgb)) {
-        AppendParam(p, (ahead->fg < 8 ? 30 : 90) + Ansi(ahead->fg));
+        p.Add((ahead->fg < 8 ? 30 : 90) + Ansi(ahead->fg));
         st.fg = ahead->fg;
       }
       if (!needBg && !Solid(ahead->glyph) && ahead->fg == cell.fg && ahead->bg != st.bg && !(ahead->bg & kRgb)) {
-        AppendParam(p, (ahead->bg < 8 ? 40 : 100) + Ansi(ahead->bg));
+        p.Add((ahead->bg < 8 ? 40 : 100) + Ansi(ahead->bg));
         st.bg = ahead->bg;
       }
     }
   }
-  if (p.empty()) return p;
-  return "\x1b[" + p + "m";
+  if (p.Empty()) out.resize(start);
+  else out += 'm';
 }
 
 // Bytes of CSI n F where n may be left out as 1, and of CSI n F with a 0-based place
@@ -286,11 +293,11 @@ void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, st
 Pen PenOf(const TermState& st) { return Pen{st.fg, st.bg, st.bold, st.reverse}; }
 void SetPen(TermState& st, const Pen& p) { st.fg = p.fg, st.bg = p.bg, st.bold = p.bold, st.reverse = p.reverse; }
 
-std::string Sgr(TermState& st, const TermCell& cell, const TermCaps& caps, const TermCell* ahead = nullptr) {
+void AppendSgr(TermState& st, const TermCell& cell, const TermCaps& caps, std::string& out,
+               const TermCell* ahead = nullptr) {
   Pen p = PenOf(st);
-  std::string s = Sgr(p, cell, caps, ahead);
+  AppendSgr(p, cell, caps, out, ahead);
   SetPen(st, p);
-  return s;
 }
 
 bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap && FlushRight(caps); }
@@ -300,7 +307,7 @@ bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap 
 // as unknown, so that the next move is absolute.
 void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps, std::string& out,
          const TermCell* ahead = nullptr) {
-  out += Sgr(st, cell, caps, ahead);
+  AppendSgr(st, cell, caps, out, ahead);
   cp866::AppendUtf8(cell.glyph, out);
   st.shown[r][c] = cell;
   st.col = c + 1;
@@ -325,7 +332,7 @@ void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::st
   bool insert = !caps.insertChar.empty() || (!caps.insertOn.empty() && !caps.insertOff.empty());
   if (Blank(cell.glyph) && caps.bce) {
     if (st.row != r || st.col != c) MoveTo(st, r, c, caps, out);
-    out += Sgr(st, cell, caps);
+    AppendSgr(st, cell, caps, out);
     out += "\x1b[K";
     st.shown[r][c] = cell;
   } else if (margins) {
@@ -338,7 +345,7 @@ void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::st
     if (st.row != r || st.col != c - 1) MoveTo(st, r, c - 1, caps, out);
     Put(st, r, c - 1, cell, caps, out);
     MoveTo(st, r, c - 1, caps, out);
-    out += Sgr(st, row[c - 1], caps);
+    AppendSgr(st, row[c - 1], caps, out);
     if (!caps.insertChar.empty()) {
       out += caps.insertChar;
       cp866::AppendUtf8(row[c - 1].glyph, out);
@@ -368,21 +375,23 @@ void Advance(TermState& st, const TermCell* row, int r, int c, const TermCaps& c
   int gap = c - st.col;
   if (st.row == r && st.col >= 0 && gap > 0 && gap <= kLongestUsefulGap) {
     Pen trial = PenOf(st);
-    std::string fill;
+    static std::string fill, code, jump;  // kept for their storage
+    fill.clear(), code.clear(), jump.clear();
     for (int x = st.col; x < c; ++x) {
       if (later && later[x] && Differs(st.shown[r][x], row[x])) {
         fill += ' ';
         continue;
       }
-      fill += Sgr(trial, row[x], caps);
+      AppendSgr(trial, row[x], caps, fill);
       cp866::AppendUtf8(row[x].glyph, fill);
     }
     // Compare the two ways including the colour code the cell at c then needs, on
     // copies: the pen must stay what the filler cells really left behind.
     Pen afterFill = trial, afterJump = PenOf(st);
-    std::string fillNext = fill + Sgr(afterFill, row[c], caps);
-    std::string jumpNext = CursorMove(st.row, st.col, r, c, caps) + Sgr(afterJump, row[c], caps);
-    if (fillNext.size() < jumpNext.size()) {
+    AppendSgr(afterFill, row[c], caps, code);
+    AppendMove(st.row, st.col, r, c, caps, jump);
+    AppendSgr(afterJump, row[c], caps, jump);
+    if (fill.size() + code.size() < jump.size()) {
       out += fill;
       for (int x = st.col; x < c; ++x)
         st.shown[r][x] = later && later[x] && Differs(st.shown[r][x], row[x]) ? kPlaceholder : row[x];
@@ -445,7 +454,7 @@ constexpr int kShortestErasedRun = 12;
 // the line where the screen's last column is the terminal's, else n cells exactly.
 // The cursor stays where it is.
 void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const TermCaps& caps, std::string& out) {
-  out += Sgr(st, blank, caps);
+  AppendSgr(st, blank, caps, out);
   if (c + n == kScreenCols && FlushRight(caps)) {
     out += "\x1b[K";
   } else {
@@ -900,7 +909,7 @@ void DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, ui
     st.fg = st.bg = kColourUnknown;
     if (caps.bce && !mono && FillsTerminal(caps)) {
       blank.bg = common >= 0 ? static_cast<uint32_t>(common) : CommonBackground(next, caps);
-      out += Sgr(st, blank, caps);  // a reset and the background in one code
+      AppendSgr(st, blank, caps, out);  // a reset and the background in one code
     } else {
       out += "\x1b[0m";
       st.fg = st.bg = kColourDefault;
