@@ -429,6 +429,33 @@ TEST(TerminalWriter, ScatteredCellsStartWithTheTerminalsColours) {
   EXPECT_EQ(term.Mismatch(f), "");
 }
 
+// A picture's few colours in many small patches: drawn colour by colour, with a code
+// a colour rather than one a patch, from nothing and over the text screen alike.
+TEST(TerminalWriter, PicturesAreDrawnColourByColour) {
+  TermFrame f = Blank(0);
+  for (int r = 2; r < 12; ++r)
+    for (int k = 0; k < 8; ++k) {
+      const int c = 5 + 9 * k + r % 3;
+      f.cells[r][c] = f.cells[r][c + 1] = TermCell{U'\u2580', 11, 0};
+      f.cells[r][c + 4] = f.cells[r][c + 5] = TermCell{U'\u2584', 13, 0};
+    }
+  TermCaps caps;
+  for (bool afterText : {false, true}) {
+    TermState st;
+    Emulator term;
+    if (afterText) {
+      TermFrame text = Blank(1);
+      for (int r = 0; r < kScreenRows; ++r)
+        for (int c = 0; c < kScreenCols; ++c) text.cells[r][c].glyph = U'a' + static_cast<char32_t>((r + c) % 26);
+      term.Feed(DiffFrame(st, text, caps));
+    }
+    const std::string out = DiffPicture(st, f, caps);
+    EXPECT_LE(ColourCodes(out), 3u) << afterText << ": " << Printable(out);
+    term.Feed(out);
+    EXPECT_EQ(term.Mismatch(f), "");
+  }
+}
+
 TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
   struct Case {
     int colours;

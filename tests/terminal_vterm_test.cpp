@@ -125,8 +125,8 @@ class GameShapedFrames {
 };
 
 // Sends the frame through the writer to the emulator; "" when it shows it right.
-std::string Show(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps) {
-  std::string out = DiffFrame(st, f, caps);
+std::string Show(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps, bool picture = false) {
+  std::string out = picture ? DiffPicture(st, f, caps) : DiffFrame(st, f, caps);
   term.Feed(out);
   std::string bad = term.Mismatch(f, caps);
   if (bad.empty() && !caps.bce) bad = EraseWithoutBce(out);
@@ -193,6 +193,39 @@ TEST(TerminalOnEmulator, RandomCellsAndPicturesShowExactly) {
       f.cursorCol = static_cast<int>(rng() % kScreenCols);
       ASSERT_EQ(Show(term, st, f, set.caps), "") << set.name << ", frame " << i;
     }
+  }
+}
+
+// Pictures of small patches in the four colours, drawn from nothing, over another
+// picture, after text and changed a little, on every capability set.
+TEST(TerminalOnEmulator, PicturesShowExactlyOnEveryCapabilitySet) {
+  std::mt19937 rng(5);
+  auto picture = [&] {
+    std::vector<uint8_t> image(kCgaImageBytes, 0);
+    for (int patch = 0; patch < 300; ++patch) {
+      const int x0 = static_cast<int>(rng() % 316), y0 = static_cast<int>(rng() % 196);
+      const int v = static_cast<int>(rng() % 4);
+      for (int y = y0; y < y0 + 4; ++y)
+        for (int x = x0; x < x0 + 4; ++x) {
+          uint8_t& b = image[static_cast<std::size_t>((y & 1) * 8192 + (y >> 1) * 80 + x / 4)];
+          const int shift = 6 - 2 * (x % 4);
+          b = static_cast<uint8_t>((b & ~(3 << shift)) | (v << shift));
+        }
+    }
+    return image;
+  };
+  const std::vector<uint8_t> first = picture(), second = picture();
+  for (const NamedCaps& set : WriterCapabilitySets()) {
+    Vterm term(set.caps.rows, set.caps.cols);
+    TermState st;
+    ASSERT_EQ(Show(term, st, FrameFromCga(first.data(), set.caps), set.caps, true), "") << set.name;
+    ASSERT_EQ(Show(term, st, FrameFromCga(second.data(), set.caps), set.caps, true), "") << set.name;
+    TermFrame text;
+    ASSERT_EQ(Show(term, st, text, set.caps), "") << set.name;
+    TermFrame f = FrameFromCga(first.data(), set.caps);
+    ASSERT_EQ(Show(term, st, f, set.caps, true), "") << set.name;
+    for (int c = 10; c < 20; ++c) f.cells[12][c] = TermCell{U'\u2580', 13, 11};
+    ASSERT_EQ(Show(term, st, f, set.caps, true), "") << set.name;
   }
 }
 

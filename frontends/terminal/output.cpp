@@ -998,8 +998,9 @@ constexpr int kClearTrialCells = 300;
 // The bytes of the shortest way, appended to `out`; each other way is worked out in a
 // buffer of its own, kept for its storage.
 void DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
-              std::string& out) {
-  if (!st.shownValid) return DiffRowsOnce(st, next, caps, rows, spans, out);
+              std::string& out, bool picture = false) {
+  const Order anew = picture ? Order::kColours : Order::kRows;  // how a frame is drawn on a cleared screen
+  if (!st.shownValid) return DiffRowsOnce(st, next, caps, rows, spans, out, anew);
   int cells = 0;  // changed
   for (int r = 0; r < kScreenRows; ++r)
     if (rows >> r & 1)
@@ -1049,8 +1050,8 @@ void DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32
     clear(byColour);
     clear(s);
     const std::size_t from = bytes.size();
-    DiffRowsOnce(s, next, caps, rows, spans, bytes, Order::kRows, nullptr, common);
-    if (!tryColours) return;
+    DiffRowsOnce(s, next, caps, rows, spans, bytes, anew, nullptr, common);
+    if (!tryColours || picture) return;
     colourwise.clear();
     DiffRowsOnce(byColour, next, caps, rows, spans, colourwise, Order::kColours, nullptr, common);
     if (colourwise.size() >= bytes.size() - from) return;
@@ -1074,6 +1075,13 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
   static const Span kWhole[kScreenRows];
   std::string out;
   DiffRows(st, next, caps, rows, kWhole, out);
+  return out;
+}
+
+std::string DiffPicture(TermState& st, const TermFrame& next, const TermCaps& caps) {
+  static const Span kWhole[kScreenRows];
+  std::string out;
+  DiffRows(st, next, caps, kAllRows, kWhole, out, true);
   return out;
 }
 

@@ -92,6 +92,11 @@ inline constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
 // last flush (all are, when nothing is known of the terminal).
 std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows = kAllRows);
 
+// The same for a picture: what is drawn anew is drawn colour by colour, as a
+// picture's few colours in many small patches need far fewer codes so than row by
+// row (on a terminal with too many of them for that, row by row).
+std::string DiffPicture(TermState& st, const TermFrame& next, const TermCaps& caps);
+
 // The writer fed from the text screen: it keeps the screen it last sent, so that a
 // flush compares the code page rows byte for byte and turns into terminal cells, and
 // compares with what the terminal shows, only the rows that changed. An unchanged

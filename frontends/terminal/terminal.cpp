@@ -518,7 +518,7 @@ void TerminalFlush() {
   if (tooSmall) {
     Send(bells);
   } else if (picture) {
-    Send(bells + DiffFrame(writer.term, pictureFrame, caps));
+    Send(bells + DiffPicture(writer.term, pictureFrame, caps));
   } else if (bells.empty()) {
     Send(FlushText(writer, Screen(), caps));
   } else {
