@@ -132,7 +132,7 @@ struct Arrivals {
   int NodeOfLinear(int i) const {
     return i % kCols == 0 && i > 0 ? Node(i / kCols - 1, EndColumn()) : Node(i / kCols, left + i % kCols);
   }
-  // The cheapest arrival at the screen cell (r, c) from a source not labelled `own`
+  // The cheapest arrival at the place `node` from a source not labelled `own`
   // for which `fits(label)`; where none of the kept ones is, the dearest kept (which
   // no other source is below).
   template <typename Fits>

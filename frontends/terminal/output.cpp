@@ -47,13 +47,14 @@ bool FlushRight(const TermCaps& caps) { return ScreenLeft(caps) + kScreenCols >=
 bool FlushBottom(const TermCaps& caps) { return ScreenTop(caps) + kScreenRows >= caps.rows; }
 bool FillsTerminal(const TermCaps& caps) { return FlushRight(caps) && FlushBottom(caps) && ScreenTop(caps) == 0 && ScreenLeft(caps) == 0; }
 
-// Cells as the terminal can show them: bright backgrounds fold to the base colour on
-// 8 colours; without colours, each attribute becomes an intensity and reverse video.
+// Whether the terminal shows the cell as it is: 16 colours or more, no 24-bit colour.
 inline bool Unreduced(const TermCell& c, const TermCaps& caps) {
   return caps.colours >= 16 && !((c.fg | c.bg) & kRgb);
 }
+// Cells as the terminal can show them: bright backgrounds fold to the base colour on
+// 8 colours; without colours, each attribute becomes an intensity and reverse video.
 inline TermCell Reduce(TermCell c, const TermCaps& caps) {
-  if (caps.colours >= 16 && !((c.fg | c.bg) & kRgb)) return c;  // the common case
+  if (Unreduced(c, caps)) return c;  // the common case
   if (caps.colours < 8) return MonoCell(c, caps.dim);
   if (!caps.trueColour) {
     if (c.fg & kRgb) c.fg = 15;
@@ -477,8 +478,7 @@ void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std
 }
 
 // Most frequent background of the frame as the terminal shows it: the colour a full
-// clear paints.
-// Also counts, where asked, the frame's blanks of that background.
+// clear paints; and, where asked, how many of the frame's blanks have it.
 uint32_t CommonBackground(const TermFrame& f, const TermCaps& caps, int* blanks = nullptr) {
   int count[16] = {}, blank[16] = {};
   for (const auto& row : f.cells)
@@ -521,6 +521,7 @@ bool SameColours(const TermCell& a, const TermCell& b) {
 struct Span {
   int from = 0, to = kScreenCols;
 };
+const Span kWholeRows[kScreenRows];
 
 // Cells of box and table lines that cost colour codes in their rows: runs of changed
 // text one cell long, each standing on or under a cell of its own colours, in
@@ -897,7 +898,6 @@ void WriteColumnPass(Flush& f, std::string& out) {
 // does not try erasing rows first: small frames are not worth it).
 void DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows, const Span* spans,
                   std::string& out, Order order = Order::kRows, bool* reorder = nullptr, int common = -1) {
-  static const Span kWhole[kScreenRows];
   if (!st.shownValid) {
     // Clear everything. Where the screen fills the terminal and erasing paints the
     // current background, clear in the commonest background of the frame; otherwise
@@ -921,7 +921,7 @@ void DiffRowsOnce(TermState& st, const TermFrame& next, const TermCaps& caps, ui
       for (TermCell& c : row) c = blank;
     st.shownValid = true;
     rows = kAllRows;
-    spans = kWhole;
+    spans = kWholeRows;
   }
 
   // The rows to look at as the terminal shows them; outside a row's span, what the
@@ -1072,16 +1072,14 @@ void DiffRows(TermState& st, const TermFrame& next, const TermCaps& caps, uint32
 }  // namespace
 
 std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows) {
-  static const Span kWhole[kScreenRows];
   std::string out;
-  DiffRows(st, next, caps, rows, kWhole, out);
+  DiffRows(st, next, caps, rows, kWholeRows, out);
   return out;
 }
 
 std::string DiffPicture(TermState& st, const TermFrame& next, const TermCaps& caps) {
-  static const Span kWhole[kScreenRows];
   std::string out;
-  DiffRows(st, next, caps, kAllRows, kWhole, out, true);
+  DiffRows(st, next, caps, kAllRows, kWholeRows, out, true);
   return out;
 }
 
