@@ -4,8 +4,10 @@
 // item.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "core/records.h"
@@ -71,7 +73,29 @@ TEST_F(HangupSaveTest, SavesTheCourseAsTheWeekMenuLastShowedItForThePlayersStill
     game.params.showMarketChart = c.chart ? 1.0f : 0.0f;
     EXPECT_FALSE(Run(c.keys, [] { PlayCourse(); }));
     ASSERT_TRUE(game.courseFilesOpen);
+    // The image a page keeps at this wait makes the same save at the next start, into
+    // the files as they were, from a fresh program.
+    const std::vector<uint8_t> image = HangupImage();
+    EXPECT_EQ(image.empty(), c.week[0] == 0 && c.week[1] == 0);
+    const std::string files[] = {"PLAYER.DAT", "ZLAT1.SAV", "ZLAT2.SAV"};
+    std::string before[3], direct[3];
+    for (int f = 0; f < 3; ++f) before[f] = FileExists(files[f]) ? ReadFile(files[f]) : "-";
     ASSERT_TRUE(Run("", [] { SaveCourseOnHangup(); })) << "it waited for a key";
+    for (int f = 0; f < 3; ++f) direct[f] = FileExists(files[f]) ? ReadFile(files[f]) : "-";
+    if (!image.empty()) {
+      for (int f = 0; f < 3; ++f) {
+        std::remove(files[f].c_str());
+        if (before[f] != "-") WriteFile(files[f], before[f]);
+      }
+      CloseIfOpen(1);
+      CloseIfOpen(2);
+      ResetWorld();
+      bool taken = false;
+      ASSERT_TRUE(Run("", [&] { taken = SaveCourseFromHangupImage(image.data(), image.size()); }));
+      EXPECT_TRUE(taken);
+      EXPECT_FALSE(game.courseFilesOpen) << "the game state is as it was";
+      for (int f = 0; f < 3; ++f) EXPECT_EQ(FileExists(files[f]) ? ReadFile(files[f]) : "-", direct[f]) << files[f];
+    }
 
     for (int slot = 1; slot <= 2; ++slot) {
       SCOPED_TRACE(slot);
@@ -103,10 +127,26 @@ TEST_F(HangupSaveTest, SavesTheCourseAsTheWeekMenuLastShowedItForThePlayersStill
   }
 }
 
+TEST_F(HangupSaveTest, AnImageOfTheWrongSizeOrTagSavesNothing) {
+  Course(false);
+  EXPECT_FALSE(Run("", [] { PlayCourse(); }));
+  std::vector<uint8_t> image = HangupImage();
+  ASSERT_EQ(image.size(), kHangupImageBytes);
+  std::vector<uint8_t> shorter(image.begin(), image.end() - 1), retagged = image;
+  retagged[0] ^= 1;
+  for (const std::vector<uint8_t>* bad : {&shorter, &retagged}) {
+    bool taken = true;
+    ASSERT_TRUE(Run("", [&] { taken = SaveCourseFromHangupImage(bad->data(), bad->size()); }));
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(FileExists("ZLAT1.SAV"));
+  }
+}
+
 TEST_F(HangupSaveTest, OutsideACourseNothingIsWritten) {
   Course(false);
   const std::string catalogue = ReadFile("PLAYER.DAT");
   NoteResumePoint();
+  EXPECT_TRUE(HangupImage().empty());
   ASSERT_TRUE(Run("", [] { SaveCourseOnHangup(); }));
   EXPECT_FALSE(FileExists("ZLAT1.SAV"));
   EXPECT_EQ(ReadFile("PLAYER.DAT"), catalogue);
