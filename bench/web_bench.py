@@ -2,7 +2,7 @@
 large the program is, and how long a key takes from its event to the drawn screen
 (which has to fit in one animation frame, 16.7 ms at 60 Hz). Prints, asserts nothing.
 
-    web_bench.py --page BUILD-WEB
+    web_bench.py --page SITE
 """
 
 import argparse
@@ -28,8 +28,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     page = os.path.abspath(parser.parse_args().page)
-    program = {f: os.path.getsize(os.path.join(page, f)) for f in ("zlatovrat.wasm", "zlatovrat.js", "page.js")}
-    served = {f: os.path.getsize(os.path.join(page, f)) for f in ("index.html", "zlatovrat.data", "DejaVuSansMono.ttf")}
+    # The served files carry their content's hash in their names: page.1a2b3c4d5e6f.js.
+    by_name = {}
+    for f in os.listdir(page):
+        parts = f.split(".")
+        by_name[".".join(parts[:1] + parts[2:]) if len(parts) > 2 else f] = os.path.getsize(os.path.join(page, f))
+    scripts = [f for f in by_name if f.endswith(".js") and f != "zlatovrat.js"]
+    program = {f: by_name[f] for f in ["zlatovrat.wasm", "zlatovrat.js"] + sorted(scripts)}
+    served = {f: by_name[f] for f in ("index.html", "zlatovrat.data", "DejaVuSansMono.ttf", "icon.svg")}
     server = devtools.PageServer(page)
     browser = devtools.Browser()
     try:

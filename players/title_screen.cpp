@@ -5,6 +5,12 @@
 #include "textui/menus.h"
 #include "textui/screen.h"
 
+namespace {
+const char* platformLine = "Версия для терминалов UTF-8"_cp;
+}  // namespace
+
+void SetTitlePlatformLine(const char* cp866) { platformLine = cp866; }
+
 void ShowTitle() {
   int text = RoleColour(kRoleText);
   int frame = RoleColour(kRoleFrame);
@@ -18,7 +24,7 @@ void ShowTitle() {
   prtctr(13, 19, 44, "Для одного или двух игроков:"_cp, text);
   prtctr(14, 19, 44, "пятнадцать акций пяти отраслей"_cp, text);
   prtctr(15, 19, 44, "и девяносто одна игровая неделя"_cp, text);
-  prtctr(17, 19, 44, "Версия для терминалов UTF-8"_cp, text);
+  prtctr(17, 19, 44, platformLine, text);
   prtctr(18, 19, 44, "Написана заново на C++20"_cp, text);
   prtctr(19, 19, 44, "2026 год"_cp, text);
   prtctr(20, 19, 44, "    ", text);

@@ -3,3 +3,7 @@
 #pragma once
 
 void ShowTitle();
+
+// The line that says what the game runs on (code page 866); the terminal's unless a
+// front end names its own before the game starts.
+void SetTitlePlatformLine(const char* cp866);

@@ -2,8 +2,10 @@
 // and the game directory it fills by the per-user directory's rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/data_files.h"
 #include "frontends/web/game_files.h"
@@ -14,7 +16,7 @@
 
 TEST(WebKeys, EventKeysBecomeTheTerminalsPcKeys) {
   constexpr KeyModifiers none{}, ctrl{true, false, false}, alt{false, true, false}, altGr{true, true, false},
-      meta{false, false, true};
+      meta{false, false, true}, shift{false, false, false, true};
   struct Case {
     const char* key;
     KeyModifiers mods;
@@ -39,6 +41,8 @@ TEST(WebKeys, EventKeysBecomeTheTerminalsPcKeys) {
       {"c", ctrl, 0},                                {"r", meta, 0},
       {"ArrowLeft", alt, 0},                         {"F1", ctrl, 0},
       {"Enter", altGr, 0},                           {" ", alt, 0},
+      // Shift+Tab leaves the screen for the page's controls; Shift types capitals.
+      {"Tab", shift, 0},                             {"Ж", shift, 0x86},
       // Keys the game has no use for, and characters the code page lacks.
       {"F5", none, 0},                               {"Shift", none, 0},
       {"Dead", none, 0},                             {"Unidentified", none, 0},
@@ -77,4 +81,29 @@ TEST(WebGameDir, SeedsMissingAndEmptyDataFilesAndKeepsThePlayers) {
   EXPECT_FALSE(SeedGameDir(fresh, broken, error));
   EXPECT_NE(error.find("STOCKS"), std::string::npos) << error;
   EXPECT_FALSE(FileExists(fresh + "/STOCKS"));
+
+  // An empty data file is copied as one.
+  WriteFile(broken + "/STOCKS", "");
+  EXPECT_TRUE(SeedGameDir(fresh, broken, error)) << error;
+  EXPECT_TRUE(FileExists(fresh + "/STOCKS"));
+}
+
+TEST(WebGameDir, KeepsWhatTheGameWroteAndNotTheDataFilesThePageBrings) {
+  if (!HaveGameData()) GTEST_SKIP() << "game data not built";
+  const std::string data = ZV_DATA_DIR;
+  const std::string dir = MakeScratchDir("web_keep");
+  std::string error;
+  ASSERT_TRUE(SeedGameDir(dir, data, error)) << error;
+  auto kept = [&] {
+    std::vector<std::string> names = FilesToKeep(dir, data);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(kept(), std::vector<std::string>{});
+  WriteFile(dir + "/PLAYER.DAT", "catalogue");
+  WriteFile(dir + "/ZLAT3.NEW", "half a course");
+  std::string session = ReadFile(dir + "/SESSION.VAR");
+  session[0] ^= 1;
+  WriteFile(dir + "/SESSION.VAR", session);
+  EXPECT_EQ(kept(), (std::vector<std::string>{"PLAYER.DAT", "SESSION.VAR", "ZLAT3.NEW"}));
 }

@@ -3,14 +3,20 @@
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/cp866.h"
+#include "core/data_files.h"
+#include "core/game.h"
 #include "frontends/web/game_files.h"
 #include "frontends/web/web_keys.h"
+#include "players/hangup_save.h"
+#include "players/title_screen.h"
 #include "textui/pc.h"
 
 namespace {
@@ -24,33 +30,58 @@ constexpr int kTimedWaitMs = 50;
 int waiting = kBusy;
 uint8_t cgaImage[kCgaImageBytes];  // the picture last written to the CGA memory
 char keyName[32];                  // the page writes a key's name here (UTF-8)
-std::string playerFiles;           // their names, one a line
+std::string listText;              // the last list handed to the page, one name a line
+std::vector<uint8_t> hangupImage;  // what goes to the storage with the files
 
 // The page's side (page.js installs Module.zv before the program starts).
 EM_JS(void, PageShow, (), { Module.zv.show(); });
 EM_JS(void, PageBell, (), { Module.zv.bell(); });
-EM_JS(void, PagePersist, (), { Module.zv.persist(); });
 EM_JS(void, PageEnded, (int code), { Module.zv.ended(code); });
 // Resolve when a key has been delivered, or after ms milliseconds (ms < 0: no limit).
 EM_ASYNC_JS(void, PageKeyOrTime, (int ms), { await Module.zv.keyOrTime(ms); });
 EM_ASYNC_JS(void, PageSleepForever, (), { await new Promise(() => {}); });
-// Mounts the browser's storage (IndexedDB) at dir and reads the files kept there.
-EM_ASYNC_JS(void, PageLoadGameDir, (const char* dir), {
-  const path = UTF8ToString(dir);
-  FS.mkdir(path);
-  FS.mount(IDBFS, {}, path);
-  await Module.zv.loadGameDir(path);
+// Waits for this tab's turn to play, then puts the files the browser keeps into dir.
+EM_ASYNC_JS(void, PageLoadGameDir, (const char* dir), { await Module.zv.loadGameDir(UTF8ToString(dir)); });
+// The hang-up image the storage kept: its size, copied to buffer when it fits.
+EM_JS(int, PageKeptImage, (uint8_t* buffer, int size), { return Module.zv.keptImage(buffer, size); });
+// Hands the files to keep and the hang-up image to the storage. The page copies them
+// at once and writes them in one transaction, so that the storage holds every file
+// and the image as they were at one moment or as they were before.
+EM_JS(void, PageWriteBack, (const uint8_t* image, int size), { Module.zv.writeBack(image, size); });
+// The same, waiting for the storage: 1 when it took them.
+EM_ASYNC_JS(int, PageWriteThrough, (const uint8_t* image, int size), {
+  return (await Module.zv.writeBack(image, size)) ? 1 : 0;
 });
+
+void TakeHangupImage() { hangupImage = HangupImage(); }
 
 // The files the game wrote are written back before it waits: every write is followed
 // by a wait within moments (the next key, a timed wait, the end), so closing the tab
-// loses nothing, and one write-back covers a whole save.
+// loses at most what the player was doing. With them goes what a hang-up would save,
+// which the next start saves: a closed page cannot save anything as it goes.
 void Wait(bool timed) {
-  PagePersist();
+  TakeHangupImage();
+  PageWriteBack(hangupImage.data(), static_cast<int>(hangupImage.size()));
   PageShow();
   waiting = timed ? kTimedWait : kKeyWait;
   PageKeyOrTime(timed ? kTimedWaitMs : -1);
   waiting = kBusy;
+}
+
+// A write reaches the browser's storage before the game goes on, as a write reaches
+// the disk: a storage that is full or gone fails the write, and the game says so as
+// it does for a full disk. The bytes the memory took count as not written then.
+int WriteThrough(int handle, const uint8_t* bytes, int count) {
+  int done = 0;
+  while (done < count) {
+    ssize_t n = ::write(handle, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<int>(n);
+  }
+  if (done == 0) return 0;
+  TakeHangupImage();
+  return PageWriteThrough(hangupImage.data(), static_cast<int>(hangupImage.size())) ? done : 0;
 }
 
 int Seconds() {
@@ -61,6 +92,17 @@ int Seconds() {
 }
 
 void ShowCga(const uint8_t* image) { std::memcpy(cgaImage, image, sizeof cgaImage); }
+
+Backend PageBackend() {
+  Backend b;
+  b.wait = Wait;
+  b.seconds = Seconds;
+  b.bell = PageBell;
+  b.showCga = ShowCga;
+  b.exit = WebExit;
+  b.fileWrite = WriteThrough;
+  return b;
+}
 
 }  // namespace
 
@@ -78,17 +120,21 @@ bool WebEnterGameDir(std::string& error) {
 
 void WebInstall() {
   std::memset(cgaImage, 0, sizeof cgaImage);
-  Backend b;
-  b.wait = Wait;
-  b.seconds = Seconds;
-  b.bell = PageBell;
-  b.showCga = ShowCga;
-  b.exit = WebExit;
-  PcInstall(b);
+  SetTitlePlatformLine("Версия для браузеров"_cp);
+  PcInstall(PageBackend());
+  // A course the page was closed in is saved now, as a hang-up saves it; the screen
+  // that drew on goes.
+  std::vector<uint8_t> kept(kHangupImageBytes);
+  const int size = PageKeptImage(kept.data(), static_cast<int>(kept.size()));
+  if (size > 0) {
+    SaveCourseFromHangupImage(kept.data(), static_cast<std::size_t>(size));
+    PcInstall(PageBackend());
+  }
 }
 
 void WebExit(int code) {
-  PagePersist();
+  TakeHangupImage();
+  PageWriteBack(hangupImage.data(), static_cast<int>(hangupImage.size()));
   PageShow();
   PageEnded(code);
   for (;;) PageSleepForever();
@@ -106,16 +152,32 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* zv_cga() { return cgaImage; }
 EMSCRIPTEN_KEEPALIVE int zv_waiting() { return waiting; }
 EMSCRIPTEN_KEEPALIVE uint32_t zv_glyph(int b) { return cp866::kGlyph[b & 0xFF]; }
 EMSCRIPTEN_KEEPALIVE char* zv_key_name() { return keyName; }
+// A course is in progress (the page takes no archive then).
+EMSCRIPTEN_KEEPALIVE int zv_in_course() { return game.courseFilesOpen ? 1 : 0; }
+// The player's files, a line each: the name, a blank and the largest size.
 EMSCRIPTEN_KEEPALIVE const char* zv_player_files() {
-  playerFiles.clear();
-  for (const std::string& n : PlayerFileNames()) playerFiles += n + "\n";
-  return playerFiles.c_str();
+  listText.clear();
+  for (const PlayerFile& f : PlayerFiles()) listText += f.name + " " + std::to_string(f.maxBytes) + "\n";
+  return listText.c_str();
+}
+// The data files, a name a line (an archive of a whole game directory holds them).
+EMSCRIPTEN_KEEPALIVE const char* zv_data_files() {
+  listText.clear();
+  for (const char* n : kDataFiles) listText += std::string(n) + "\n";
+  return listText.c_str();
+}
+// The files of the game directory for the browser's storage, a name a line.
+EMSCRIPTEN_KEEPALIVE const char* zv_files_to_keep() {
+  listText.clear();
+  for (const std::string& n : FilesToKeep(kWebGameDir, kWebDataDir)) listText += n + "\n";
+  return listText.c_str();
 }
 // The key named in zv_key_name() was pressed with the modifiers (bit 0 Ctrl, 1 Alt,
-// 2 Meta); 1 when it went to the keyboard buffer, 0 when the browser keeps it.
+// 2 Meta, 3 Shift); 1 when it went to the keyboard buffer, 0 when the browser keeps it.
 EMSCRIPTEN_KEEPALIVE int zv_key(int modifiers) {
   keyName[sizeof keyName - 1] = 0;
-  uint16_t key = WebKey(keyName, KeyModifiers{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
+  const KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
+  uint16_t key = WebKey(keyName, mods);
   if (key == 0) return 0;
   PcPushKey(key);
   return 1;

@@ -1,6 +1,7 @@
-// The page's game directory, which the browser keeps: the data files served with the
-// page are put there by the rule of the terminal's per-user directory, and the
-// player's own files are what the page exports and imports.
+// The page's game directory, which lives in the browser's memory while the page plays
+// and in its storage between visits. The data files come with the page each time, so
+// that an update brings its own; the storage keeps only what the game wrote: the
+// player's files, and SESSION.VAR where the parameter editor changed it.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,7 +13,16 @@
 // reason, when a file cannot be copied.
 bool SeedGameDir(const std::string& dir, const std::string& source, std::string& error);
 
-// The files that are the player's and move with him between the page and the
-// terminal program: the catalogue, the seed file, the saved courses and the
-// parameters the editor writes.
-std::vector<std::string> PlayerFileNames();
+// The files of dir for the browser's storage: every regular file but the data files,
+// which the page brings; of those only SESSION.VAR, which the parameter editor
+// writes, and only when it differs from the copy in source.
+std::vector<std::string> FilesToKeep(const std::string& dir, const std::string& source);
+
+// A file that is the player's and moves with him between the page and the terminal
+// program: the catalogue, the seed file, the saved courses and the parameters the
+// editor writes; with the largest size the game gives it.
+struct PlayerFile {
+  std::string name;
+  long maxBytes;
+};
+std::vector<PlayerFile> PlayerFiles();

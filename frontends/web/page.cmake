@@ -1,9 +1,12 @@
 # The page, built with Emscripten (emcmake; see tools/web): the game's layers and the
 # web front end as zlatovrat.js and zlatovrat.wasm, the compiled data files packed
-# beside them as zlatovrat.data, and the page's own files. Everything lands in the
-# build directory, which any static web server can serve.
+# beside them as zlatovrat.data, and the page's own files. What is served lands in
+# ZV_WEB_SITE, a folder of its own that any static web server can serve.
 if(NOT ZV_WEB_DATA OR NOT EXISTS ${ZV_WEB_DATA}/SETUP.DAT)
   message(FATAL_ERROR "the page needs the compiled data files: -DZV_WEB_DATA=<native build>/data")
+endif()
+if(NOT ZV_WEB_SITE)
+  message(FATAL_ERROR "the page needs the folder to serve it from: -DZV_WEB_SITE=<dir>")
 endif()
 find_file(ZV_WEB_FONT DejaVuSansMono.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH
           NO_CMAKE_FIND_ROOT_PATH)
@@ -29,10 +32,13 @@ file(GLOB ZV_WEB_DATA_FILES ${ZV_WEB_DATA}/*)
 set_property(TARGET zlatovrat APPEND PROPERTY LINK_DEPENDS ${ZV_WEB_DATA_FILES})
 
 set(page ${CMAKE_SOURCE_DIR}/frontends/web/page)
+set(ZV_PAGE_SCRIPTS ${page}/archive.js ${page}/lock.js ${page}/storage.js ${page}/screen.js ${page}/page.js)
+set(served ${ZV_PAGE_SCRIPTS} ${page}/icon.svg ${ZV_WEB_FONT} ${CMAKE_BINARY_DIR}/zlatovrat.js
+    ${CMAKE_BINARY_DIR}/zlatovrat.wasm ${CMAKE_BINARY_DIR}/zlatovrat.data)
 add_custom_target(page ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page}/index.html ${page}/page.js ${ZV_WEB_FONT}
-          ${CMAKE_BINARY_DIR}/
-  DEPENDS ${page}/index.html ${page}/page.js
-  COMMENT "Copying the page's files"
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZV_WEB_SITE} -DTEMPLATE=${page}/index.html "-DFILES=${served}"
+          -P ${CMAKE_SOURCE_DIR}/frontends/web/site.cmake
+  DEPENDS ${page}/index.html ${served} ${CMAKE_SOURCE_DIR}/frontends/web/site.cmake
+  COMMENT "Assembling the served page in ${ZV_WEB_SITE}"
   VERBATIM)
 add_dependencies(page zlatovrat)

@@ -30,6 +30,7 @@ uint16_t WebKey(std::string_view key, KeyModifiers mods) {
     if (key != n.name) continue;
     // Alt or AltGr with a named key is the browser's (Alt+Left goes back a page).
     if (mods.alt || mods.ctrl) return 0;
+    if (mods.shift && n.key == kKeyTab) return 0;
     return n.key;
   }
   // One character: its code page 866 byte, when it has one. Names of other keys

@@ -316,13 +316,24 @@ def check_export(archive, directory):
     print("export: %s, the bytes of the replay's" % ", ".join(sorted(got)))
 
 
-def import_files(browser, path):
-    """Gives the archive to the page's import control; the page then starts anew."""
+def offer_archive(browser, path):
+    """Gives the archive to the page's import control."""
     root = browser.command("DOM.getDocument")["root"]["nodeId"]
     node = browser.command("DOM.querySelector", {"nodeId": root, "selector": "#import-file"})["nodeId"]
     browser.drain_events()
     browser.command("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+
+
+def import_files(browser, path):
+    """Gives the archive to the page's import control and says yes to the list of what
+    it replaces; the page then starts anew. Returns that list."""
+    offer_archive(browser, path)
+    changes = browser.wait_for("document.getElementById('ask').open && "
+                               "[...document.querySelectorAll('#ask-list li')].map(li => li.textContent)",
+                               what="the question before the import")
+    browser.evaluate("document.getElementById('ask-yes').click()")
     browser.wait_event("Page.loadEventFired")
+    return changes
 
 
 # ---- The course -------------------------------------------------------------------
@@ -421,9 +432,17 @@ def play(args, scratch):
         server.close()
 
 
+def served_page(page):
+    """True when the page is built in the folder; says what to do when it is not."""
+    if os.path.exists(os.path.join(page, "index.html")):
+        return True
+    print("the page is not built in %s: bash tools/web --build" % page)
+    return False
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True, help="the built page (build-web)")
+    parser.add_argument("--page", required=True, help="the served folder of the page")
     parser.add_argument("--replay", required=True, help="zlatovrat-replay")
     parser.add_argument("--data", required=True, help="the compiled data files")
     parser.add_argument("--screenshots", help="a directory to keep the screenshots in")
@@ -431,10 +450,7 @@ def main():
     global SCREENSHOTS
     SCREENSHOTS = args.screenshots
     args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    missing = [f for f in ("index.html", "page.js", "zlatovrat.js", "zlatovrat.wasm", "zlatovrat.data")
-               if not os.path.exists(os.path.join(args.page, f))]
-    if missing:
-        print("the page is not built in %s (%s missing): bash tools/web --build" % (args.page, ", ".join(missing)))
+    if not served_page(args.page):
         return 1
     scratch = tempfile.mkdtemp(prefix="zv-web-test-")
     started = time.monotonic()

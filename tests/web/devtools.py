@@ -54,7 +54,7 @@ class Browser:
     """One headless Chromium with a fresh profile (or the one given), attached to its
     first page. Commands wait for their answer; events are kept for wait_event."""
 
-    def __init__(self, profile=None, width=1280, height=800):
+    def __init__(self, profile=None, width=1280, height=800, args=None):
         chromium = find_chromium()
         if not chromium:
             raise DevToolsError("chromium is not installed")
@@ -62,10 +62,11 @@ class Browser:
         self.profile = profile or tempfile.mkdtemp(prefix="zv-chromium-")
         to_browser = os.pipe()
         from_browser = os.pipe()
+        extra = list(args or [])
         args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--disable-extensions", "--mute-audio", "--remote-debugging-pipe",
-                "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height),
+                "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height)] + extra + [
                 "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with it

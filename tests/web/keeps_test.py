@@ -1,0 +1,199 @@
+"""The page keeps what the player has, in headless Chromium against the replay runner:
+
+- a course survives the page going away: reloaded after a purchase, and the browser
+  killed in a restored course and started again on its profile, the page finds the
+  course saved as a hang-up saves it in the terminal, and restores it; every screen as
+  the replay runner's for the same keys with "Выход" and saving where the page went;
+- storage faults are the game's file errors: with a quota that takes the catalogue but
+  not a course, the page says so, saving shows the game's own window and the game goes
+  on; with a quota that takes nothing, the page says so and the game reaches its menu;
+- Shift+Tab leaves the screen for the page's controls.
+
+    keeps_test.py --page SITE --replay ZLATOVRAT-REPLAY --data DATA-DIR
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+from browser_test import STATE, Failure, Session, open_page, served_page  # noqa: E402
+
+# From the week menu: "Выход", yes, save, and the key that ends the history screen;
+# what the replay runner types where the page went away.
+LEAVE_WITH_SAVING = "{Esc}yyx"
+
+
+def new_course(s):
+    """From the main menu to the week menu after a purchase, for a new player."""
+    s.step("name entry", "{Enter}")
+    s.step("name typed", "Жора")
+    s.step("catalogue", "{Enter}")
+    s.step("starting status", "{Home}{Enter}")
+    s.step("journal of week 14", "{Enter}")
+    s.step("week menu", "{Esc}x")
+    s.step("prices to buy", "{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}")
+    s.step("quantity", "{Down}{Enter}")
+    s.step("purchase report", "100{Enter}")
+    s.step("after buying", "{Enter}")
+
+
+def restore(s, what):
+    """From the main menu into the restored course's week menu."""
+    s.step("main menu, " + what)
+    if "Вызов сохраненной игры" not in "".join(s.steps[-1][2]["text"]):
+        raise Failure("%s: no main menu" % what)
+    s.step("restore chooser, " + what, "{Down}{Enter}")
+    s.step("restored course, " + what, "{Enter}x", cut=True)
+
+
+def course_survives(args, scratch, server):
+    game = os.path.join(scratch, "game")
+    os.mkdir(game)
+    for name in os.listdir(args.data):
+        shutil.copy(os.path.join(args.data, name), game)
+    profile = tempfile.mkdtemp(prefix="zv-profile-", dir=scratch)
+    browser = devtools.Browser(profile=profile)
+    try:
+        open_page(browser, server.url)
+        s = Session(browser, "a purchase, then a reload")
+        s.start()
+        s.step("main menu")
+        new_course(s)
+        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+        s.script += LEAVE_WITH_SAVING
+        s.compare(args.replay, game)
+
+        # The reload: the course is found saved, and restored as the replay's.
+        browser.navigate(server.url, reload=True)
+        s = Session(browser, "reloaded")
+        s.start()
+        restore(s, "after the reload")
+        s.step("a quick week change", "{Down}{Enter}")
+        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+        if not browser.evaluate(STATE)["inCourse"]:
+            raise Failure("reloaded: the restored course is not in progress")
+        s.script += LEAVE_WITH_SAVING
+        s.compare(args.replay, game)
+
+        # The browser killed in the restored course: the course that the restore gave
+        # up is saved again.
+        browser.proc.kill()
+        browser.close()
+        browser = devtools.Browser(profile=profile)
+        open_page(browser, server.url)
+        s = Session(browser, "the browser killed and started again")
+        s.start()
+        restore(s, "after the kill")
+        s.compare(args.replay, game)
+        print("a reload and a killed browser lost nothing of the course")
+    finally:
+        browser.close()
+
+
+def storage_faults(args, scratch, server):
+    origin = server.url.rstrip("/")
+    # A quota that takes the catalogue but not a course (the first write the browser
+    # checks it against is the first of the session: it is set before that).
+    browser = devtools.Browser()
+    try:
+        open_page(browser, server.url)
+        browser.wait_for("(s => s.waiting === 'timed' && s.videoMode === 4)(%s)" % STATE, what="the opening picture")
+        browser.command("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 6000})
+        s = Session(browser, "a quota too small for a save")
+        s.start()
+        s.step("main menu")
+        new_course(s)
+        s.step("asked to leave", "{Esc}y")
+        s.step("asked to save", "y")
+        text = "\n".join(s.steps[-1][2]["text"])
+        if "Увы! Нет места на диске" not in text:
+            raise Failure("a full storage: no message window\n" + text)
+        if "не принял" not in browser.evaluate("document.getElementById('warning').textContent"):
+            raise Failure("a full storage: the page says nothing")
+        s.step("the week menu again", "x")
+        if "Выход из текущего курса игры" not in "\n".join(s.steps[-1][2]["text"]):
+            raise Failure("after the message, no week menu:\n" + "\n".join(s.steps[-1][2]["text"]))
+        if not browser.evaluate("window.zlatovrat.state().inCourse"):
+            raise Failure("a full storage ended the course")
+        print("a save that the storage refused showed the game's window; the course went on")
+    finally:
+        browser.close()
+
+    # A quota that takes nothing from the first start on: the page says so, and the
+    # game plays on in memory.
+    browser = devtools.Browser()
+    try:
+        open_page(browser, server.url)
+        browser.wait_for("(s => s.waiting === 'timed' && s.videoMode === 4)(%s)" % STATE, what="the opening picture")
+        browser.command("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 1})
+        s = Session(browser, "no room at all")
+        s.start()
+        s.step("main menu")
+        if "Вызов сохраненной игры" not in "".join(s.steps[-1][2]["text"]):
+            raise Failure("no room: the game did not reach its menu\n" + "\n".join(s.steps[-1][2]["text"]))
+        warning = browser.evaluate("(w => w.hidden ? '' : w.textContent)(document.getElementById('warning'))")
+        if "не принял" not in warning:
+            raise Failure("no room: the page says nothing (%r)" % warning)
+        s.step("name entry", "{Enter}")
+        print("with no room the page said so and the game reached its menu")
+    finally:
+        browser.close()
+
+
+def shift_tab_leaves(server):
+    browser = devtools.Browser()
+    try:
+        open_page(browser, server.url)
+        browser.wait_for("(s => s.waiting === 'timed' || s.waiting === 'key')(%s)" % STATE, what="the game")
+        browser.evaluate("document.getElementById('screen').focus()")
+        browser.command("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Tab", "code": "Tab",
+                                                   "windowsVirtualKeyCode": 9, "modifiers": 8})
+        browser.command("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Tab", "code": "Tab",
+                                                   "windowsVirtualKeyCode": 9, "modifiers": 8})
+        focused = browser.wait_for("document.activeElement && document.activeElement.id !== 'screen' && "
+                                   "document.activeElement.tagName", what="the focus to leave the screen")
+        if focused != "BUTTON":
+            raise Failure("Shift+Tab took the focus to %s" % focused)
+        if browser.evaluate(STATE)["keysWaiting"]:
+            raise Failure("Shift+Tab went to the game")
+        hint = browser.evaluate("document.getElementById('status').textContent")
+        if "Shift+Tab" not in hint:
+            raise Failure("the page does not say how to leave the screen (%r)" % hint)
+        print("Shift+Tab left the screen for the page's buttons")
+    finally:
+        browser.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True, help="the served folder of the page")
+    parser.add_argument("--replay", required=True, help="zlatovrat-replay")
+    parser.add_argument("--data", required=True, help="the compiled data files")
+    args = parser.parse_args()
+    args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
+    if not served_page(args.page):
+        return 1
+    scratch = tempfile.mkdtemp(prefix="zv-web-keeps-")
+    server = devtools.PageServer(args.page)
+    started = time.monotonic()
+    try:
+        course_survives(args, scratch, server)
+        storage_faults(args, scratch, server)
+        shift_tab_leaves(server)
+    except (Failure, devtools.DevToolsError) as e:
+        print("FAILED: %s" % e)
+        return 1
+    finally:
+        server.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("the page kept what the player has in %.1f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
