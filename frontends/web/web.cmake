@@ -40,6 +40,11 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
   set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium Web.PageKeepsTheCourseAndReportsStorageFaults
                        Web.NoArchiveChangesAFileWithoutThePlayersYes PROPERTIES TIMEOUT 300)
 endif()
+if(ZV_EMCMAKE AND NOT ZV_SANITIZE)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  add_test(NAME Web.ServedFolderHoldsOnlyThePageNamedByContents
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/site_test.py --page ${ZV_WEB_DIR})
+endif()
 # The page's archive reader, on its own under Node (which Emscripten brings).
 find_program(ZV_NODE NAMES node nodejs)
 if(ZV_NODE AND NOT ZV_SANITIZE)

@@ -154,6 +154,9 @@ class Session:
         # The title's wait is short: should it have ended by itself, the script says so.
         state = self.browser.wait_for("(s => s.videoMode !== 4 && (s.waiting === 'timed' || s.waiting === 'key')"
                                       " && s)(%s)" % STATE, what="the title")
+        title = self.browser.evaluate("window.zlatovrat.grid()")["text"]
+        if state["waiting"] == "timed" and "ЗЛАТОВРАТ" in title[6] and "Версия для браузеров" not in title[16]:
+            raise Failure("%s: the title's platform line is %r" % (self.name, title[16].strip(" ║│")))
         if state["waiting"] == "timed":
             self.type("{Enter}")
 

@@ -7,6 +7,9 @@
 - storage faults are the game's file errors: with a quota that takes the catalogue but
   not a course, the page says so, saving shows the game's own window and the game goes
   on; with a quota that takes nothing, the page says so and the game reaches its menu;
+- one tab plays, also where the browser lacks Web Locks (a plain-HTTP host name): a
+  second tab waits while the first plays, reloads and adds a player, then takes over
+  once the first is closed; the files are those of one program playing both parts;
 - Shift+Tab leaves the screen for the page's controls.
 
     keeps_test.py --page SITE --replay ZLATOVRAT-REPLAY --data DATA-DIR
@@ -21,7 +24,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import STATE, Failure, Session, open_page, served_page  # noqa: E402
+from browser_test import (STATE, Failure, Session, check_export, export_files, open_page,  # noqa: E402
+                          served_page)
 
 # From the week menu: "Выход", yes, save, and the key that ends the history screen;
 # what the replay runner types where the page went away.
@@ -145,6 +149,63 @@ def storage_faults(args, scratch, server):
         browser.close()
 
 
+def one_tab_plays(args, scratch, server):
+    game = os.path.join(scratch, "tabs")
+    os.mkdir(game)
+    for name in os.listdir(args.data):
+        shutil.copy(os.path.join(args.data, name), game)
+    port = server.url.rstrip("/").rsplit(":", 1)[1]
+    url = "http://zv.test:%s/" % port
+    browser = devtools.Browser(args=["--host-resolver-rules=MAP zv.test 127.0.0.1"])
+    playing = "(s => ['key', 'timed', 'busy'].includes(s.waiting))(%s)" % STATE
+
+    def never_both(where):
+        if browser.evaluate(playing) and browser.evaluate(playing, session=second):
+            raise Failure("two tabs play at once (%s)" % where)
+
+    try:
+        open_page(browser, url)
+        first = Session(browser, "the first tab")
+        first.start()
+        if browser.evaluate(STATE)["lock"] != "lease":
+            raise Failure("zv.test: the page has Web Locks; the test does not try the lease")
+        first.step("main menu")
+        tab, second = browser.open_tab(url)
+        browser.wait_for("window.zlatovrat && window.zlatovrat.state().waiting === 'locked-out'", session=second,
+                         what="the second tab to wait")
+        first.step("name entry", "{Enter}")
+        first.step("catalogue", "Анна{Enter}")
+        never_both("a player added in the first tab")
+        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+        first.compare(args.replay, game)
+
+        # The reload keeps the game in the first tab.
+        browser.navigate(url, reload=True)
+        again = Session(browser, "the first tab reloaded")
+        again.start()
+        again.step("main menu")
+        never_both("the first tab reloaded")
+        if browser.evaluate(STATE, session=second)["waiting"] != "locked-out":
+            raise Failure("the reload handed the game to the second tab")
+        again.compare(args.replay, game)
+
+        # Closed, it hands the game to the second tab, which sees the first one's player.
+        browser.close_tab(browser.target)
+        browser.target, browser.session = tab, second
+        browser.wait_for("window.zlatovrat.state().waiting === 'timed'", what="the second tab to start", timeout=30)
+        taken = Session(browser, "the second tab")
+        taken.start()
+        taken.step("main menu")
+        taken.step("name entry", "{Enter}")
+        taken.step("catalogue", "Борис{Enter}")
+        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+        taken.compare(args.replay, game)
+        check_export(export_files(browser, scratch)[1], game)
+        print("one tab played at a time on a host without Web Locks; a reload kept the game in its tab")
+    finally:
+        browser.close()
+
+
 def shift_tab_leaves(server):
     browser = devtools.Browser()
     try:
@@ -184,6 +245,7 @@ def main():
     try:
         course_survives(args, scratch, server)
         storage_faults(args, scratch, server)
+        one_tab_plays(args, scratch, server)
         shift_tab_leaves(server)
     except (Failure, devtools.DevToolsError) as e:
         print("FAILED: %s" % e)
