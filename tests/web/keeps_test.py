@@ -10,15 +10,19 @@
 - one tab plays, also where the browser lacks Web Locks (a plain-HTTP host name): a
   second tab waits while the first plays, reloads and adds a player, then takes over
   once the first is closed; the files are those of one program playing both parts;
+- the files an earlier version of the page kept are taken over by this one;
 - Shift+Tab leaves the screen for the page's controls.
 
     keeps_test.py --page SITE --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
 
 import argparse
+import io
+import json
 import os
 import shutil
 import sys
+import tarfile
 import tempfile
 import time
 
@@ -206,6 +210,59 @@ def one_tab_plays(args, scratch, server):
         browser.close()
 
 
+OLD_STORAGE = """new Promise((resolve, reject) => {
+  const open = indexedDB.open('/zlatovrat', 21);
+  open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA');
+  open.onsuccess = () => {
+    const tx = open.result.transaction('FILE_DATA', 'readwrite');
+    for (const [name, bytes] of Object.entries(%s))
+      tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes)},
+                                      '/zlatovrat/' + name);
+    tx.oncomplete = () => { open.result.close(); resolve(true); };
+    tx.onerror = () => reject(tx.error);
+  };
+  open.onerror = () => reject(open.error);
+})"""
+
+
+def earlier_version_files(scratch, server):
+    """The files an earlier version of the page kept (the whole directory in Emscripten's
+    IDBFS) are the player's after the update."""
+    browser = devtools.Browser()
+    try:
+        open_page(browser, server.url)
+        s = Session(browser, "an earlier version's player")
+        s.start()
+        s.step("main menu")
+        s.step("name entry", "{Enter}")
+        s.step("catalogue", "Анна{Enter}")
+        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+        _, archive = export_files(browser, scratch)
+    finally:
+        browser.close()
+    with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+        files = {m.name: list(tar.extractfile(m).read()) for m in tar.getmembers()}
+    browser = devtools.Browser()
+    try:
+        browser.navigate(server.url + "no-such-file")  # the page's origin, without the page
+        browser.evaluate(OLD_STORAGE % json.dumps(files))
+        open_page(browser, server.url)
+        s = Session(browser, "after the update")
+        s.start()
+        s.step("main menu")
+        if "Анна" not in "".join(s.steps[-1][2]["text"]):
+            raise Failure("after the update the catalogue lacks the earlier version's player:\n"
+                          + "\n".join(s.steps[-1][2]["text"]))
+        _, archive = export_files(browser, scratch)
+        with tarfile.open(fileobj=io.BytesIO(archive)) as tar:
+            now = {m.name: list(tar.extractfile(m).read()) for m in tar.getmembers()}
+        if now.get("PLAYER.DAT") != files["PLAYER.DAT"]:
+            raise Failure("after the update PLAYER.DAT is not the earlier version's")
+        print("the files an earlier version of the page kept are the player's after the update")
+    finally:
+        browser.close()
+
+
 def shift_tab_leaves(server):
     browser = devtools.Browser()
     try:
@@ -246,6 +303,7 @@ def main():
         course_survives(args, scratch, server)
         storage_faults(args, scratch, server)
         one_tab_plays(args, scratch, server)
+        earlier_version_files(scratch, server)
         shift_tab_leaves(server)
     except (Failure, devtools.DevToolsError) as e:
         print("FAILED: %s" % e)
