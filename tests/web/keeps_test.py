@@ -85,6 +85,12 @@ def course_survives(args, scratch, server):
         browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
         if not browser.evaluate(STATE)["inCourse"]:
             raise Failure("reloaded: the restored course is not in progress")
+        # The first saved course asked the browser to keep the files; where it may still
+        # drop them, the page says so.
+        if not browser.evaluate("navigator.storage.persisted()"):
+            note = browser.evaluate("document.getElementById('status').textContent")
+            if "может удалить" not in note:
+                raise Failure("the browser may drop the files and the page does not say so (%r)" % note)
         s.script += LEAVE_WITH_SAVING
         s.compare(args.replay, game)
 
