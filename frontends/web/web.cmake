@@ -37,6 +37,9 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/keeps_test.py ${page_args})
   add_test(NAME Web.NoArchiveChangesAFileWithoutThePlayersYes
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/import_test.py ${page_args})
+  add_test(NAME Web.OneTabPlaysWithWebLocksOrALease
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/tabs_test.py)
+  set_tests_properties(Web.OneTabPlaysWithWebLocksOrALease PROPERTIES TIMEOUT 300)
   set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium Web.PageKeepsTheCourseAndReportsStorageFaults
                        Web.NoArchiveChangesAFileWithoutThePlayersYes PROPERTIES TIMEOUT 300)
 endif()

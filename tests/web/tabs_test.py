@@ -27,7 +27,8 @@ PAGE = r"""<!doctype html>
 <script src="lock.js"></script>
 <script>
 'use strict';
-const name = new URLSearchParams(location.search).get('name');
+const query = new URLSearchParams(location.search);
+const name = query.get('name');
 const state = window.tabState = { held: false, waiting: false, lost: false, wrote: 0 };
 
 function counter() {
@@ -59,7 +60,8 @@ window.writers = () => counter().then((db) => new Promise((ok) => {
   db.transaction('c').objectStore('c').get('log').onsuccess = (e) => ok((e.target.result || { writers: [] }).writers);
 }));
 
-ZV.lock.take({
+// As the game's page, which asks only once its program has loaded (start= ms later).
+setTimeout(() => ZV.lock.take({
   waiting() { state.waiting = true; },
   lost() { state.lost = true; state.held = false; },
 }).then(async () => {
@@ -71,7 +73,7 @@ ZV.lock.take({
     state.wrote += 1;
     await new Promise((r) => setTimeout(r, 50));
   }
-});
+}), Number(query.get('start')) || 0);
 </script>
 """
 
@@ -106,9 +108,9 @@ class Tabs:
         self.browser, self.base, self.kind = browser, base, kind
         self.tabs = {}
 
-    def open(self, *names):
+    def open(self, *names, start=0):
         for name in names:
-            self.tabs[name] = self.browser.open_tab(self.base + "tab.html?name=" + name)
+            self.tabs[name] = self.browser.open_tab(self.base + "tab.html?name=%s&start=%d" % (name, start))
 
     def open_from(self, opener, name):
         """A tab that the opener's page opens: it starts with a copy of its sessionStorage,
@@ -205,7 +207,8 @@ def case_handover(t):
 
 
 def case_reload(t):
-    t.open("A")
+    # A's page takes its time to start, as the game's does: the game is free meanwhile.
+    t.open("A", start=1500)
     t.wait("A to play", holds("A", wrote=3))
     t.open("B")
     t.wait("B to wait", both(waits("B"), holds("A")))
@@ -221,9 +224,9 @@ def case_reload(t):
 
 def case_never_both(t):
     t.open("A", "B")  # at once: both try to take the game at the same moment
-    t.wait("one of the tabs to play", lambda s: holds("A", 3)(s) or holds("B", 3)(s))
-    t.watch(5, "one tab plays, the other waits",
-            lambda s: both(holds("A"), waits("B"))(s) or both(holds("B"), waits("A"))(s))
+    one_plays = lambda s: both(holds("A", 3), waits("B"))(s) or both(holds("B", 3), waits("A"))(s)  # noqa: E731
+    t.wait("one tab to play, the other to wait", one_plays)
+    t.watch(5, "one tab plays, the other waits", one_plays)
     player = "A" if t.states()["A"]["held"] else "B"
     if t.writers(player) != [player]:
         raise Failure("the writers were %s, not %s alone" % (t.writers(player), player))

@@ -22,7 +22,7 @@
   const LOCK = 'zlatovrat-game-dir';       // the Web Lock
   const NAME = 'zlatovrat-lock';           // the lease's database and the channel
   const TAB_KEY = 'zlatovrat-tab';         // sessionStorage: this tab's identity
-  const LAST_KEY = 'zlatovrat-lock-last';  // localStorage: {tab, at} of the holder whose page went
+  const LAST_KEY = 'zlatovrat-lock-last';  // localStorage: {tab} of the holder, {tab, at} once its page went
   const LEASE = 6000;      // a lease not renewed for this long is free
   const RENEW = 2000;      // how often the holder renews it
   const RETRY = 1000;      // how often a waiting tab tries again
@@ -52,15 +52,19 @@
   const lastHolder = () => safely(() => JSON.parse(localStorage.getItem(LAST_KEY)), null) || {};
 
   // What is left of the grace of the last holder's page that went: another tab's
-  // (own false) or this tab's (own true); 0 when none.
-  function graceLeft(own) {
+  // (own false) or this tab's (own true); 0 when none. It runs from when that page went,
+  // or else from since (when this tab found the game free), if given.
+  function graceLeft(own, since) {
     const last = lastHolder();
-    if (!last.tab || (last.tab === tab) !== own) return 0;
-    const left = last.at + GRACE - Date.now();
+    const from = last.at || since;
+    if (!last.tab || (last.tab === tab) !== own || !from) return 0;
+    const left = from + GRACE - Date.now();
     return left > 0 && left <= GRACE ? left : 0;  // a clock set back does not make it endless
   }
 
   // ---- Web Locks --------------------------------------------------------------------
+
+  let freeSince = 0;  // when this tab found the lock free after another tab held it
 
   // One try, never a queued request: the browser would grant that to this tab before
   // the holder's reloaded page asks again. true: held; false: not free; null: Web Locks
@@ -68,8 +72,16 @@
   function tryLock() {
     return new Promise((done) => {
       const request = safely(() => navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-        // Free, but within another tab's grace: returning lets it go again at once.
-        if (!lock || graceLeft(false)) return done(false);
+        if (!lock) {
+          freeSince = 0;
+          return done(false);
+        }
+        // Free, but within another tab's grace: returning lets it go again at once. The
+        // note of when that tab's page went may reach this tab after the lock does (the
+        // two are not ordered), hence the grace from when this tab found it free.
+        freeSince = freeSince || Date.now();
+        if (graceLeft(false, freeSince)) return done(false);
+        freeSince = 0;
         done(true);
         return new Promise(() => {});  // held while the page lives
       }), null);
@@ -153,13 +165,14 @@
     trying = false;
     if (ok) {
       held = true;
+      safely(() => localStorage.setItem(LAST_KEY, JSON.stringify({ tab })));
       if (kind === 'lease') renewer = setInterval(confirm, RENEW);
       granted();
       granted = null;
       return;
     }
     // Within this tab's own grace its earlier page's lock is on its way back: soon.
-    const own = graceLeft(true), other = graceLeft(false);
+    const own = graceLeft(true), other = graceLeft(false, freeSince);
     if (!own && !told) {
       told = true;
       if (handlers.waiting) handlers.waiting();
