@@ -80,6 +80,7 @@ int WriteThrough(int handle, const uint8_t* bytes, int count) {
     done += static_cast<int>(n);
   }
   if (done == 0) return 0;
+  PageShow();  // waiting on the storage is a wait: the player sees how far the game got
   TakeHangupImage();
   return PageWriteThrough(hangupImage.data(), static_cast<int>(hangupImage.size())) ? done : 0;
 }
