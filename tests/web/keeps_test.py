@@ -103,6 +103,15 @@ def course_survives(args, scratch, server):
         s = Session(browser, "the browser killed and started again")
         s.start()
         restore(s, "after the kill")
+        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+        s.script += LEAVE_WITH_SAVING
+        s.compare(args.replay, game)
+
+        # And a reload in that restored course.
+        browser.navigate(server.url, reload=True)
+        s = Session(browser, "a restored course reloaded")
+        s.start()
+        restore(s, "after the second reload")
         s.compare(args.replay, game)
         print("a reload and a killed browser lost nothing of the course")
     finally:
