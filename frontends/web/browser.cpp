@@ -3,7 +3,6 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "frontends/web/web_keys.h"
 #include "players/hangup_save.h"
 #include "players/title_screen.h"
+#include "textui/fd_io.h"
 #include "textui/pc.h"
 
 namespace {
@@ -72,17 +72,10 @@ void Wait(bool timed) {
 // the disk: a storage that is full or gone fails the write, and the game says so as
 // it does for a full disk. The bytes the memory took count as not written then.
 int WriteThrough(int handle, const uint8_t* bytes, int count) {
-  int done = 0;
-  while (done < count) {
-    ssize_t n = ::write(handle, bytes + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<int>(n);
-  }
-  if (done == 0) return 0;
+  if (count <= 0 || !WriteAll(handle, bytes, static_cast<std::size_t>(count))) return 0;
   PageShow();  // waiting on the storage is a wait: the player sees how far the game got
   TakeHangupImage();
-  return PageWriteThrough(hangupImage.data(), static_cast<int>(hangupImage.size())) ? done : 0;
+  return PageWriteThrough(hangupImage.data(), static_cast<int>(hangupImage.size())) ? count : 0;
 }
 
 int Seconds() {

@@ -347,12 +347,8 @@ def open_page(browser, url):
     browser.navigate(url)
 
 
-def play(args, scratch):
-    game = os.path.join(scratch, "game")
-    os.mkdir(game)
-    for name in os.listdir(args.data):
-        shutil.copy(os.path.join(args.data, name), game)
-    server = devtools.PageServer(args.page)
+def play(args, scratch, server):
+    game = game_dir(args.data, os.path.join(scratch, "game"))
     first = devtools.Browser()
     second = None
     try:
@@ -432,7 +428,6 @@ def play(args, scratch):
         for b in (first, second):
             if b:
                 b.close()
-        server.close()
 
 
 def served_page(page):
@@ -443,7 +438,18 @@ def served_page(page):
     return False
 
 
-def main():
+def game_dir(data, path):
+    """A game directory at path holding the compiled data files, for the replay runner."""
+    os.mkdir(path)
+    for name in os.listdir(data):
+        shutil.copy(os.path.join(data, name), path)
+    return path
+
+
+def page_test(run, done, prefix):
+    """The command line of a page test (--page, --replay, --data), then run(args,
+    scratch, server) with the page served and a scratch directory; prints done and the
+    time it took, or the failure. Returns the exit status."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the served folder of the page")
     parser.add_argument("--replay", required=True, help="zlatovrat-replay")
@@ -455,18 +461,21 @@ def main():
     args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
     if not served_page(args.page):
         return 1
-    scratch = tempfile.mkdtemp(prefix="zv-web-test-")
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    server = devtools.PageServer(args.page)
     started = time.monotonic()
     try:
-        play(args, scratch)
+        run(args, scratch, server)
     except (Failure, devtools.DevToolsError) as e:
         print("FAILED: %s" % e)
         return 1
     finally:
+        server.close()
         shutil.rmtree(scratch, ignore_errors=True)
-    print("the page played as the replay runner in %.1f s" % (time.monotonic() - started))
+    print("%s in %.1f s" % (done, time.monotonic() - started))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(page_test(lambda args, scratch, server: play(args, scratch, server),
+                       "the page played as the replay runner", "zv-web-test-"))

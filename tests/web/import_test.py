@@ -7,21 +7,17 @@ the page takes no archive.
     import_test.py --page SITE --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
 
-import argparse
 import gzip
 import io
 import os
-import shutil
 import subprocess
 import sys
 import tarfile
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import (STATE, Failure, Session, export_files, offer_archive, import_files,  # noqa: E402
-                          open_page, served_page)
+from browser_test import (Failure, Session, export_files, game_dir, import_files, offer_archive,  # noqa: E402
+                          open_page, page_test)
 
 
 def member(name, data=b"", kind=tarfile.REGTYPE, link=""):
@@ -55,10 +51,7 @@ def exported(browser, scratch):
 def replay_files(args, scratch):
     """The files of a game directory with two players in its catalogue, made by the
     replay runner: what a good archive brings."""
-    game = os.path.join(scratch, "other")
-    os.mkdir(game)
-    for name in os.listdir(args.data):
-        shutil.copy(os.path.join(args.data, name), game)
+    game = game_dir(args.data, os.path.join(scratch, "other"))
     script = os.path.join(scratch, "other.txt")
     with open(script, "w", encoding="utf-8") as f:
         f.write("{Enter}{Enter}Анна{Enter}{Esc}{Esc}{Enter}Борис{Enter}{Esc}{Esc}")
@@ -176,29 +169,5 @@ def run(args, scratch, server):
         browser.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True, help="the served folder of the page")
-    parser.add_argument("--replay", required=True, help="zlatovrat-replay")
-    parser.add_argument("--data", required=True, help="the compiled data files")
-    args = parser.parse_args()
-    args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    if not served_page(args.page):
-        return 1
-    scratch = tempfile.mkdtemp(prefix="zv-web-import-")
-    server = devtools.PageServer(args.page)
-    started = time.monotonic()
-    try:
-        run(args, scratch, server)
-    except (Failure, devtools.DevToolsError) as e:
-        print("FAILED: %s" % e)
-        return 1
-    finally:
-        server.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("no archive changed a file without the player's yes (%.1f s)" % (time.monotonic() - started))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(page_test(run, "no archive changed a file without the player's yes", "zv-web-import-"))

@@ -16,24 +16,29 @@
     keeps_test.py --page SITE --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
 
-import argparse
 import io
 import json
 import os
-import shutil
 import sys
 import tarfile
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import (STATE, Failure, Session, check_export, export_files, open_page,  # noqa: E402
-                          served_page)
+from browser_test import (STATE, Failure, Session, check_export, export_files, game_dir,  # noqa: E402
+                          open_page, page_test)
 
 # From the week menu: "Выход", yes, save, and the key that ends the history screen;
 # what the replay runner types where the page went away.
 LEAVE_WITH_SAVING = "{Esc}yyx"
+
+
+def compare_as_if_left(s, args, game):
+    """Once the page has written everything back, the session against the replay runner
+    typing "Выход" and saving where the page is about to go."""
+    s.browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
+    s.script += LEAVE_WITH_SAVING
+    s.compare(args.replay, game)
 
 
 def new_course(s):
@@ -60,10 +65,7 @@ def restore(s, what):
 
 
 def course_survives(args, scratch, server):
-    game = os.path.join(scratch, "game")
-    os.mkdir(game)
-    for name in os.listdir(args.data):
-        shutil.copy(os.path.join(args.data, name), game)
+    game = game_dir(args.data, os.path.join(scratch, "game"))
     profile = tempfile.mkdtemp(prefix="zv-profile-", dir=scratch)
     browser = devtools.Browser(profile=profile)
     try:
@@ -72,9 +74,7 @@ def course_survives(args, scratch, server):
         s.start()
         s.step("main menu")
         new_course(s)
-        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
-        s.script += LEAVE_WITH_SAVING
-        s.compare(args.replay, game)
+        compare_as_if_left(s, args, game)
 
         # The reload: the course is found saved, and restored as the replay's.
         browser.navigate(server.url, reload=True)
@@ -91,8 +91,7 @@ def course_survives(args, scratch, server):
             note = browser.evaluate("document.getElementById('status').textContent")
             if "может удалить" not in note:
                 raise Failure("the browser may drop the files and the page does not say so (%r)" % note)
-        s.script += LEAVE_WITH_SAVING
-        s.compare(args.replay, game)
+        compare_as_if_left(s, args, game)
 
         # The browser killed in the restored course: the course that the restore gave
         # up is saved again.
@@ -103,9 +102,7 @@ def course_survives(args, scratch, server):
         s = Session(browser, "the browser killed and started again")
         s.start()
         restore(s, "after the kill")
-        browser.wait_for("window.zlatovrat.persisted()", what="the files to be written back")
-        s.script += LEAVE_WITH_SAVING
-        s.compare(args.replay, game)
+        compare_as_if_left(s, args, game)
 
         # And a reload in that restored course.
         browser.navigate(server.url, reload=True)
@@ -169,10 +166,7 @@ def storage_faults(args, scratch, server):
 
 
 def one_tab_plays(args, scratch, server):
-    game = os.path.join(scratch, "tabs")
-    os.mkdir(game)
-    for name in os.listdir(args.data):
-        shutil.copy(os.path.join(args.data, name), game)
+    game = game_dir(args.data, os.path.join(scratch, "tabs"))
     port = server.url.rstrip("/").rsplit(":", 1)[1]
     url = "http://zv.test:%s/" % port
     browser = devtools.Browser(args=["--host-resolver-rules=MAP zv.test 127.0.0.1"])
@@ -302,33 +296,13 @@ def shift_tab_leaves(server):
         browser.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True, help="the served folder of the page")
-    parser.add_argument("--replay", required=True, help="zlatovrat-replay")
-    parser.add_argument("--data", required=True, help="the compiled data files")
-    args = parser.parse_args()
-    args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    if not served_page(args.page):
-        return 1
-    scratch = tempfile.mkdtemp(prefix="zv-web-keeps-")
-    server = devtools.PageServer(args.page)
-    started = time.monotonic()
-    try:
-        course_survives(args, scratch, server)
-        storage_faults(args, scratch, server)
-        one_tab_plays(args, scratch, server)
-        earlier_version_files(scratch, server)
-        shift_tab_leaves(server)
-    except (Failure, devtools.DevToolsError) as e:
-        print("FAILED: %s" % e)
-        return 1
-    finally:
-        server.close()
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("the page kept what the player has in %.1f s" % (time.monotonic() - started))
-    return 0
+def run(args, scratch, server):
+    course_survives(args, scratch, server)
+    storage_faults(args, scratch, server)
+    one_tab_plays(args, scratch, server)
+    earlier_version_files(scratch, server)
+    shift_tab_leaves(server)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(page_test(run, "the page kept what the player has", "zv-web-keeps-"))
