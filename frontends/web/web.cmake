@@ -17,7 +17,12 @@ if(ZV_EMCMAKE)
   set(env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
   # The inner build does not share the outer one's jobs: it takes the cores itself.
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-  add_custom_target(web
+  # Part of the build wherever the browser tests run, so that a build then ctest is whole.
+  set(all ALL)
+  if(ZV_SANITIZE)
+    set(all "")
+  endif()
+  add_custom_target(web ${all}
     COMMAND ${env} ${ZV_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${ZV_WEB_BUILD}
             -DCMAKE_BUILD_TYPE=Release -DZV_WEB_DATA=${ZV_DATA_DIR} -DZV_WEB_SITE=${ZV_WEB_DIR}
             -DZV_WERROR=${ZV_WERROR}
