@@ -197,11 +197,21 @@
     const result = ZV.archive.read(new Uint8Array(await file.arrayBuffer()), known, data);
     if (result.error) return refused('Архив не принят: ' + result.error);
     const changes = [];
+    const read = (path) => (M.FS.analyzePath(path).exists ? M.FS.readFile(path) : null);
+    const same = (a, b) => a && b && a.length === b.length && a.every((x, i) => x === b[i]);
     for (const name of known.keys()) {
-      const here = M.FS.analyzePath(gameDir + '/' + name).exists;
-      if (result.files.has(name)) changes.push(name + (here ? ' — заменится' : ' — появится'));
-      else if (here) changes.push(name + ' — удалится');
+      const here = read(gameDir + '/' + name), there = result.files.get(name);
+      // A data file the page brings (SESSION.VAR) is taken from it where the archive has none.
+      const built = read('/data/' + name);
+      if (there) {
+        if (!same(here, there)) changes.push(name + (here ? ' — заменится' : ' — появится'));
+      } else if (here && built) {
+        if (!same(here, built)) changes.push(name + ' — станет исходным');
+      } else if (here) {
+        changes.push(name + ' — удалится');
+      }
     }
+    if (!changes.length) return refused('В архиве те же файлы, что у игрока: менять нечего');
     const yes = await ask('Заменить файлы игрока файлами архива «' + file.name + '»?', changes,
                           'Прежние файлы можно будет вернуть кнопкой «Вернуть прежние».', 'Заменить');
     if (!yes) return refused('Файлы игрока остались прежними');
