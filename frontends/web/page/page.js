@@ -305,6 +305,7 @@
     // Every write-back asked for is done, and the last one was taken.
     persisted: () => ZV.storage.settled().then(() => !!kept && !writeFailed),
     geometry: () => ZV.screen.geometry(),
-    timing: () => ({ firstFrame: ZV.screen.timing.firstFrame, keyUpdates: ZV.screen.timing.keyUpdates.slice() }),
+    timing: () => ({ firstFrame: ZV.screen.timing.firstFrame, firstPicture: ZV.screen.timing.firstPicture,
+                     keyUpdates: ZV.screen.timing.keyUpdates.slice() }),
   };
 })(window.ZV = window.ZV || {});
