@@ -94,6 +94,7 @@ def main():
             count = len(KEYS) + 2
             updates = browser.wait_for("(u => u.length >= %d && u)(window.zlatovrat.timing().keyUpdates)" % count,
                                        what="the keys' frames")[2:]
+            draws = browser.evaluate("window.zlatovrat.timing().keyDraws")[2:]
         finally:
             browser.close()
     finally:
@@ -111,6 +112,9 @@ def main():
           "(goal <= %.1f ms, one animation frame at 60 Hz)" % (
               len(updates), statistics.median(updates), sorted(updates)[int(0.95 * (len(updates) - 1))],
               max(updates), GOAL_KEY_MS))
+    print("  %d of %d keys displayed within one frame; the game's own part, from the key to the drawn screen: "
+          "median %.2f ms, slowest %.2f ms" % (sum(u <= GOAL_KEY_MS for u in updates), len(updates),
+                                               statistics.median(draws), max(draws)))
     return 0
 
 

@@ -306,6 +306,6 @@
     persisted: () => ZV.storage.settled().then(() => !!kept && !writeFailed),
     geometry: () => ZV.screen.geometry(),
     timing: () => ({ firstFrame: ZV.screen.timing.firstFrame, firstPicture: ZV.screen.timing.firstPicture,
-                     keyUpdates: ZV.screen.timing.keyUpdates.slice() }),
+                     keyDraws: ZV.screen.timing.keyDraws.slice(), keyUpdates: ZV.screen.timing.keyUpdates.slice() }),
   };
 })(window.ZV = window.ZV || {});

@@ -28,7 +28,8 @@
   // When the first frame was drawn, when the first that shows something (the opening
   // picture) was displayed, and how long each key took to the displayed frame that
   // shows its effect: the animation frame after the drawing, when it is painted.
-  const timing = { firstFrame: -1, firstPicture: -1, keyStart: -1, keyUpdates: [] };
+  // keyDraws: how long each key took to the end of its drawing.
+  const timing = { firstFrame: -1, firstPicture: -1, keyStart: -1, keyDraws: [], keyUpdates: [] };
 
   function cells() { return new Uint8Array(M.HEAPU8.buffer, M._zv_cells(), ROWS * COLS * 2); }
 
@@ -235,6 +236,7 @@
     if (timing.keyStart >= 0) {
       const start = timing.keyStart;
       timing.keyStart = -1;
+      timing.keyDraws.push(performance.now() - start);
       requestAnimationFrame(() => timing.keyUpdates.push(performance.now() - start));
     }
   }
