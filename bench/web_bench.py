@@ -12,6 +12,7 @@ import argparse
 import os
 import statistics
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import devtools  # noqa: E402
@@ -41,27 +42,49 @@ def served_name(url):
 
 def cold_load(url):
     """A new profile: the picture's time after the navigation and the bytes each file
-    took over the network, until the page waits for the player at the opening picture."""
+    took over the network, until the page waits for the player at the opening picture;
+    then the bytes the service worker took to keep the page (the files the page did not
+    load, and those the HTTP cache did not give it), until it is active."""
     browser = devtools.Browser()
     try:
         browser.command("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720,
                                                                "deviceScaleFactor": 1, "mobile": False})
         browser.command("Network.enable")
+        # The service worker, once it starts, waits for its Network events to be on.
+        browser.command("Target.setAutoAttach", {"autoAttach": True, "waitForDebuggerOnStart": True,
+                                                 "flatten": True}, session=False)
         # Not navigate(): its wait for the load event would take the Network events.
         browser.drain_events()
         browser.command("Page.navigate", {"url": url})
         picture = browser.wait_for(PICTURE, what="the opening picture")
         browser.wait_for("%s.waiting === 'timed'" % STATE, what="the opening picture's wait")
-        names, sizes = {}, {}
-        while not browser.events.empty():
-            event = browser.events.get_nowait()
-            params = event.get("params", {})
-            if event.get("method") == "Network.requestWillBeSent":
+        names, page, worker, workers = {}, {}, {}, set()
+        deadline = time.monotonic() + 30
+
+        def take(event):
+            method, params, session = event.get("method"), event.get("params", {}), event.get("sessionId")
+            if method == "Target.attachedToTarget":
+                if params["targetInfo"]["type"] == "service_worker":
+                    workers.add(params["sessionId"])
+                    browser.command("Network.enable", session=params["sessionId"])
+                browser.command("Runtime.runIfWaitingForDebugger", session=params["sessionId"])
+            elif method == "Network.requestWillBeSent":
                 names[params["requestId"]] = served_name(params["request"]["url"])
-            elif event.get("method") == "Network.loadingFinished":
+            elif method == "Network.loadingFinished":
+                sizes = worker if session in workers else page
                 name = names.get(params["requestId"], "?")
                 sizes[name] = sizes.get(name, 0) + params["encodedDataLength"]
-        return picture, sizes
+
+        active = False
+        while not active and time.monotonic() < deadline:
+            while not browser.events.empty():
+                take(browser.events.get_nowait())
+            active = browser.evaluate("navigator.serviceWorker.getRegistration()"
+                                      ".then(r => !!r && !!r.active && r.active.state === 'activated')")
+            time.sleep(0.02)
+        while not browser.events.empty():
+            take(browser.events.get_nowait())
+        return picture, page, worker if active else None
     finally:
         browser.close()
 
@@ -103,8 +126,16 @@ def main():
     kb = lambda n: "%.0f KB" % (n / 1000)  # noqa: E731
     sizes = colds[0][1]
     total = sum(sizes.values())
-    print("cold start: %s transferred (goal <= %s): %s" % (
-        kb(total), kb(GOAL_BYTES), ", ".join("%s %s" % (f, kb(n)) for f, n in sorted(sizes.items(), key=lambda i: -i[1]))))
+    listed = lambda sizes: ", ".join("%s %s" % (f, kb(n)) for f, n in sorted(sizes.items(), key=lambda i: -i[1]))  # noqa
+    print("cold start: %s transferred (goal <= %s): %s" % (kb(total), kb(GOAL_BYTES), listed(sizes)))
+    worker = colds[0][2]
+    if worker is None:
+        print("  no service worker became active")
+    else:
+        loaded = {f: n for f, n in worker.items() if n >= 100}
+        print("  then the service worker, to keep the page for offline play: %s more (%s; %d more from the "
+              "HTTP cache); in all %s" % (kb(sum(worker.values())), listed(loaded) or "nothing",
+                                          len(worker) - len(loaded), kb(total + sum(worker.values()))))
     print("opening picture displayed after the navigation, cold loads from localhost: %s ms (goal <= %d ms); "
           "reloads: median %.0f ms over %d" % (", ".join("%.0f" % c[0] for c in colds), GOAL_PICTURE_MS,
                                                  statistics.median(reloads), RELOADS))

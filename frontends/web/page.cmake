@@ -84,12 +84,26 @@ set_property(TARGET zlatovrat APPEND PROPERTY LINK_DEPENDS ${ZV_WEB_DATA_FILES})
 
 set(page ${CMAKE_SOURCE_DIR}/frontends/web/page)
 set(ZV_PAGE_SCRIPTS ${page}/archive.js ${page}/lock.js ${page}/storage.js ${page}/screen.js ${page}/page.js)
-set(served ${ZV_PAGE_SCRIPTS} ${page}/icon.svg ${ZV_WEB_FONT} ${CMAKE_BINARY_DIR}/zlatovrat.js
+# The manifest's PNG icons, drawn from icon.svg with Debian's rsvg-convert.
+find_program(ZV_RSVG_CONVERT rsvg-convert NO_CMAKE_FIND_ROOT_PATH)
+if(NOT ZV_RSVG_CONVERT)
+  message(FATAL_ERROR "the page's icons are drawn with rsvg-convert: Debian's librsvg2-bin (bash tools/setup)")
+endif()
+set(ZV_WEB_ICONS "")
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+    COMMAND ${ZV_RSVG_CONVERT} -w ${size} -h ${size} -o ${CMAKE_BINARY_DIR}/icon-${size}.png ${page}/icon.svg
+    DEPENDS ${page}/icon.svg VERBATIM)
+  list(APPEND ZV_WEB_ICONS ${CMAKE_BINARY_DIR}/icon-${size}.png)
+endforeach()
+set(served ${ZV_PAGE_SCRIPTS} ${page}/icon.svg ${ZV_WEB_ICONS} ${ZV_WEB_FONT} ${CMAKE_BINARY_DIR}/zlatovrat.js
     ${CMAKE_BINARY_DIR}/zlatovrat.wasm ${CMAKE_BINARY_DIR}/zlatovrat.data)
+# Beside index.html and under their own names: the manifest and the service worker.
+set(unversioned ${page}/manifest.webmanifest)
 add_custom_target(page ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZV_WEB_SITE} -DTEMPLATE=${page}/index.html "-DFILES=${served}"
-          -P ${CMAKE_SOURCE_DIR}/frontends/web/site.cmake
-  DEPENDS ${page}/index.html ${served} ${CMAKE_SOURCE_DIR}/frontends/web/site.cmake
+          "-DUNVERSIONED=${unversioned}" -DWORKER=${page}/sw.js -P ${CMAKE_SOURCE_DIR}/frontends/web/site.cmake
+  DEPENDS ${page}/index.html ${served} ${unversioned} ${page}/sw.js ${CMAKE_SOURCE_DIR}/frontends/web/site.cmake
   COMMENT "Assembling the served page in ${ZV_WEB_SITE}"
   VERBATIM)
 add_dependencies(page zlatovrat)

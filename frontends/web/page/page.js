@@ -273,6 +273,13 @@
 
   // ---- Start ---------------------------------------------------------------------
 
+  // The service worker (sw.js, made by the build) keeps this build's files for offline
+  // play. Registered once the program runs: the files are all loaded by then, and the
+  // worker takes them from the HTTP cache instead of loading them again.
+  function keepOffline() {
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
   const files = JSON.parse(document.getElementById('zv-files').textContent);
   const fontReady = document.fonts ? document.fonts.load('16px "ZV Mono"', 'Ж═') : Promise.resolve();
   window.Module = {
@@ -288,6 +295,7 @@
       M = window.Module;
       ZV.screen.attach(M);
       canvas.focus();
+      keepOffline();
     },
     onAbort: (what) => { status.textContent = 'Программа остановлена: ' + what; },
     print: (s) => console.log(s),
