@@ -55,8 +55,9 @@ add_custom_command(OUTPUT ${ZV_WEB_FONT}
   COMMENT "Subsetting the page's font"
   VERBATIM)
 
-# Lean: no debug information, whatever the build type says; built for size where that
-# costs no speed (ZV_WEB_OPT; tools/web --bench measures both).
+# Lean: no debug information, whatever the build type says, and built for size: -Oz
+# makes the program a tenth smaller than -O2 and is as quick in tools/web --bench (to
+# compare, configure web-build/ with -DZV_WEB_OPT=-O2).
 if(NOT ZV_WEB_OPT)
   set(ZV_WEB_OPT -Oz)
 endif()
