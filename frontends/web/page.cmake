@@ -49,7 +49,7 @@ string(REPLACE "0x" "U+" unicodes "${unicodes}")
 string(REPLACE ";" "," unicodes "${unicodes}")
 set(ZV_WEB_FONT ${CMAKE_BINARY_DIR}/DejaVuSansMono.woff2)
 add_custom_command(OUTPUT ${ZV_WEB_FONT}
-  COMMAND ${ZV_PYFTSUBSET} ${ZV_WEB_TTF} --unicodes=${unicodes} --layout-features= --flavor=woff2
+  COMMAND ${ZV_PYFTSUBSET} ${ZV_WEB_TTF} --unicodes=${unicodes} --layout-features= --drop-tables+=FFTM --flavor=woff2
           --output-file=${ZV_WEB_FONT}
   DEPENDS ${ZV_WEB_TTF} ${cp866}
   COMMENT "Subsetting the page's font"
