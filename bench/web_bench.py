@@ -132,9 +132,9 @@ def main():
     if worker is None:
         print("  no service worker became active")
     else:
-        loaded = {f: n for f, n in worker.items() if n >= 100}
+        loaded = {f: n for f, n in worker.items() if n >= 1000}  # not only headers (a 304)
         print("  then the service worker, to keep the page for offline play: %s more (%s; %d more from the "
-              "HTTP cache); in all %s" % (kb(sum(worker.values())), listed(loaded) or "nothing",
+              "HTTP cache or unchanged); in all %s" % (kb(sum(worker.values())), listed(loaded) or "nothing",
                                           len(worker) - len(loaded), kb(total + sum(worker.values()))))
     print("opening picture displayed after the navigation, cold loads from localhost: %s ms (goal <= %d ms); "
           "reloads: median %.0f ms over %d" % (", ".join("%.0f" % c[0] for c in colds), GOAL_PICTURE_MS,
