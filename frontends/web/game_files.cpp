@@ -4,9 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "core/data_files.h"
 #include "core/records.h"
@@ -19,26 +16,30 @@ bool MissingOrEmpty(const std::string& path) {
   return ::stat(path.c_str(), &st) != 0 || st.st_size == 0;
 }
 
+// With stdio rather than streams: the page's program then carries no stream and
+// locale machinery of the C++ library (a quarter of its size).
 bool ReadWhole(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();  // an empty file sets failbit on `all` and reads as empty
-  bytes = all.str();
-  return !in.bad();
+  bytes.clear();
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  const bool ok = !std::ferror(in);
+  std::fclose(in);
+  return ok;
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
   std::string bytes;
   if (!ReadWhole(from, bytes)) return false;
   const std::string temporary = to + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::remove(temporary.c_str());
+    return false;
   }
   return std::rename(temporary.c_str(), to.c_str()) == 0;
 }

@@ -47,6 +47,9 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
   set_tests_properties(Web.OneTabPlaysWithWebLocksOrALease PROPERTIES TIMEOUT 300)
   set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium Web.PageKeepsTheCourseAndReportsStorageFaults
                        Web.NoArchiveChangesAFileWithoutThePlayersYes PROPERTIES TIMEOUT 300)
+  add_test(NAME Web.PagePlaysOfflineAndTakesAnUpdateWhole
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/offline_test.py ${page_args})
+  set_tests_properties(Web.PagePlaysOfflineAndTakesAnUpdateWhole PROPERTIES TIMEOUT 300)
 endif()
 if(ZV_EMCMAKE AND NOT ZV_SANITIZE)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)

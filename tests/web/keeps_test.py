@@ -115,6 +115,14 @@ def course_survives(args, scratch, server):
         browser.close()
 
 
+def set_room(browser, origin, room):
+    """A quota that leaves room bytes beside what the origin already holds: the service
+    worker's copy of the page, which is kept once it is active."""
+    browser.wait_for("navigator.serviceWorker.ready.then(() => true)", what="the service worker")
+    usage = browser.command("Storage.getUsageAndQuota", {"origin": origin})["usage"]
+    browser.command("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": usage + room})
+
+
 def storage_faults(args, scratch, server):
     origin = server.url.rstrip("/")
     # A quota that takes the catalogue but not a course (the first write the browser
@@ -123,7 +131,7 @@ def storage_faults(args, scratch, server):
     try:
         open_page(browser, server.url)
         browser.wait_for("(s => s.waiting === 'timed' && s.videoMode === 4)(%s)" % STATE, what="the opening picture")
-        browser.command("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 6000})
+        set_room(browser, origin, 6000)
         s = Session(browser, "a quota too small for a save")
         s.start()
         s.step("main menu")
@@ -150,7 +158,7 @@ def storage_faults(args, scratch, server):
     try:
         open_page(browser, server.url)
         browser.wait_for("(s => s.waiting === 'timed' && s.videoMode === 4)(%s)" % STATE, what="the opening picture")
-        browser.command("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 1})
+        set_room(browser, origin, 1)
         s = Session(browser, "no room at all")
         s.start()
         s.step("main menu")

@@ -5,7 +5,10 @@ under the name of the one an old page expects:
 - index.html and the files it names, and nothing else (no build files);
 - each of those names carries the first 12 hex digits of the file's SHA-256;
 - the program's own files (the wasm, its data) are found through the name map of
-  index.html, which names every file; the icon is among them.
+  index.html, which names every file; the icon is among them;
+- beside index.html, and not named by their contents either (the browser asks for
+  them by name), only the manifest, whose icons are served, and the service worker
+  sw.js, which keeps every other served file.
 
     site_test.py --page SITE
 """
@@ -18,7 +21,28 @@ import re
 import sys
 
 EXPECTED = {"index.html", "page.js", "screen.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
-            "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.ttf", "icon.svg"}
+            "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.woff2", "icon.svg"}
+EXPECTED |= {"icon-192.png", "icon-512.png"}
+UNVERSIONED = {"manifest.webmanifest", "sw.js"}
+
+
+def check_unversioned(site, present, index):
+    failures = ["%s is missing" % f for f in sorted(UNVERSIONED - present)]
+    if failures:
+        return failures
+    with open(os.path.join(site, "manifest.webmanifest"), encoding="utf-8") as f:
+        manifest = json.load(f)
+    icons = {i["src"]: i["sizes"] for i in manifest.get("icons", [])}
+    if sorted(icons.values()) != ["192x192", "512x512", "any"] or not set(icons) <= present:
+        failures.append("the manifest's icons are %s" % icons)
+    if manifest.get("display") != "fullscreen" or 'rel="manifest" href="manifest.webmanifest"' not in index:
+        failures.append("index.html has no full-screen manifest")
+    with open(os.path.join(site, "sw.js"), encoding="utf-8") as f:
+        found = re.search(r"^const FILES = (\[.*\]);$", f.read(), re.M)
+    cached = json.loads(found.group(1)) if found else []
+    if sorted(cached) != sorted(present - {"sw.js"}):
+        failures.append("sw.js keeps %s, not every other served file" % sorted(cached))
+    return failures
 
 
 def main():
@@ -33,7 +57,7 @@ def main():
     if set(names) | {"index.html"} != EXPECTED:
         failures.append("index.html names %s, not %s" % (sorted(names), sorted(EXPECTED - {"index.html"})))
     present = set(os.listdir(site))
-    extra = present - set(names.values()) - {"index.html"}
+    extra = present - set(names.values()) - {"index.html"} - UNVERSIONED
     if extra:
         failures.append("served beside the page: %s" % sorted(extra))
     for original, served in names.items():
@@ -48,6 +72,7 @@ def main():
             failures.append("%s is served as %s, not by its contents (%s)" % (original, served, digest))
         if original not in ("zlatovrat.wasm", "zlatovrat.data") and served not in index:
             failures.append("index.html does not load %s" % served)
+    failures += check_unversioned(site, present, index)
     if not re.search(r'<link rel="icon" href="%s"' % re.escape(names.get("icon.svg", "?")), index):
         failures.append("index.html has no icon")
     if re.search(r"@[A-Za-z_.]+@", index):

@@ -29,6 +29,7 @@
   let lockedOut = false;   // another tab plays
   let lost = false;        // another tab took the game over
   let writeFailed = false; // the storage refused the last write-back
+  let replacing = false;   // an import or its undo replaces the files: the page reloads
 
   // ---- Keys and the bell ---------------------------------------------------------
 
@@ -141,9 +142,10 @@
   }
 
   // The files to keep and the hang-up image, as they are now, go to the storage. A
-  // tab that lost the game writes nothing more.
+  // tab that lost the game writes nothing more, nor does one whose files are being
+  // replaced: its game, still running until the reload, would undo the replacement.
   function writeBack(pointer, size) {
-    if (lost || !gameDir) return Promise.resolve(false);
+    if (lost || replacing || !gameDir) return Promise.resolve(false);
     const files = new Map();
     for (const name of lines(M._zv_files_to_keep())) files.set(name, M.FS.readFile(gameDir + '/' + name));
     const image = size > 0 ? M.HEAPU8.slice(pointer, pointer + size) : null;
@@ -216,13 +218,21 @@
                           'Прежние файлы можно будет вернуть кнопкой «Вернуть прежние».', 'Заменить');
     if (!yes) return refused('Файлы игрока остались прежними');
     if (M._zv_in_course()) return refused('Архив загружается только вне курса: выйдите из него в меню игрока');
-    if (!(await ZV.storage.replace(result.files))) return refused('Браузер не принял файлы архива: файлы игрока остались прежними');
+    replacing = true;
+    if (!(await ZV.storage.replace(result.files))) {
+      replacing = false;
+      return refused('Браузер не принял файлы архива: файлы игрока остались прежними');
+    }
     location.reload();
   }
 
   async function restorePrevious() {
     if (M._zv_in_course()) return refused('Прежние файлы возвращаются только вне курса: выйдите из него в меню игрока');
-    if (!(await ZV.storage.restorePrevious())) return refused('Браузер не вернул прежние файлы');
+    replacing = true;
+    if (!(await ZV.storage.restorePrevious())) {
+      replacing = false;
+      return refused('Браузер не вернул прежние файлы');
+    }
     location.reload();
   }
 
@@ -273,6 +283,13 @@
 
   // ---- Start ---------------------------------------------------------------------
 
+  // The service worker (sw.js, made by the build) keeps this build's files for offline
+  // play. Registered once the program runs: the files are all loaded by then, and the
+  // worker takes them from the HTTP cache instead of loading them again.
+  function keepOffline() {
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
   const files = JSON.parse(document.getElementById('zv-files').textContent);
   const fontReady = document.fonts ? document.fonts.load('16px "ZV Mono"', 'Ж═') : Promise.resolve();
   window.Module = {
@@ -288,6 +305,7 @@
       M = window.Module;
       ZV.screen.attach(M);
       canvas.focus();
+      keepOffline();
     },
     onAbort: (what) => { status.textContent = 'Программа остановлена: ' + what; },
     print: (s) => console.log(s),
@@ -315,6 +333,7 @@
     // Every write-back asked for is done, and the last one was taken.
     persisted: () => ZV.storage.settled().then(() => !!kept && !writeFailed),
     geometry: () => ZV.screen.geometry(),
-    timing: () => ({ firstFrame: ZV.screen.timing.firstFrame, keyUpdates: ZV.screen.timing.keyUpdates.slice() }),
+    timing: () => ({ firstFrame: ZV.screen.timing.firstFrame, firstPicture: ZV.screen.timing.firstPicture,
+                     keyDraws: ZV.screen.timing.keyDraws.slice(), keyUpdates: ZV.screen.timing.keyUpdates.slice() }),
   };
 })(window.ZV = window.ZV || {});

@@ -25,8 +25,11 @@
   let shownMode = -1;      // the video mode drawn
   let shownPicture = null; // the CGA memory as drawn; null when the canvas shows other
   let fontPx = 13;
-  // When the first frame was drawn, and how long each key took to reach the screen.
-  const timing = { firstFrame: -1, keyStart: -1, keyUpdates: [] };
+  // When the first frame was drawn, when the first that shows something (the opening
+  // picture) was displayed, and how long each key took to the displayed frame that
+  // shows its effect: the animation frame after the drawing, when it is painted.
+  // keyDraws: how long each key took to the end of its drawing.
+  const timing = { firstFrame: -1, firstPicture: -1, keyStart: -1, keyDraws: [], keyUpdates: [] };
 
   function cells() { return new Uint8Array(M.HEAPU8.buffer, M._zv_cells(), ROWS * COLS * 2); }
 
@@ -226,10 +229,27 @@
       placeCursor(now);
     }
     if (timing.firstFrame < 0) timing.firstFrame = performance.now();
-    if (timing.keyStart >= 0) {
-      timing.keyUpdates.push(performance.now() - timing.keyStart);
-      timing.keyStart = -1;
+    if (timing.firstPicture === -1 && !blank(mode)) {
+      timing.firstPicture = -2;
+      requestAnimationFrame(() => { timing.firstPicture = performance.now(); });
     }
+    if (timing.keyStart >= 0) {
+      const start = timing.keyStart;
+      timing.keyStart = -1;
+      timing.keyDraws.push(performance.now() - start);
+      requestAnimationFrame(() => timing.keyUpdates.push(performance.now() - start));
+    }
+  }
+
+  // Nothing on the screen yet: a black picture, or blank cells on black.
+  function blank(mode) {
+    if (mode === 4) return !shownPicture.some((b) => b);
+    const now = cells();
+    for (let i = 0; i < now.length; i += 2) {
+      const cp = glyphs[now[i]].codePointAt(0);
+      if ((cp !== 0x20 && cp !== 0xa0) || (now[i + 1] & 0x70)) return false;
+    }
+    return true;
   }
 
   // The PC's underline cursor in the colour of its cell's text; row 25 hides it.
