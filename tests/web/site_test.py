@@ -17,7 +17,7 @@ import os
 import re
 import sys
 
-EXPECTED = {"index.html", "page.js", "screen.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
+EXPECTED = {"index.html", "page.js", "screen.js", "reader.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
             "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.ttf", "icon.svg"}
 
 

@@ -15,7 +15,7 @@
   // padding tar adds).
   const LARGEST_ARCHIVE = 1024 * 1024, LARGEST_DATA_FILE = 64 * 1024;
 
-  const canvas = document.getElementById('screen');
+  const canvas = document.getElementById('screen');  // the screen's keys and focus
   const status = document.getElementById('status');
   const warning = document.getElementById('warning');
   const undo = document.getElementById('undo');
@@ -266,7 +266,7 @@
   const files = JSON.parse(document.getElementById('zv-files').textContent);
   const fontReady = document.fonts ? document.fonts.load('16px "ZV Mono"', 'Ж═') : Promise.resolve();
   window.Module = {
-    zv: { show: () => ZV.screen.show(), bell, ended, keyOrTime, loadGameDir, keptImage, writeBack },
+    zv: { show: () => { ZV.screen.show(); ZV.reader.update(); }, bell, ended, keyOrTime, loadGameDir, keptImage, writeBack },
     // The build names each file by its contents, so that an update arrives whole.
     locateFile: (name) => files[name] || name,
     preRun: [() => {
@@ -277,6 +277,7 @@
     onRuntimeInitialized() {
       M = window.Module;
       ZV.screen.attach(M);
+      ZV.reader.attach(M);
       canvas.focus();
     },
     onAbort: (what) => { status.textContent = 'Программа остановлена: ' + what; },
