@@ -204,7 +204,12 @@
     const wasField = was ? was.focus.field : { row: 0 };
     // A field left: what it held.
     if (wasField.row && !sameSpan(wasField, f.field)) {
-      const value = textOf(was.cells, wasField.row - 1, wasField.col - 1, was.focus.fieldCursor - 1);
+      // Keys typed ahead reach the field without a wait: what it shows now, where it
+      // still shows what it held at the last one.
+      const at = [wasField.row - 1, wasField.col - 1];
+      const then = textOf(was.cells, ...at, was.focus.fieldCursor - 1);
+      const shown = textOf(cells, ...at, at[1] + wasField.width);
+      const value = shown.startsWith(then) && now.mode === was.mode ? shown : then;
       parts.push('Введено: ' + (value || 'пусто') + '.');
     }
     const typing = f.field.row && sameSpan(wasField, f.field);
@@ -245,15 +250,15 @@
   function say(text) {
     if (!text) return;
     // The same words again are still news: a blank at the end makes them a change.
-    if (text === saidText.trimEnd()) text += ' ';
+    if (text === saidText) text += ' ';
     saidText = text;
     said.textContent = text;
   }
 
-  // The rows in the page as the screen shows them.
+  // The rows in the page as the screen shows them; none under a picture.
   function showRows(cells) {
     for (let r = 0; r < ROWS; ++r) {
-      const t = textOf(cells, r, 0, COLS);
+      const t = cells ? textOf(cells, r, 0, COLS) : '';
       if (t !== shownRows[r]) rowsEl.children[r].textContent = shownRows[r] = t;
     }
   }
@@ -267,14 +272,14 @@
     if (last && last.mode === mode && JSON.stringify(last.focus) === JSON.stringify(focus)
         && cells.every((b, i) => b === last.cells[i])) return;
     const now = { cells: cells.slice(), mode, focus };
-    showRows(now.cells);
+    showRows(mode === 4 ? null : now.cells);
     say(tell(last, now));
     last = now;
   }
 
   function readAll() {
     const lines = [];
-    if (last) for (let r = 0; r < ROWS; ++r) lines.push(textOf(last.cells, r, 0, COLS));
+    if (last && last.mode !== 4) for (let r = 0; r < ROWS; ++r) lines.push(textOf(last.cells, r, 0, COLS));
     say(sentences(lines) || 'Экран пуст.');
   }
 
