@@ -266,7 +266,10 @@
   const files = JSON.parse(document.getElementById('zv-files').textContent);
   const fontReady = document.fonts ? document.fonts.load('16px "ZV Mono"', 'Ж═') : Promise.resolve();
   window.Module = {
-    zv: { show: () => { ZV.screen.show(); ZV.reader.update(); }, bell, ended, keyOrTime, loadGameDir, keptImage, writeBack },
+    zv: {
+      show: () => { ZV.screen.show(); ZV.reader.update(); },
+      bell, ended, keyOrTime, loadGameDir, keptImage, writeBack,
+    },
     // The build names each file by its contents, so that an update arrives whole.
     locateFile: (name) => files[name] || name,
     preRun: [() => {
