@@ -37,12 +37,12 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/keeps_test.py ${page_args})
   add_test(NAME Web.NoArchiveChangesAFileWithoutThePlayersYes
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/import_test.py ${page_args})
+  set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium Web.PageKeepsTheCourseAndReportsStorageFaults
+                       Web.NoArchiveChangesAFileWithoutThePlayersYes PROPERTIES TIMEOUT 300)
   # axe-core comes from npm into tests/web/node_modules (tools/setup).
   add_test(NAME Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/reader_test.py ${page_args})
-  set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium Web.PageKeepsTheCourseAndReportsStorageFaults
-                       Web.NoArchiveChangesAFileWithoutThePlayersYes
-                       Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious PROPERTIES TIMEOUT 300)
+  set_tests_properties(Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious PROPERTIES TIMEOUT 300)
 endif()
 if(ZV_EMCMAKE AND NOT ZV_SANITIZE)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)

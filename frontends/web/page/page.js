@@ -69,8 +69,10 @@
   }
 
   // The game waits for a key (ms < 0) or lets ms milliseconds pass, which a key cuts
-  // short.
+  // short. What changed since the last wait is told to a screen reader now: the screen
+  // is whole at a wait, not while the game draws it.
   function keyOrTime(ms) {
+    ZV.reader.update();
     return new Promise((resolve) => {
       let timer = 0;
       wake = () => {
@@ -266,10 +268,7 @@
   const files = JSON.parse(document.getElementById('zv-files').textContent);
   const fontReady = document.fonts ? document.fonts.load('16px "ZV Mono"', 'Ж═') : Promise.resolve();
   window.Module = {
-    zv: {
-      show: () => { ZV.screen.show(); ZV.reader.update(); },
-      bell, ended, keyOrTime, loadGameDir, keptImage, writeBack,
-    },
+    zv: { show: () => ZV.screen.show(), bell, ended, keyOrTime, loadGameDir, keptImage, writeBack },
     // The build names each file by its contents, so that an update arrives whole.
     locateFile: (name) => files[name] || name,
     preRun: [() => {
