@@ -14,7 +14,12 @@ void TopWindow() {
 
 }  // namespace
 
-const InputFocus& PcFocus() { return textMachine.focus; }
+const InputFocus& PcFocus() {
+  InputFocus& f = textMachine.focus;
+  // A field's characters move the cursor: it stands where the next one goes.
+  if (f.field.row) f.fieldCursor = textMachine.screen.cursorCol + 1;
+  return f;
+}
 
 void SetMenuHint(int row, int col, int width) { textMachine.menuHint = FocusSpan{row, col, width}; }
 

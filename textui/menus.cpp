@@ -46,12 +46,12 @@ void Aside(void (*screen)()) {
   screen();
 }
 
-// The field starts at the cursor, which stands where the next character goes.
-void FieldCursor() { focus.fieldCursor = Screen().cursorCol + 1; }
+// The field starts at the cursor, which then stands where the next character goes
+// while the field reads keys (PcFocus follows it).
 void StartField(int promptCol, int maxLength) {
   focus.field = FocusSpan{Screen().cursorRow + 1, Screen().cursorCol + 1, maxLength};
   focus.promptCol = promptCol;
-  FieldCursor();
+  focus.fieldCursor = focus.field.col;
 }
 
 bool IsDigit(int k) { return k >= '0' && k <= '9'; }
@@ -344,7 +344,6 @@ char* infield(const char* prompt, int maxLength, char* buffer, int mode, int pro
   int p = 0;
   int k;
   for (;;) {
-    FieldCursor();
     k = getkey();
     if (k == kCharEnter || k == kCharEsc) break;
     if (mode == 2) k = Upper(k);
@@ -385,7 +384,6 @@ double innum(const char* prompt, int maxLength, int promptColour, int fieldColou
   bool point = false;
   int k;
   for (;;) {
-    FieldCursor();
     k = getkeyup();
     if (k == kCharEnter || k == kCharEsc) break;
     if (k == kCharDelete) k = kCharBackspace;
