@@ -35,6 +35,6 @@ const InputFocus& PcFocus();
 // until one of them is left with Enter or Esc (moves and side exits keep it).
 void SetMenuHint(int row, int col, int width);
 
-// Kept by the menus, entry fields and windows of textui.
+// Told by popwin as it opens and closes a window.
 void FocusWindowOpened(int top, int left, int bottom, int right);
 void FocusWindowClosed(int top, int left, int bottom, int right);
