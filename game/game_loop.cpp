@@ -15,6 +15,7 @@
 #include "screens/player_panel.h"
 #include "screens/price_summary.h"
 #include "screens/prices.h"
+#include "textui/focus.h"
 #include "textui/menus.h"
 #include "widgets/dialogs.h"
 #include "textui/picfmt.h"
@@ -42,9 +43,12 @@ constexpr const char* kItemLines[kItems] = {
     "Выход из текущего курса игры"_cp};
 
 
+// The line under the items that describes the highlighted one.
+constexpr int kItemLineRow = 20, kItemLineCol = 26, kItemLineWidth = 31;
+
 void ShowItemLine(int item) {
-  zclr(20, 26, 20, 56, BackColour());
-  if (item >= 0 && item < kItems) prtat(20, 26, kItemLines[item], game.emphasisColour);
+  zclr(kItemLineRow, kItemLineCol, kItemLineRow, kItemLineCol + kItemLineWidth - 1, BackColour());
+  if (item >= 0 && item < kItems) prtat(kItemLineRow, kItemLineCol, kItemLines[item], game.emphasisColour);
 }
 
 void ClearAll(RedrawFlags& f) { f.column[0] = f.column[1] = f.middle = false; }
@@ -125,6 +129,7 @@ int WeekMenu(const RedrawFlags& redraw) {
 
   const int text = game.textColour, barText = RoleColour(kRoleMenuBarText);
   const int barBack = RoleColour(kRoleMenuBarBack);
+  SetMenuHint(kItemLineRow, kItemLineCol, kItemLineWidth);
   for (;;) {
     menuSideExit = 1;
     const MenuChoice m = DecodeMenu(menu(kMenuWidth, items, game.menuItem, 2, text,

@@ -13,6 +13,7 @@
 #include "players/title_screen.h"
 #include "players/saved_games.h"
 #include "players/starting_status.h"
+#include "textui/focus.h"
 #include "textui/menus.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
@@ -35,6 +36,8 @@ constexpr const char* kItemDescriptions[kItems] = {
     " Выход из игры ЗЛАТОВРАТ  "_cp};
 
 constexpr int ItemRow(int item) { return 5 + 2 * item; }
+// The line under the items that describes the highlighted one.
+constexpr int kDescriptionRow = 20, kDescriptionCol = 8, kDescriptionWidth = 29;
 
 int Text() { return RoleColour(kRoleText); }
 int Emphasis() { return RoleColour(kRoleEmphasis); }
@@ -91,8 +94,8 @@ bool NewCourse() {
 }  // namespace
 
 void ShowItemDescription(const char* text) {
-  zclr(20, 8, 20, 36, BackColour());
-  prtat(20, 8, text, Emphasis());
+  zclr(kDescriptionRow, kDescriptionCol, kDescriptionRow, kDescriptionCol + kDescriptionWidth - 1, BackColour());
+  prtat(kDescriptionRow, kDescriptionCol, text, Emphasis());
 }
 
 void ShowMainScreen() {
@@ -146,6 +149,7 @@ int ShowMainMenu(bool interactive) {
 
   int normal = Text(), disabled = RoleColour(kRoleMenuDisabled);
   int barText = RoleColour(kRoleMenuBarText), barBack = RoleColour(kRoleMenuBarBack);
+  SetMenuHint(kDescriptionRow, kDescriptionCol, kDescriptionWidth);
   for (;;) {
     const MenuChoice m =
         DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, 1, normal, disabled, barText, barBack, ""));

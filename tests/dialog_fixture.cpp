@@ -18,6 +18,7 @@ std::deque<uint16_t> pendingKeys;
 int bells = 0;
 TextScreen atWait;
 std::vector<TextScreen> seen;
+std::vector<InputFocus> focusSeen;
 int clockSecond = 0;
 bool clockRuns = true;
 int timedWaits = 0;
@@ -40,6 +41,7 @@ void FeedKey(bool timed) {
   }
   atWait = Screen();
   seen.push_back(atWait);
+  focusSeen.push_back(PcFocus());
   if (pendingKeys.empty()) throw OutOfKeys{};
   PcPushKey(pendingKeys.front());
   pendingKeys.pop_front();
@@ -72,6 +74,7 @@ void InstallKeyFeed(Backend base) {
   pendingKeys.clear();
   keysDuringTimedWaits.clear();
   seen.clear();
+  focusSeen.clear();
   atWait = Screen();
   bells = 0;
   clockSecond = 0;

@@ -7,10 +7,12 @@
 #include "market/random.h"
 #include "tests/replay_util.h"
 #include "textui/keys.h"
+#include "textui/focus.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "textui/text_machine.h"
 
 namespace {
 
@@ -40,8 +42,14 @@ TEST(ProcessState, OneResetPutsTheGameAndTheTextMachineBackAsAtStart) {
   game.catalogueImage[0] = 'Z';
   rnd(1, 10);
   prtat(1, 1, "x", 15);
+  SetMenuHint(20, 8, 29);
+  uint8_t window[RectBytes(2, 2, 4, 10)];
+  popwin(0, 2, 2, 4, 10, window, 3);
 
   ResetProcessState();
+  EXPECT_EQ(PcFocus().window.top, 0);
+  EXPECT_EQ(PcFocus().windows, 0u);
+  EXPECT_EQ(textMachine.menuHint.row, 0);
   EXPECT_EQ(game.currentPlayer, 0);
   EXPECT_EQ(game.slotSaved[3], 0);
   EXPECT_EQ(game.catalogueImage[0], 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/cp866.h"
+#include "textui/focus.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 #include "textui/text_machine.h"
@@ -15,6 +16,43 @@ namespace {
 int& timerStart = textMachine.timerStart;
 void (*&helpScreen)() = textMachine.helpScreen;
 void (*&legendScreen)() = textMachine.legendScreen;
+
+InputFocus& focus = textMachine.focus;
+
+// The focus a menu or an entry field takes while it reads keys, given back when it
+// returns: to none, or to the menu a help screen was opened from.
+class FocusTaken {
+ public:
+  FocusTaken() : saved_(focus) {}
+  ~FocusTaken() {
+    focus.item = saved_.item;
+    focus.hint = saved_.hint;
+    focus.field = saved_.field;
+    focus.promptCol = saved_.promptCol;
+    focus.fieldCursor = saved_.fieldCursor;
+  }
+  FocusTaken(const FocusTaken&) = delete;
+  FocusTaken& operator=(const FocusTaken&) = delete;
+
+ private:
+  const InputFocus saved_;
+};
+
+// A screen opened from a key (help, the legend) has the player's attention until it
+// returns, not the item or field under it.
+void Aside(void (*screen)()) {
+  FocusTaken taken;
+  focus.item = focus.hint = focus.field = FocusSpan{};
+  screen();
+}
+
+// The field starts at the cursor, which then stands where the next character goes
+// while the field reads keys (PcFocus follows it).
+void StartField(int promptCol, int maxLength) {
+  focus.field = FocusSpan{Screen().cursorRow + 1, Screen().cursorCol + 1, maxLength};
+  focus.promptCol = promptCol;
+  focus.fieldCursor = focus.field.col;
+}
 
 bool IsDigit(int k) { return k >= '0' && k <= '9'; }
 int Upper(int k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }
@@ -110,10 +148,10 @@ int menukey() {
     if (ch == 0) {
       switch (k >> 8) {
         case kScanF1:
-          if (helpScreen) helpScreen();
+          if (helpScreen) Aside(helpScreen);
           break;
         case kScanF2:
-          if (legendScreen) legendScreen();
+          if (legendScreen) Aside(legendScreen);
           break;
         case kScanHome: return kMenuHome;
         case kScanUp: return kMenuUp;
@@ -196,8 +234,11 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
 
   int hotCount = hotkeys ? static_cast<int>(std::strlen(hotkeys)) : 0;
   int k = kMenuEnter;
+  FocusTaken taken;
   for (;;) {
     int old = c;
+    focus.item = FocusSpan{e[c].row, e[c].col, width};
+    focus.hint = textMachine.menuHint;
     ParkCursor();
     k = menukey();
     if (k >= 10 && k <= 90) {
@@ -262,6 +303,7 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
     if (mode != 0) break;
   }
 
+  if (k == kMenuEsc || k == kMenuEnter || (k == kMenuDebug && mode == 2)) textMachine.menuHint = FocusSpan{};
   if (k == kMenuEsc) return c + 100;
   if (k == kMenuEnter) return c;
   if (k == kMenuDebug && mode == 2) return kMenuDebug;
@@ -295,7 +337,10 @@ bool AskYesNo(int row, int col, int windowColour, const MenuColours& colours) {
 
 char* infield(const char* prompt, int maxLength, char* buffer, int mode, int promptColour,
               int fieldColour, int fieldBack) {
+  FocusTaken taken;
+  const int promptCol = Screen().cursorCol + 1;
   OpenField(prompt, true, maxLength, promptColour, fieldColour, fieldBack);
+  StartField(promptCol, maxLength);
   int p = 0;
   int k;
   for (;;) {
@@ -331,7 +376,10 @@ double innum(const char* prompt, int maxLength, int promptColour, int fieldColou
   if (maxLength > kMaxDigits) maxLength = kMaxDigits;  // the text buffer holds 19
   if (maxLength < 0) maxLength = 0;
   char text[kMaxDigits + 1] = {};
+  FocusTaken taken;
+  const int promptCol = Screen().cursorCol + 1;
   OpenField(prompt, false, maxLength, promptColour, fieldColour, fieldBack);
+  StartField(promptCol, maxLength);
   int p = 0;
   bool point = false;
   int k;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textui/focus.h"
 #include "textui/pc.h"
 
 namespace {
@@ -182,8 +183,10 @@ void popwin(int mode, int top, int left, int bottom, int right, uint8_t* buffer,
     scrrect(top, left, bottom, right, 0, buffer);
     zclr(top, left, bottom, right, -1);
     box(kBoxDouble, colour, top, left, bottom, right);
+    FocusWindowOpened(top, left, bottom, right);
   } else {
     zclr(top, left, bottom, right, -1);
     scrrect(top, left, bottom, right, 1, buffer);
+    FocusWindowClosed(top, left, bottom, right);
   }
 }

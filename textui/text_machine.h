@@ -1,13 +1,14 @@
 // Everything the text machine keeps between calls, in one record: the text screen,
 // the keyboard buffer, the clock, the record-file slots, the file search and what the
 // menus remember. Only textui/ reaches into it; the game sees it through the services
-// of pc.h, rfile.h and menus.h.
+// of pc.h, rfile.h, menus.h and focus.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "textui/focus.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
@@ -39,6 +40,9 @@ struct TextMachine {
   int timerStart = 0;               // second of the DOS clock remembered by secondsTimer(1)
   void (*helpScreen)() = nullptr;   // F1 in a menu, installed by the game
   void (*legendScreen)() = nullptr; // F2 in a menu, installed by the game
+  InputFocus focus;                 // focus.h: what has the player's attention
+  FocusSpan menuHint;               // the hint the next menus take (SetMenuHint)
+  std::vector<FocusWindow> windows; // windows open, the innermost last
   void (*diagnosticWatch)(const char*) = nullptr;  // see PcWatchDiagnostics; outlives a reset
 };
 

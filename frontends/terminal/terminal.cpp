@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "textui/focus.h"
 #include "textui/keys.h"
 #include "textui/pc.h"
 #include "frontends/terminal/key_decoder.h"
@@ -513,16 +514,35 @@ void TerminalInstall(int in, int out) {
   PcInstall(b);
 }
 
+namespace {
+
+// Where the game hides the cursor, the terminal's cursor, hidden all the same, rests
+// on the highlighted menu item or the field being typed: braille displays and screen
+// readers that follow the cursor find the choice there. Nothing shows of it.
+void RestCursor(TextWriter& w) {
+  const InputFocus& f = PcFocus();
+  if (w.term.cursorShown != 0) return;
+  const int row = (f.field.row ? f.field.row : f.item.row) - 1;
+  const int col = (f.field.row ? f.fieldCursor : f.item.col) - 1;
+  if (row < 0 || row >= kScreenRows || col < 0 || col >= kScreenCols) return;
+  if (w.term.row == row && w.term.col == col) return;
+  w.out += CursorMove(w.term.row, w.term.col, row, col, caps);
+  w.term.row = row;
+  w.term.col = col;
+}
+
+}  // namespace
+
 void TerminalFlush() {
   if (ending) return;  // the game is ending on a signal: nothing more is shown
   if (tooSmall) {
     Send(bells);
   } else if (picture) {
     Send(bells + DiffPicture(writer.term, pictureFrame, caps));
-  } else if (bells.empty()) {
-    Send(FlushText(writer, Screen(), caps));
   } else {
-    Send(bells + FlushText(writer, Screen(), caps));
+    FlushText(writer, Screen(), caps);
+    RestCursor(writer);
+    Send(bells.empty() ? writer.out : bells + writer.out);
   }
   bells.clear();
 }

@@ -17,6 +17,7 @@
 #include "players/hangup_save.h"
 #include "players/title_screen.h"
 #include "textui/fd_io.h"
+#include "textui/focus.h"
 #include "textui/pc.h"
 
 namespace {
@@ -178,5 +179,20 @@ EMSCRIPTEN_KEEPALIVE int zv_key(int modifiers) {
 }
 // Keys waiting in the keyboard buffer.
 EMSCRIPTEN_KEEPALIVE int zv_keys_waiting() { return DosKeyWaiting() ? 1 : 0; }
+// What has the player's attention (textui/focus.h), for the page's screen reader: 16
+// numbers, 1-based, 0 for none: the highlighted item's row, column and width; its
+// description line's row, column and width; the entry field's row, column and length,
+// where its prompt begins and where the next character goes; the innermost open
+// window's top, left, bottom and right; and how many windows were opened so far.
+EMSCRIPTEN_KEEPALIVE const int32_t* zv_focus_record() {
+  static int32_t record[16];
+  const InputFocus& f = PcFocus();
+  const int32_t values[16] = {
+      f.item.row,   f.item.col,   f.item.width,   f.hint.row,        f.hint.col,       f.hint.width,
+      f.field.row,  f.field.col,  f.field.width,  f.promptCol,       f.fieldCursor,    f.window.top,
+      f.window.left, f.window.bottom, f.window.right, static_cast<int32_t>(f.windows)};
+  std::memcpy(record, values, sizeof record);
+  return record;
+}
 
 }  // extern "C"

@@ -50,6 +50,10 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
   add_test(NAME Web.PagePlaysOfflineAndTakesAnUpdateWhole
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/offline_test.py ${page_args})
   set_tests_properties(Web.PagePlaysOfflineAndTakesAnUpdateWhole PROPERTIES TIMEOUT 300)
+  # axe-core comes from npm into tests/web/node_modules (tools/setup).
+  add_test(NAME Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/reader_test.py ${page_args})
+  set_tests_properties(Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious PROPERTIES TIMEOUT 300)
 endif()
 if(ZV_EMCMAKE AND NOT ZV_SANITIZE)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)

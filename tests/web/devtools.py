@@ -264,7 +264,7 @@ _KEY_CODES = {
     "Delete": ("Delete", 46), "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
     "ArrowLeft": ("ArrowLeft", 37), "ArrowRight": ("ArrowRight", 39), "Home": ("Home", 36),
     "End": ("End", 35), "PageUp": ("PageUp", 33), "PageDown": ("PageDown", 34), "F1": ("F1", 112),
-    "F2": ("F2", 113), " ": ("Space", 32),
+    "F2": ("F2", 113), "F4": ("F4", 115), " ": ("Space", 32),
 }
 
 

@@ -20,7 +20,7 @@ import os
 import re
 import sys
 
-EXPECTED = {"index.html", "page.js", "screen.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
+EXPECTED = {"index.html", "page.js", "screen.js", "reader.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
             "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.woff2", "icon.svg"}
 EXPECTED |= {"icon-192.png", "icon-512.png"}
 UNVERSIONED = {"manifest.webmanifest", "sw.js"}

@@ -15,7 +15,7 @@
   // padding tar adds).
   const LARGEST_ARCHIVE = 1024 * 1024, LARGEST_DATA_FILE = 64 * 1024;
 
-  const canvas = document.getElementById('screen');
+  const canvas = document.getElementById('screen');  // the screen's keys and focus
   const status = document.getElementById('status');
   const warning = document.getElementById('warning');
   const undo = document.getElementById('undo');
@@ -70,8 +70,10 @@
   }
 
   // The game waits for a key (ms < 0) or lets ms milliseconds pass, which a key cuts
-  // short.
+  // short. What changed since the last wait is told to a screen reader now: the screen
+  // is whole at a wait, not while the game draws it.
   function keyOrTime(ms) {
+    ZV.reader.update();
     return new Promise((resolve) => {
       let timer = 0;
       wake = () => {
@@ -304,6 +306,7 @@
     onRuntimeInitialized() {
       M = window.Module;
       ZV.screen.attach(M);
+      ZV.reader.attach(M);
       canvas.focus();
       keepOffline();
     },

@@ -13,7 +13,7 @@
   const CGA_PALETTE = [0, 11, 13, 15];  // the BIOS default palette of mode 4
   const FONT = '"ZV Mono", "DejaVu Sans Mono", monospace';
 
-  const canvas = document.getElementById('screen');
+  const canvas = document.getElementById('canvas');
   const frame = document.getElementById('frame');
   const cursor = document.getElementById('cursor');
   const ctx = canvas.getContext('2d', { alpha: false });
