@@ -32,7 +32,8 @@ file(GLOB ZV_WEB_DATA_FILES ${ZV_WEB_DATA}/*)
 set_property(TARGET zlatovrat APPEND PROPERTY LINK_DEPENDS ${ZV_WEB_DATA_FILES})
 
 set(page ${CMAKE_SOURCE_DIR}/frontends/web/page)
-set(ZV_PAGE_SCRIPTS ${page}/archive.js ${page}/lock.js ${page}/storage.js ${page}/screen.js ${page}/page.js)
+set(ZV_PAGE_SCRIPTS ${page}/archive.js ${page}/lock.js ${page}/storage.js ${page}/screen.js ${page}/page.js
+    ${page}/touch.js)
 set(served ${ZV_PAGE_SCRIPTS} ${page}/icon.svg ${ZV_WEB_FONT} ${CMAKE_BINARY_DIR}/zlatovrat.js
     ${CMAKE_BINARY_DIR}/zlatovrat.wasm ${CMAKE_BINARY_DIR}/zlatovrat.data)
 add_custom_target(page ALL

@@ -37,8 +37,11 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/keeps_test.py ${page_args})
   add_test(NAME Web.NoArchiveChangesAFileWithoutThePlayersYes
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/import_test.py ${page_args})
+  add_test(NAME Web.PagePlaysByTouchAloneInBothOrientations
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/touch_test.py ${page_args})
   set_tests_properties(Web.PagePlaysAsTheReplayRunnerInChromium Web.PageKeepsTheCourseAndReportsStorageFaults
                        Web.NoArchiveChangesAFileWithoutThePlayersYes PROPERTIES TIMEOUT 300)
+  set_tests_properties(Web.PagePlaysByTouchAloneInBothOrientations PROPERTIES TIMEOUT 300)
 endif()
 if(ZV_EMCMAKE AND NOT ZV_SANITIZE)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)

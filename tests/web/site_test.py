@@ -18,7 +18,7 @@ import re
 import sys
 
 EXPECTED = {"index.html", "page.js", "screen.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
-            "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.ttf", "icon.svg"}
+            "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.ttf", "icon.svg", "touch.js"}
 
 
 def main():
