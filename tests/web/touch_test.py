@@ -201,9 +201,9 @@ def check_layout(browser, name, portrait):
     shot = devtools.decode_png(browser.screenshot_png())
     if shot[:2] != (round(w * dpr), round(h * dpr)):
         raise Failure("%s: a screenshot of %dx%d for a window of %dx%d at %s" % (name, shot[0], shot[1], w, h, dpr))
-    # Each key shows its background just inside its left edge (its label is centred).
+    # Each key shows its background just inside its top edge (its label is centred).
     for key in layout["keys"]:
-        x, y = int((key["box"][0] + 4) * dpr), int(centre(key["box"])[1] * dpr)
+        x, y = int(centre(key["box"])[0] * dpr), int((key["box"][1] + 3) * dpr)
         if shot[2][y][x] != tuple(key["background"]):
             raise Failure("%s: the key %s shows %s at its edge, not its background %s"
                           % (name, key["name"], shot[2][y][x], key["background"]))
@@ -211,6 +211,17 @@ def check_layout(browser, name, portrait):
 
 
 # ---- The course -------------------------------------------------------------------
+
+def resize(browser, width, height, ratio):
+    """The window takes a new size (a turn of the phone, its keyboard opening); returns
+    once the page has had the resize event (after its own listeners, which came first)."""
+    browser.evaluate("window.zvResized = false; addEventListener('resize', () => { window.zvResized = true; }, "
+                     "{ once: true })")
+    browser.command("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                                           "deviceScaleFactor": ratio, "mobile": True})
+    browser.wait_for("window.zvResized && innerWidth === %d && innerHeight === %d" % (width, height),
+                     what="the page to take the size %dx%d" % (width, height))
+
 
 def open_phone(browser, url, width, height, ratio):
     browser.command("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
@@ -236,6 +247,8 @@ def course(s, portrait, between=lambda: None):
     # "Жорд" corrected to "Жорж" as the word ends, a Backspace tapped, "а" typed.
     s.compose("name composed", ["Ж", "Жо", "Жор", "Жорд"], "Жорж", "Жорд{Bksp}ж")
     s.step("name typed", "{Bksp}а")
+    if portrait:
+        phone_keyboard_up(s)
     s.step("catalogue", "{Enter}")
     s.step("starting status", "{End}{Home}{Enter}")
     s.step("journal of week 14", "{Enter}")
@@ -262,6 +275,16 @@ def course(s, portrait, between=lambda: None):
     s.step("asked to save", "y")
     s.step("saved course", "y")
     s.step("main menu again", "x")
+
+
+def phone_keyboard_up(s):
+    """The phone's keyboard takes the lower half of the window (the page asks for the
+    window to shrink): the keys and the screen still fit, the screen giving way."""
+    resize(s.browser, 390, 440, 3)
+    check_layout(s.browser, "phone keyboard up", False)
+    resize(s.browser, 390, 844, 3)
+    if not s.browser.evaluate(FIELD_FOCUSED):
+        raise Failure("%s: the phone keyboard's field lost the focus" % s.name)
 
 
 def hide_and_show(s):
@@ -291,14 +314,36 @@ def play(args, scratch, width, height, ratio):
         s = TouchSession(browser, "%dx%d" % (width, height))
         course(s, portrait, between=lambda: None if portrait else hide_and_show(s))
         # The phone turns: the page follows, and nothing needs scrolling.
-        browser.command("Emulation.setDeviceMetricsOverride", {"width": height, "height": width,
-                                                               "deviceScaleFactor": ratio, "mobile": True})
-        browser.wait_for("innerWidth === %d && document.body.classList.contains('zv-beside') === %s"
-                         % (height, "true" if portrait else "false"), what="the page to follow the turn")
+        resize(browser, height, width, ratio)
         check_layout(browser, "turned", not portrait)
         s.step("turned", "{Down}")
         s.compare(args.replay, game)
         print("%s: the screen and every key visible in both orientations, without scrolling" % s.name)
+    finally:
+        browser.close()
+        server.close()
+
+
+def desktop(args):
+    """With a mouse the page stays as it is, whatever is clicked; the first touch brings
+    the keys (and sends no key)."""
+    server = devtools.PageServer(args.page)
+    browser = devtools.Browser()
+    try:
+        browser.command("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720,
+                                                               "deviceScaleFactor": 1, "mobile": False})
+        browser.navigate(server.url)
+        browser.wait_for("window.zlatovrat.state().waiting === 'timed'", what="the game")
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.command("Input.dispatchMouseEvent", {"type": kind, "x": 640, "y": 300, "button": "left",
+                                                         "clickCount": 1})
+        browser.wait_for("document.activeElement.id === 'screen'", what="the click to focus the screen")
+        if browser.evaluate("document.body.className || !!document.getElementById('keys')"):
+            raise Failure("desktop: the page changed for a mouse")
+        s = TouchSession(browser, "desktop")
+        s.tap_screen()
+        check_layout(browser, "desktop, after a touch", False)
+        print("desktop: no keys for a mouse; the first touch brought them")
     finally:
         browser.close()
         server.close()
@@ -318,6 +363,7 @@ def main():
     try:
         play(args, scratch, 390, 844, 3)
         play(args, scratch, 844, 390, 2)
+        desktop(args)
     except (Failure, devtools.DevToolsError) as e:
         print("FAILED: %s" % e)
         return 1

@@ -3,8 +3,8 @@
 // Shown on a touch screen (a coarse pointer, or from the first touch on); a desktop
 // with a mouse keeps the page as it is. In portrait the screen takes the whole width
 // and the keys lie below it; in landscape they stand beside it. "Клавиши" in the bar
-// hides them and shows them again, and so does a tap on the screen (which only gives
-// the screen the focus: it sends no key).
+// hides and shows them; a tap on the screen gives it the focus and shows them, and
+// sends no key.
 'use strict';
 
 (function (ZV) {
@@ -28,7 +28,7 @@
   const BESIDE = `"esc f1 f2 tab" "home up end bksp" "left down right del" "pgup pgdn space space"
     "d7 d8 d9 abc" "d4 d5 d6 dot" "d1 d2 d3 d0" "enter enter enter enter"`;
   const SIDE_MIN = 190, SIDE_MAX = 300;  // CSS pixels: four columns of keys a finger can hit
-  const BELOW_MIN = 5 * 40;              // five rows of keys
+  const BELOW_MIN = 5 * 40 + 4 * 4 + 8;  // five rows of keys, their gaps and padding
   const STYLE = `
     body.zv-keys { display: grid; grid-template: auto auto minmax(0, 1fr) / minmax(0, 1fr); }
     body.zv-keys.zv-beside { grid-template: minmax(0, 1fr) auto / minmax(0, 1fr) auto; }
@@ -60,7 +60,10 @@
 
   // ---- The keys --------------------------------------------------------------------
 
-  let pressed = null;  // the button a pointer went down on, and sent from
+  // The buttons pointers went down on (and sent from) in this touch of the screen, one
+  // finger or more, whose clicks are still to come.
+  const pressed = new Set();
+  const down = new Map();  // the pointers on keys: the button of each
   function build() {
     const style = document.createElement('style');
     style.textContent = STYLE;
@@ -93,21 +96,27 @@
       const b = e.target.closest('button');
       if (!b || e.button !== 0) return;
       e.preventDefault();
-      pressed = b;
+      if (!down.size) pressed.clear();
+      down.set(e.pointerId, b);
+      pressed.add(b);
       b.classList.add('zv-down');
       if (b.dataset.key !== undefined) ZV.sendKey(b.dataset.key);
     });
-    const up = () => {
-      for (const b of keys.querySelectorAll('.zv-down')) b.classList.remove('zv-down');
+    // A pointer lets go wherever it is by then; a cancelled one (the finger slid away)
+    // makes no click.
+    const release = (cancelled) => (e) => {
+      const b = down.get(e.pointerId);
+      if (!b) return;
+      down.delete(e.pointerId);
+      b.classList.remove('zv-down');
+      if (cancelled) pressed.delete(b);
     };
-    keys.addEventListener('pointerup', up);
-    keys.addEventListener('pointercancel', () => { up(); pressed = null; });
-    keys.addEventListener('pointerleave', up);
+    window.addEventListener('pointerup', release(false), true);
+    window.addEventListener('pointercancel', release(true), true);
     keys.addEventListener('click', (e) => {
       const b = e.target.closest('button');
       if (!b) return;
-      const fromPointer = b === pressed;
-      pressed = null;
+      const fromPointer = pressed.delete(b);
       // The phone keyboard opens on the click: browsers open it only for a focus that
       // a finished tap asks for.
       if (b === abc) return phoneKeyboard(document.activeElement !== field);
@@ -124,7 +133,7 @@
     // Like a key, it leaves the focus where it is.
     toggle.addEventListener('pointerdown', (e) => e.preventDefault());
     toggle.addEventListener('click', () => show(keys.hidden));
-    bar.insertBefore(toggle, bar.firstChild);
+    bar.insertBefore(toggle, document.getElementById('warning'));
 
     buildField();
   }
@@ -132,7 +141,7 @@
   // ---- The phone's keyboard ----------------------------------------------------------
 
   // The field holds one character of its own, so that the phone's Backspace always has
-  // something to delete (a phone keyboard sends no key for it in an empty field).
+  // something to delete (phone keyboards may send nothing for it in an empty field).
   const BASE = '\u00a0';
   let sent = BASE;  // the field's text as the game has it
   let composing = false;
@@ -203,8 +212,8 @@
 
   // Portrait: the screen as wide as whole-pixel cells allow and as high as that makes it,
   // the bar, and the keys at the bottom, where the thumbs are (the screen gives way when
-  // they would not fit). Landscape: the
-  // screen as high as the window lets it be, the keys in what is left beside it.
+  // they would not fit, as when the phone's keyboard takes half the window). Landscape:
+  // the screen as high as the window lets it be, the keys in what is left beside it.
   function arrange() {
     const beside = window.innerWidth > window.innerHeight;
     document.body.classList.toggle('zv-keys', !keys.hidden);
@@ -237,9 +246,10 @@
     window.addEventListener('resize', arrange);
   }
 
-  // A tap on the screen gives it the focus and brings the keys back; it sends no key.
-  canvas.addEventListener('pointerup', (e) => {
-    if (e.pointerType === 'mouse') return;
+  // A tap on the screen (or the black around it) gives it the focus and brings the keys
+  // back; it sends no key.
+  frame.addEventListener('pointerup', (e) => {
+    if (e.pointerType === 'mouse' || e.target.closest('button')) return;
     enable();
     if (keys.hidden) show(true);
     canvas.focus({ preventScroll: true });
