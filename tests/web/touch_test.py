@@ -7,9 +7,11 @@ keyboard (text inserted into its field, a word composed and corrected as Android
 keyboard does); every on-screen key is tapped on the way. After every step the grid
 is compared with zlatovrat-replay's for the same keys, and every key the page handed
 the program is checked against the taps (one key a tap, none for a tap on the screen).
-Screenshots show the whole 80x25 screen and every key without scrolling, in both
-orientations and after a turn of the phone; in landscape the keys hide and a tap on
-the screen brings them back.
+Screenshots show the whole 80x25 screen and every key without scrolling or zoom, in
+both orientations, with the phone's keyboard up and after a turn of the phone; in
+landscape the keys hide and a tap on the screen brings them back. With a mouse the page
+stays as it is until a first touch; a click from no pointer (a screen reader's) works a
+key too.
 
     touch_test.py --page BUILD-WEB --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
@@ -79,15 +81,18 @@ class TouchSession(Session):
         """Taps a button where it is on the page; waits for the click that ends the tap.
         Returns the number of keys the page handed the program for it."""
         box = self.browser.evaluate("(b => b && (r => [r.left, r.top, r.right, r.bottom, "
-                                    "document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) === b])"
-                                    "(b.getBoundingClientRect()))(%s)" % selector)
+                                    "document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2) === b, "
+                                    "b.id || b.getAttribute('aria-label')])(b.getBoundingClientRect()))(%s)" % selector)
         if not box:
             raise Failure("%s: no key %s on the page" % (self.name, what))
         if not box[4]:
             raise Failure("%s: the key %s is covered (at %s)" % (self.name, what, box[:4]))
         sent, clicks = self.logs()
         tap(self.browser, *centre(box))
-        self.browser.wait_for("(%s).length > %d" % (CLICK_LOG, clicks), what="the click of the tap on " + what)
+        clicked = self.browser.wait_for("(l => l.length > %d && l[%d])(%s)" % (clicks, clicks, CLICK_LOG),
+                                        what="the click of the tap on " + what)
+        if clicked != box[5]:
+            raise Failure("%s: the tap on %s clicked %s" % (self.name, box[5], clicked))
         return self.browser.evaluate("(%s).length" % SENT_LOG) - sent
 
     def tap_key(self, dom):
@@ -139,12 +144,12 @@ class TouchSession(Session):
     def tap_screen(self):
         """A tap on the screen gives it the focus and shows the keys; the game gets no key."""
         before = self.browser.evaluate("window.zlatovrat.grid()")
-        sent, clicks = self.logs()
-        layout = self.browser.evaluate(LAYOUT)
-        x, y = centre(layout["screen"])
-        tap(self.browser, x, y + 1)
+        sent = self.logs()[0]
+        x, y = centre(self.browser.evaluate(LAYOUT)["screen"])
+        tap(self.browser, x, y)
         self.browser.wait_for("document.activeElement && document.activeElement.id === 'screen' && "
-                              "!document.getElementById('keys').hidden", what="the screen to take the focus")
+                              "(k => k && !k.hidden)(document.getElementById('keys'))",
+                              what="the screen to take the focus and show the keys")
         state = self.browser.wait_for(SETTLED, what="the game after a tap on the screen")
         if self.logs()[0] != sent or state["keysWaiting"] or self.browser.evaluate("window.zlatovrat.grid()") != before:
             raise Failure("%s: a tap on the screen sent a key" % self.name)
@@ -343,7 +348,13 @@ def desktop(args):
         s = TouchSession(browser, "desktop")
         s.tap_screen()
         check_layout(browser, "desktop, after a touch", False)
-        print("desktop: no keys for a mouse; the first touch brought them")
+        # A click with no pointer behind it (a screen reader's, the keyboard's on a
+        # focused key) sends the key, once.
+        sent = browser.evaluate("(%s).length" % SENT_LOG)
+        browser.evaluate("[...document.querySelectorAll('#keys button')].find((b) => b.dataset.key === 'F1').click()")
+        if browser.evaluate("(%s).slice(%d)" % (SENT_LOG, sent)) != ["F1"]:
+            raise Failure("desktop: a click on F1 from no pointer sent %s" % browser.evaluate(SENT_LOG)[sent:])
+        print("desktop: no keys for a mouse; the first touch brought them; a screen reader's click works them")
     finally:
         browser.close()
         server.close()

@@ -90,8 +90,9 @@
     // A key sends as the finger touches it. Cancelling the pointerdown keeps the focus
     // where it is (on the screen, or in the phone keyboard's field, which stays open)
     // and the mouse events a touch emulates; the click that still follows is that of
-    // the same press, and sends nothing more. A click with no pointer before it (the
-    // keyboard, a screen reader) sends the key.
+    // a press, and sends nothing more (even where the keys moved under the finger and
+    // the click hits another). A click with no pointer (the keyboard, a screen reader)
+    // sends the key.
     keys.addEventListener('pointerdown', (e) => {
       const b = e.target.closest('button');
       if (!b || e.button !== 0) return;
@@ -116,7 +117,7 @@
     keys.addEventListener('click', (e) => {
       const b = e.target.closest('button');
       if (!b) return;
-      const fromPointer = pressed.delete(b);
+      const fromPointer = pressed.delete(b) || !!e.pointerType;
       // The phone keyboard opens on the click: browsers open it only for a focus that
       // a finished tap asks for.
       if (b === abc) return phoneKeyboard(document.activeElement !== field);
