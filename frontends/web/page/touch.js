@@ -35,7 +35,8 @@
     body.zv-keys #frame { grid-area: 1 / 1; }
     body.zv-keys #bar { grid-area: 2 / 1; }
     body.zv-keys.zv-beside #bar { grid-area: 2 / 1 / 3 / 3; }
-    body.zv-touch #screen, #keys { touch-action: manipulation; -webkit-tap-highlight-color: transparent; }
+    /* Quick taps are keys, not a zoom; a pressed key lights up by itself. */
+    body.zv-touch { touch-action: manipulation; -webkit-tap-highlight-color: transparent; }
     #keys { grid-area: 3 / 1; display: grid; gap: 4px; padding: 4px; box-sizing: border-box; min-height: 0;
             user-select: none; -webkit-user-select: none; -webkit-touch-callout: none;
             grid-template-areas: ${BELOW}; grid-template-columns: repeat(7, minmax(0, 1fr));
