@@ -246,6 +246,9 @@
     build();
     show(true);
     window.addEventListener('resize', arrange);
+    // The bar grows and shrinks with what it says (a status line wraps), and the room
+    // for the screen and the keys with it.
+    if (window.ResizeObserver) new ResizeObserver(() => arrange()).observe(bar);
   }
 
   // A tap on the screen (or the black around it) gives it the focus and brings the keys
