@@ -85,7 +85,7 @@ set_property(TARGET zlatovrat APPEND PROPERTY LINK_DEPENDS ${ZV_WEB_DATA_FILES})
 
 set(page ${CMAKE_SOURCE_DIR}/frontends/web/page)
 set(ZV_PAGE_SCRIPTS ${page}/archive.js ${page}/lock.js ${page}/storage.js ${page}/screen.js ${page}/reader.js
-    ${page}/page.js)
+    ${page}/page.js ${page}/touch.js)
 # The manifest's PNG icons, drawn from icon.svg with Debian's rsvg-convert.
 find_program(ZV_RSVG_CONVERT rsvg-convert NO_CMAKE_FIND_ROOT_PATH)
 if(NOT ZV_RSVG_CONVERT)

@@ -54,6 +54,9 @@ if(ZV_EMCMAKE AND ZV_CHROMIUM AND NOT ZV_SANITIZE)
   add_test(NAME Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious
            COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/reader_test.py ${page_args})
   set_tests_properties(Web.ScreenReaderHearsEachStepAndAxeFindsNothingSerious PROPERTIES TIMEOUT 300)
+  add_test(NAME Web.PagePlaysByTouchAloneInBothOrientations
+           COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/web/touch_test.py ${page_args})
+  set_tests_properties(Web.PagePlaysByTouchAloneInBothOrientations PROPERTIES TIMEOUT 300)
 endif()
 if(ZV_EMCMAKE AND NOT ZV_SANITIZE)
   find_package(Python3 COMPONENTS Interpreter REQUIRED)

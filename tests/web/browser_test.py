@@ -100,10 +100,13 @@ class Session:
             if state["waiting"] == "timed":
                 self.script += "{timed}"
             self.script += key
-            dom = DOM_KEYS[key[1:-1]] if key.startswith("{") else key
-            self.browser.key(dom)
-            self.typed += 1
+            self.press(key)
             self.browser.wait_for(SETTLED, what="the game to take " + key)
+
+    def press(self, key):
+        """Types one key in replay notation on the keyboard."""
+        self.browser.key(DOM_KEYS[key[1:-1]] if key.startswith("{") else key)
+        self.typed += 1
 
     def step(self, name, keys="", screenshot=False, cut=False):
         """Types the keys and takes the screen of the next key wait; with cut, a timed
@@ -199,11 +202,14 @@ def runs(values):
 
 
 def check_screenshot(name, shot, geometry, grid):
+    # The screenshot is in device pixels, the geometry in CSS pixels; cells are whole
+    # device pixels.
     (width, height, px), g = shot, geometry
-    cw, ch = g["cellWidth"], g["cellHeight"]
-    if cw != int(cw) or ch != int(ch) or g["devicePixelRatio"] != 1:
-        raise Failure("%s: cells of %sx%s pixels at a ratio of %s" % (name, cw, ch, g["devicePixelRatio"]))
-    cw, ch, left, top = int(cw), int(ch), int(g["left"]), int(g["top"])
+    dpr = g["devicePixelRatio"]
+    cw, ch, left, top = (round(g[k] * dpr, 6) for k in ("cellWidth", "cellHeight", "left", "top"))
+    if any(v != int(v) for v in (cw, ch, left, top)):
+        raise Failure("%s: cells of %sx%s device pixels at %s, %s" % (name, cw, ch, left, top))
+    cw, ch, left, top = int(cw), int(ch), int(left), int(top)
 
     def cell_px(r, c, dx, dy):
         return px[top + r * ch + dy][left + c * cw + dx]

@@ -21,7 +21,8 @@ import re
 import sys
 
 EXPECTED = {"index.html", "page.js", "screen.js", "reader.js", "storage.js", "lock.js", "archive.js", "zlatovrat.js",
-            "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.woff2", "icon.svg"}
+            "zlatovrat.wasm", "zlatovrat.data", "DejaVuSansMono.woff2", "icon.svg",
+            "touch.js"}
 EXPECTED |= {"icon-192.png", "icon-512.png"}
 UNVERSIONED = {"manifest.webmanifest", "sw.js"}
 

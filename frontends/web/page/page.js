@@ -41,21 +41,39 @@
       document.getElementById('export').focus();
       return;
     }
-    if (!M || e.isComposing) return;
+    if (e.isComposing) return;
+    const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
+    if (sendKey(e.key, mods)) e.preventDefault();
+  });
+
+  // A key by its key value (KeyboardEvent.key: "ArrowUp", "Enter", "ж") with the
+  // modifiers (bit 0 Ctrl, 1 Alt, 2 Meta, 3 Shift) to the game; true when the game took
+  // it, false when it has no use for it (the browser keeps it). The keyboard, the
+  // on-screen keys and the phone's keyboard (touch.js) all type through here.
+  function sendKey(key, mods = 0) {
+    if (!M) return false;
     const name = M._zv_key_name();
-    const bytes = new TextEncoder().encode(e.key).subarray(0, 31);
+    const bytes = new TextEncoder().encode(key).subarray(0, 31);
     M.HEAPU8.set(bytes, name);
     M.HEAPU8[name + bytes.length] = 0;
-    const mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.metaKey ? 4 : 0) | (e.shiftKey ? 8 : 0);
-    if (!M._zv_key(mods)) return;
-    e.preventDefault();
+    if (!M._zv_key(mods)) return false;
     if (!audio && window.AudioContext) audio = new AudioContext();
     ZV.screen.timing.keyStart = performance.now();
     if (wake) wake();
-  });
+    return true;
+  }
+  ZV.sendKey = sendKey;
   const FOCUS_HINT = 'Щёлкните по экрану, чтобы играть; с экрана к кнопкам — Shift+Tab';
-  canvas.addEventListener('blur', () => { status.textContent = FOCUS_HINT; });
-  canvas.addEventListener('focus', () => { status.textContent = storageNote(); });
+  const TOUCH_HINT = 'Коснитесь экрана, чтобы играть';
+  // The screen takes the keys, and so does the field of the phone's keyboard (touch.js):
+  // going from one to the other leaves neither.
+  const typing = (el) => el === canvas || (!!el && el.hasAttribute('data-zv-typing'));
+  document.addEventListener('focusout', (e) => {
+    if (typing(e.target) && !typing(e.relatedTarget)) {
+      status.textContent = document.body.classList.contains('zv-touch') ? TOUCH_HINT : FOCUS_HINT;
+    }
+  });
+  document.addEventListener('focusin', (e) => { if (typing(e.target)) status.textContent = storageNote(); });
 
   function bell() {
     ++bells;
@@ -95,7 +113,7 @@
   }
   ZV.storage.onPersistence((granted) => {
     persistent = granted;
-    if (document.activeElement === canvas) status.textContent = storageNote();
+    if (typing(document.activeElement)) status.textContent = storageNote();
   });
 
   function showWarning(text) {

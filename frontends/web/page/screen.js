@@ -33,14 +33,19 @@
 
   function cells() { return new Uint8Array(M.HEAPU8.buffer, M._zv_cells(), ROWS * COLS * 2); }
 
-  // The cell size in device pixels: whole pixels, so that lines meet across cells;
-  // 9:16 like the VGA's text cells, and as large as the frame allows.
+  // The cell size in device pixels for a frame of w × h device pixels: whole pixels,
+  // so that lines meet across cells; 9:16 like the VGA's text cells, and as large as
+  // the frame allows.
+  function cellSize(w, h) {
+    let cw = Math.max(2, Math.floor(Math.min(w / COLS, (h / ROWS) * 9 / 16)));
+    let ch = Math.round(cw * 16 / 9);
+    while (cw > 2 && ch * ROWS > h) ch = Math.round(--cw * 16 / 9);
+    return [cw, ch];
+  }
+
   function layout() {
     dpr = window.devicePixelRatio || 1;
-    const w = frame.clientWidth * dpr, h = frame.clientHeight * dpr;
-    cellW = Math.max(2, Math.floor(Math.min(w / COLS, (h / ROWS) * 9 / 16)));
-    cellH = Math.round(cellW * 16 / 9);
-    while (cellW > 2 && cellH * ROWS > h) cellH = Math.round(--cellW * 16 / 9);
+    [cellW, cellH] = cellSize(frame.clientWidth * dpr, frame.clientHeight * dpr);
     canvas.width = cellW * COLS;
     canvas.height = cellH * ROWS;
     const cssW = canvas.width / dpr, cssH = canvas.height / dpr;
@@ -304,5 +309,5 @@
     };
   }
 
-  ZV.screen = { attach, show, grid, geometry, timing, canvas };
+  ZV.screen = { attach, show, grid, geometry, timing, canvas, cellSize, layout };
 })(window.ZV = window.ZV || {});
