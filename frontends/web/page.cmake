@@ -98,7 +98,19 @@ foreach(size 192 512)
     DEPENDS ${page}/icon.svg VERBATIM)
   list(APPEND ZV_WEB_ICONS ${CMAKE_BINARY_DIR}/icon-${size}.png)
 endforeach()
-set(served ${ZV_PAGE_SCRIPTS} ${page}/icon.svg ${ZV_WEB_ICONS} ${ZV_WEB_FONT} ${CMAKE_BINARY_DIR}/zlatovrat.js
+# The scripts are served without their comment lines and indentation (a fifth of them).
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(lean_scripts "")
+foreach(script ${ZV_PAGE_SCRIPTS})
+  get_filename_component(name ${script} NAME)
+  list(APPEND lean_scripts ${CMAKE_BINARY_DIR}/lean/${name})
+endforeach()
+add_custom_command(OUTPUT ${lean_scripts}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/frontends/web/lean_js.py ${CMAKE_BINARY_DIR}/lean ${ZV_PAGE_SCRIPTS}
+  DEPENDS ${ZV_PAGE_SCRIPTS} ${CMAKE_SOURCE_DIR}/frontends/web/lean_js.py
+  COMMENT "Leaning the page's scripts"
+  VERBATIM)
+set(served ${lean_scripts} ${page}/icon.svg ${ZV_WEB_ICONS} ${ZV_WEB_FONT} ${CMAKE_BINARY_DIR}/zlatovrat.js
     ${CMAKE_BINARY_DIR}/zlatovrat.wasm ${CMAKE_BINARY_DIR}/zlatovrat.data)
 # Beside index.html and under their own names: the manifest and the service worker.
 set(unversioned ${page}/manifest.webmanifest)
