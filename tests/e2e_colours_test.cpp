@@ -130,8 +130,10 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   ASSERT_GE(replay.screens.size(), std::size(steps)) << replay.output;  // and the final screen
 
   // tmux's own description, and descriptions that erase in colour
-  // (xterm-256color) or have only eight colours (xterm, linux).
-  for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux"}) {
+  // (xterm-256color) or have only eight colours (xterm, linux); the last with nothing
+  // else in the environment, as after su -l or through ssh: a description that offers
+  // the repeat code, which tmux honours only after an ASCII character.
+  for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux", "-i HOME=. TERM=xterm-256color"}) {
     Game game("colours", env);
     const TmuxPane& pane = game.pane;
     ASSERT_TRUE(TmuxToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);

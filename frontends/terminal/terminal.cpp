@@ -18,6 +18,7 @@
 #include "textui/keys.h"
 #include "textui/pc.h"
 #include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/repeat_probe.h"
 #include "textui/fd_io.h"
 
 namespace {
@@ -37,6 +38,9 @@ constexpr int kIdleWaitMs = 100;   // a timed wait lets this much time pass
 // A lone Esc is the Esc key after this silence; below 50 ms, so that with the time
 // to read and hand it on the key is there within 50 ms of its arrival.
 constexpr int kEscSilenceMs = 40;
+// How long the start waits for the terminal to answer whether it repeats; nearly every
+// terminal answers at once, and the wait ends with its answer.
+constexpr int kRepeatProbeMs = 1000;
 
 int inFd = 0, outFd = 1;
 bool haveTermios = false;
@@ -260,11 +264,46 @@ void HandBack(int flushMode) {
   if (haveTermios) tcsetattr(inFd, flushMode, &savedTermios);
 }
 
+int Deliver(const std::vector<uint16_t>& keys);
+
+// Asks the terminal whether it honours the repeat code (see repeat_probe.h), on its
+// screen before the game draws there. Keys typed meanwhile are kept.
+bool AskRepeat() {
+  Send(RepeatProbeQuery());
+  RepeatProbe probe;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (!probe.answered) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (spent >= kRepeatProbeMs) break;
+    pollfd p = {inFd, POLLIN, 0};
+    int n = poll(&p, 1, static_cast<int>(kRepeatProbeMs - spent));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[256];
+    ssize_t r = read(inFd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;  // the keyboard is gone: the first wait sees it
+    FeedRepeatProbe(probe, std::string_view(buf, static_cast<std::size_t>(r)));
+  }
+  EndRepeatProbe(probe);
+  if (!probe.keys.empty()) {
+    std::vector<uint16_t> keys;
+    DecodeKeys(decoder, probe.keys, false, keys);
+    Deliver(keys);
+  }
+  return probe.repeats;
+}
+
 // Takes the terminal (again): the game's modes and screen, drawn anew at the next flush.
-void TakeOver() {
+// The first time it also asks whether the terminal repeats.
+void TakeOver(bool ask = false) {
   held = kHeld;  // from here on a crash puts the terminal back
   if (haveTermios) tcsetattr(inFd, TCSADRAIN, &rawTermios);
   Send(enterBytes);
+  if (ask) caps.repeat = haveTermios && AskRepeat();
   CheckSize();
 }
 
@@ -497,7 +536,7 @@ void TerminalInstall(int in, int out) {
   InstallSignalHandlers();
 
   enterBytes = d.enterScreen + "\x1b[0m";
-  TakeOver();
+  TakeOver(true);
 
   Backend b;
   b.wait = Wait;
@@ -580,11 +619,10 @@ Description ReadDescription(int fd) {
   int colours = tigetnum("colors");
   d.caps.colours = colours < 0 ? 0 : colours;
   d.caps.bce = tigetflag("bce") > 0;
-  // Erasing and repeating characters only in their standard forms. The repeat code
-  // not inside a terminal multiplexer, which may pass on a description it does not
-  // live up to (tmux 3.3 under TERM=xterm-256color prints repeats in fragments).
+  // Erasing characters only in its standard form. Whether the terminal repeats is
+  // asked of the terminal itself (AskRepeat), never taken from its description.
   d.caps.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
-  d.caps.repeat = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db" && !std::getenv("TMUX") && !std::getenv("STY");
+  d.caps.repeat = false;
   d.caps.dim = !StringCap("dim", "", true).empty();
   // Tabs where their stops can be set (to every eight columns, at the start).
   d.caps.tabs = StringCap("ht", "", true) == "\t" && StringCap("hts", "", true) == "\x1bH" &&
