@@ -234,6 +234,33 @@ TEST_F(E2eSignals, CtrlCInsideAPasteSavesTheCourseAndDropsTheRestOfThePaste) {
   ExpectSavedAt(dir, 14);
 }
 
+// Ctrl-Z in the middle of a paste: the game stops, and the rest of the paste, longer
+// than one read of the game's, is thrown away instead of running in the shell; fg
+// brings the game back, with none of the paste typed into it.
+TEST_F(E2eSignals, CtrlZInsideAPasteStopsTheGameAndDropsTheRestOfThePaste) {
+  std::string dir = CourseDir("e2e_paste_z");
+  ASSERT_FALSE(dir.empty());
+  TmuxPane pane = TmuxStartShell("paste_z", dir);
+  TmuxScope scope{pane};
+  Launch(pane);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  TmuxPaste(pane, "ab\x1a" + std::string(3000, ' ') + "\recho PASTED-$((3+4)) >pwned.txt\r");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Stopped")) << TmuxCapture(pane);
+  Type(pane, "echo EXIT=$? END-$((1+1))");
+  ASSERT_TRUE(TmuxWaitFor(pane, "END-2")) << TmuxCapture(pane);
+  const std::string shown = TmuxCapture(pane);
+  EXPECT_EQ(shown.find("PASTED-7"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("not found"), std::string::npos) << shown;
+  EXPECT_FALSE(FileExists(dir + "/pwned.txt"));
+  Type(pane, "fg");
+  ASSERT_TRUE(WaitForFormat(pane, "#{alternate_on}", "1")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+  // Still the week menu: the paste's Enter chose nothing there.
+  EXPECT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
+  EXPECT_FALSE(FileExists(dir + "/pwned.txt"));
+}
+
 // The window closes while a full week change shows its charts: the terminal is gone,
 // and the course is saved as the week menu showed it before the change, which the
 // next run restores through the main menu.

@@ -335,10 +335,14 @@ void TakeOver(bool ask = false) {
 // Ctrl-Z and SIGTSTP: the terminal goes back to the shell and the program stops, as
 // the shell expects; once continued, it takes the terminal and draws the screen again.
 // In a process group without job control the stop does not happen and play goes on.
+// Typed-ahead input is discarded first, so that the rest of a paste that held Ctrl-Z
+// is no command for the shell.
 void Suspend() {
   suspendAsked = 0;
   held = kSuspended;
-  HandBack(TCSADRAIN);
+  decoder.pending.clear();
+  decoder.dropping = false;
+  HandBack(TCSAFLUSH);
   struct sigaction dfl {};
   sigemptyset(&dfl.sa_mask);
   dfl.sa_handler = SIG_DFL;
@@ -378,15 +382,17 @@ bool TakeSignals() {
 }
 
 // Hands decoded keys to the keyboard buffer. Ctrl-C ends the game as an interrupt
-// does, the keys after it with it; Ctrl-Z suspends it once the keys before it are in.
+// does, the keys after it with it; Ctrl-Z suspends it once the keys before it are in,
+// and the keys after it go with the rest of the typed-ahead input (see Suspend).
 // Keys typed while the game cannot be seen are dropped.
 int Deliver(const std::vector<uint16_t>& keys) {
   int n = 0;
   for (uint16_t k : keys) {
     if (k == kKeyCtrlC) EndOn(SIGINT);
     if (k == kKeyCtrlZ) {
-      if (canSuspend) suspendAsked = 1;
-      continue;
+      if (!canSuspend) continue;  // no job control: nothing stops, play goes on
+      suspendAsked = 1;
+      break;
     }
     if (tooSmall) continue;
     PcPushKey(k);
@@ -427,7 +433,7 @@ int Pump(int timeoutMs) {
 
 // Keys typed but not yet read; an unfinished sequence waits for the next Pump.
 void Poll() {
-  if (ending) return;
+  if (ending || suspendAsked) return;  // what is typed after Ctrl-Z is not read
   pollfd p = {inFd, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
   char buf[256];
