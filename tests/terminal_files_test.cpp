@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +97,9 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Only root can give the directory to the group of another user; the player's own
+    // group may be his private one, which is his alone.
+    if (c.othersGroup && !RunningAsRoot()) continue;
     const std::string root = MakeScratchDir(std::string("own_dir_") + std::to_string(c.mode) + c.what[0]);
     const std::string xdg = root + "/xdg", own = xdg + "/zlatovrat", mine = root + "/mine";
     fs::create_directories(xdg);
@@ -125,6 +130,44 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
       EXPECT_FALSE(Exists(own + "/SETUP.DAT"));
     }
   }
+}
+
+namespace {
+
+// Whether the group has the user for its one member: his primary group that no other
+// user has, and that lists nobody else.
+bool PrivateGroup(gid_t gid, uid_t uid) {
+  const passwd* me = getpwuid(uid);
+  const group* g = getgrgid(gid);
+  if (!me || me->pw_gid != gid || !g) return false;
+  const std::string name = me->pw_name;
+  for (char** m = g->gr_mem; *m; ++m)
+    if (name != *m) return false;
+  setpwent();
+  bool others = false;
+  while (const passwd* pw = getpwent()) others = others || (pw->pw_gid == gid && pw->pw_uid != uid);
+  endpwent();
+  return !others;
+}
+
+}  // namespace
+
+// A game directory made beforehand under umask 002, on a system with a private group
+// per user, is writable by his own group alone: it plays.
+TEST(TerminalProgram, PlaysInHisOwnDirectoryWritableByHisPrivateGroup) {
+  ASSERT_TRUE(HaveGameData());
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!PrivateGroup(getegid(), geteuid())) GTEST_SKIP() << "the tests' group is not a private group";
+  const std::string root = MakeScratchDir("own_dir_private_group");
+  const std::string xdg = root + "/xdg", own = xdg + "/zlatovrat";
+  fs::create_directories(xdg);
+  ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(own.c_str(), 0775), 0);
+  TmuxPane pane = TmuxStartGame("private_group", root, "XDG_DATA_HOME=" + Q(xdg));
+  TmuxScope scope{pane};
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane) << ReadFile(root + "/stderr.txt");
+  EXPECT_TRUE(Exists(own + "/SETUP.DAT"));
+  EXPECT_EQ(ReadFile(root + "/stderr.txt"), "");
 }
 
 // A recording goes to new files only: an existing FILE or FILE.start (here one another
