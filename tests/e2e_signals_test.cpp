@@ -187,7 +187,35 @@ TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
     ASSERT_EQ(kill(pid, sig), 0);
     ExpectShellBack(pane, 128 + sig);
     ExpectSavedAt(dir, 14);
+    // Said once the terminal is back (a closed window's goes nowhere, but here the
+    // game's standard error is a file); the shell may add its word on the signal.
+    const std::string said = ReadFile(dir + "/stderr.txt");
+    EXPECT_EQ(said.find("zlatovrat: the course was saved at week 14 for Анна in ZLAT1.SAV (" + dir +
+                        "); \"Вызов сохраненной игры\" takes it up again\n"),
+              0u)
+        << said;
   }
+}
+
+// Ctrl-C in a recorded session: the saved course is named, and so is the recording
+// with the command that replays it, as at a normal end.
+TEST_F(E2eSignals, CtrlCInARecordedCourseSaysWhatWasSavedAndHowToReplay) {
+  std::string dir = CourseDir("e2e_end_record");
+  ASSERT_FALSE(dir.empty());
+  const std::string record = dir + "/session.keys";
+  TmuxPane pane = TmuxStartGame("end_record", dir, "", {kGame, "--record", record});
+  TmuxScope scope{pane};
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  TmuxKeys(pane, "C-c");
+  ExpectShellBack(pane, 130);
+  ExpectSavedAt(dir, 14);
+  const std::string said = ReadFile(dir + "/stderr.txt");
+  EXPECT_EQ(said.find("zlatovrat: the course was saved at week 14 for Анна in ZLAT1.SAV"), 0u) << said;
+  EXPECT_NE(said.find("to replay: copy " + record + ".start to a new directory and run there: zlatovrat-replay " +
+                      record + "\n"),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(E2eSignals, OutsideACourseAnEndingSignalOnlyGivesTheTerminalBack) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textui/keys.h"
@@ -68,6 +69,7 @@ volatile sig_atomic_t suspendAsked = 0;  // SIGTSTP, or Ctrl-Z typed
 volatile sig_atomic_t continued = 0;     // SIGCONT: taken up again after a stop
 int ending = 0;  // the signal the game is ending on, once it has begun to
 void (*hangupHook)() = nullptr;
+void (*sayAtSignalEnd[4])() = {};  // once the terminal is back after a signal's end
 bool canSuspend = true;  // false when started with SIGTSTP ignored (no job control)
 
 // The restoring sequence, ready for use in a signal handler.
@@ -312,6 +314,9 @@ void TakeOver(bool ask = false) {
   if (held == kHeld) HandBack(TCSAFLUSH);  // also drops what came in while saving
   held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
+  for (auto& say : sayAtSignalEnd)
+    if (say) std::exchange(say, nullptr)();  // once, even if the end comes again
+  std::fflush(stderr);
   ActAsBefore(ending);
   _exit(128 + ending);  // the signal was ignored before the game took it over
 }
@@ -581,6 +586,14 @@ void TerminalRestore() {
 }
 
 void TerminalSetHangupHook(void (*save)()) { hangupHook = save; }
+
+void TerminalAtSignalEnd(void (*say)()) {
+  for (auto& slot : sayAtSignalEnd)
+    if (!slot || slot == say) {
+      slot = say;
+      return;
+    }
+}
 
 void TerminalExit(int code) {
   TerminalFlush();
