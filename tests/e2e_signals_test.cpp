@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,58 @@ TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
                         "); \"Вызов сохраненной игры\" takes it up again\n"),
               0u)
         << said;
+  }
+}
+
+namespace {
+
+// Bytes the process has written so far, by the kernel's count.
+long Written(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  long n = -1;
+  while (in >> field >> n)
+    if (field == "wchar:") return n;
+  return -1;
+}
+
+}  // namespace
+
+// A terminal that stops reading (here tmux, stopped): the game's writes fill its
+// buffer and wait. A hang-up or a termination then ends the wait, the course is saved
+// at once, and the program ends without waiting for the terminal ever to read again.
+TEST_F(E2eSignals, EndingSignalSavesTheCourseWhileTheTerminalTakesNothing) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    std::string dir = CourseDir("e2e_stalled" + std::to_string(sig));
+    ASSERT_FALSE(dir.empty());
+    TmuxPane pane = TmuxStartGame("stalled" + std::to_string(sig), dir);
+    TmuxScope scope{pane};
+    StartCourse(pane);
+    if (HasFatalFailure()) return;
+    const int pid = TmuxGamePid(pane), server = std::atoi(TmuxFormat(pane, "#{pid}").c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    struct Resume {
+      int server;
+      ~Resume() { kill(server, SIGCONT); }
+    } resume{server};
+    // Every resize draws the whole screen again, until the terminal's buffer is full:
+    // then resize after resize writes nothing more (but the byte of its wake-up).
+    long last = -1;
+    int unchanged = 0;
+    ASSERT_TRUE(PollUntil([&] {
+      const long now = Written(pid);
+      unchanged = last >= 0 && now - last < 16 ? unchanged + 1 : 0;
+      last = now;
+      if (unchanged >= 20) return true;
+      kill(pid, SIGWINCH);
+      return false;
+    })) << "the game never waited on the terminal";
+    ASSERT_EQ(kill(pid, sig), 0);
+    ASSERT_TRUE(WaitForExit(pid)) << "the game still waits on the terminal";
+    ExpectSavedAt(dir, 14);
   }
 }
 

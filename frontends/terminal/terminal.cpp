@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,7 +21,6 @@
 #include "textui/pc.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/repeat_probe.h"
-#include "textui/fd_io.h"
 
 namespace {
 
@@ -44,6 +44,10 @@ constexpr int kEscSilenceMs = 40;
 constexpr int kRepeatProbeMs = 1000;
 
 int inFd = 0, outFd = 1;
+// The terminal opened anew for the game's writes, without blocking: a file description
+// of its own, so that the shell's stays as it was. A terminal that stops reading then
+// holds the game up only until a signal ends it (outFd where it cannot be opened so).
+int writeFd = 1;
 bool haveTermios = false;
 termios savedTermios;  // the modes the terminal had: given back at every hand-back
 termios rawTermios;    // the game's
@@ -76,15 +80,45 @@ bool canSuspend = true;  // false when started with SIGTSTP ignored (no job cont
 char restoreBytes[128];
 std::size_t restoreLength = 0;
 
-void Send(const std::string& s) {
-  if (s.empty()) return;
-  WriteAll(outFd, s.data(), s.size());
-  bytesWritten += s.size();
-}
-
 // Wakes the wait; the pipe does not block: a full pipe already holds a wake-up.
 void Wake() {
   if (signalPipe[1] >= 0) (void)!write(signalPipe[1], "w", 1);
+}
+
+// Writes to the terminal, waiting while it does not take more, but not beyond an end
+// signal: after a hang-up, a termination or an interrupt the rest is dropped, so that
+// the course is saved at once (nothing more is shown then). False when not all went.
+bool WriteOut(const char* p, std::size_t n) {
+  bool woken = false;  // a wake-up taken from the pipe, given back for the wait
+  while (n > 0) {
+    ssize_t w = write(writeFd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (endSignal || ending) break;
+      pollfd f[2] = {{writeFd, POLLOUT, 0}, {signalPipe[0], POLLIN, 0}};
+      if (poll(f, signalPipe[0] >= 0 ? 2 : 1, -1) > 0 && (f[1].revents & POLLIN)) {
+        char drain[64];
+        while (read(signalPipe[0], drain, sizeof drain) > 0) {
+        }
+        woken = true;
+      }
+      continue;
+    }
+    break;  // the terminal is gone
+  }
+  if (woken) Wake();
+  return n == 0;
+}
+
+void Send(const std::string& s) {
+  if (s.empty()) return;
+  WriteOut(s.data(), s.size());
+  bytesWritten += s.size();
 }
 
 // The signals that end the program at once (after the terminal is put back), and
@@ -108,25 +142,40 @@ void ActAsBefore(int sig) {
   raise(sig);
 }
 
-// Writes from a signal handler: write() alone, again after an interruption.
-void HandlerWrite(const char* p, std::size_t n) {
+// Writes without waiting, also from a signal handler (write and tcflush alone): what
+// a terminal that has stopped reading still holds of the game's output is dropped, so
+// that these bytes get through whenever it reads again.
+void WriteNow(const char* p, std::size_t n) {
+  bool flushed = false;
   while (n > 0) {
-    ssize_t w = write(outFd, p, n);
+    ssize_t w = write(writeFd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !flushed) {
+      tcflush(writeFd, TCOFLUSH);
+      flushed = true;
+      continue;
+    }
     if (w <= 0) return;
     p += w;
     n -= static_cast<std::size_t>(w);
   }
 }
 
-// The terminal back as it was, from a signal handler: only write and tcsetattr. CAN
-// first ends an escape sequence cut in half.
-void HandBackInHandler() {
-  if (held != kHeld) return;
+// The terminal back as it was at once, from a signal handler or at the end on a
+// signal: never waiting on a terminal that does not read. CAN first ends an escape
+// sequence cut in half; typed-ahead input goes.
+void HandBackNow() {
   held = kHandedBack;
-  HandlerWrite("\x18", 1);
-  HandlerWrite(restoreBytes, restoreLength);
-  if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+  WriteNow("\x18", 1);
+  WriteNow(restoreBytes, restoreLength);
+  if (haveTermios) {
+    tcflush(inFd, TCIFLUSH);
+    tcsetattr(inFd, TCSANOW, &savedTermios);
+  }
+}
+
+void HandBackInHandler() {
+  if (held == kHeld) HandBackNow();
 }
 
 // Quit, user signals, a broken pipe, an alarm, a crash: the terminal back, then the
@@ -262,7 +311,7 @@ void CheckSize() {
 
 // Puts the terminal back as it was found; the caller says who has it then.
 void HandBack(int flushMode) {
-  WriteAll(outFd, restoreBytes, restoreLength);
+  WriteOut(restoreBytes, restoreLength);
   if (haveTermios) tcsetattr(inFd, flushMode, &savedTermios);
 }
 
@@ -311,7 +360,7 @@ void TakeOver(bool ask = false) {
 
 // The last of ending on a signal: the terminal back, and death of the signal.
 [[noreturn]] void FinishEnding() {
-  if (held == kHeld) HandBack(TCSAFLUSH);  // also drops what came in while saving
+  if (held == kHeld) HandBackNow();  // also drops what came in while saving
   held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
   for (auto& say : sayAtSignalEnd)
@@ -497,11 +546,24 @@ bool TrueColourAdvertised() {
   return ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
 }
 
+// The terminal on fd opened anew, without blocking, or fd itself.
+int OpenForWriting(int fd) {
+  char name[256];
+  if (!isatty(fd) || ttyname_r(fd, name, sizeof name) != 0) return fd;
+  int own = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat a{}, b{};
+  if (own >= 0 && fstat(own, &a) == 0 && fstat(fd, &b) == 0 && a.st_rdev == b.st_rdev) return own;
+  if (own >= 0) close(own);
+  return fd;
+}
+
 }  // namespace
 
 void TerminalInstall(int in, int out) {
   inFd = in;
   outFd = out;
+  if (writeFd != outFd && writeFd > 2) close(writeFd);
+  writeFd = OpenForWriting(outFd);
   Description d = ReadDescription(outFd);
   const int rows = caps.rows, cols = caps.cols;
   caps = d.caps;
