@@ -59,15 +59,24 @@ TEST(TerminalProgram, RefusesToRunWithoutATerminalBeforeTouchingAnything) {
   } cases[] = {
       {"standard output a pipe", pipedCode, piped},
       {"standard output a file", 0, ""},
+      {"standard output a device", 0, ""},
       {"standard input a file", 0, ""},
       {"standard input empty", 0, ""},
+      {"standard output a pipe, input the terminal", 0, ""},
   };
-  const char* redirections[] = {"", " >out.txt", " <in.txt", " </dev/null"};
-  for (size_t i = 1; i < std::size(cases); ++i) {
+  // Each with the terminal on the other side; the last said apart, as a pipeline ends
+  // with the code of its last command.
+  const char* redirections[] = {"", " >out.txt", " >/dev/null", " <in.txt", " </dev/null"};
+  for (size_t i = 1; i < std::size(redirections); ++i) {
     TerminalRun run = Game(root, env, args + redirections[i]);
     cases[i].code = run.exitCode;
     cases[i].output = run.output;
   }
+  Case& pipe = cases[std::size(cases) - 1];
+  TerminalRun run = RunOnTerminal("cd " + Q(root) + " && { { env -i PATH=/usr/bin:/bin TERM=xterm " + env + " " +
+                                  Q(kGame) + " " + args + "; echo \"CODE=$?\" >&2; } | cat >/dev/null; }");
+  pipe.output = run.output;
+  if (size_t at = run.output.find("CODE="); at != std::string::npos) pipe.code = std::atoi(run.output.c_str() + at + 5);
   for (const Case& c : cases) {
     EXPECT_EQ(c.code, 2) << c.what << "\n" << c.output;
     EXPECT_NE(c.output.find("zlatovrat: standard input and output must be a terminal"), std::string::npos)
