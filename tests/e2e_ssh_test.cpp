@@ -173,7 +173,8 @@ TEST_F(E2eSsh, TwoLoginsOneGameAndAKilledClientSavesTheCourse) {
   TmuxPane second = TmuxStartGame("ssh_second", secondDir, "TERM=xterm-256color", login);
   TmuxScope secondScope{second};
   TmuxKeys(second, "Enter");
-  const std::string refused = TmuxWaitForGameEnd(second);
+  std::string refused = TmuxWaitForGameEnd(second);
+  std::erase(refused, '\n');  // the message wraps at the pane's width
   EXPECT_NE(refused.find("zlatovrat: another game is playing in " + dir), std::string::npos) << TmuxCapture(second);
   EXPECT_NE(refused.find("EXIT=1 "), std::string::npos) << refused;
 
