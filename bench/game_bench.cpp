@@ -368,8 +368,9 @@ KeyCost KeysInTheTerminal(int count) {
   ChildUsage base, run, echoBase, echoRun;
   std::size_t perKey = 0;
   for (int i = 0; i < 3; ++i) {
-    cheaper(base, TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start), i == 0);
-    cheaper(run, TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all), i == 0);
+    const std::string game = bin + "/zlatovrat";
+    cheaper(base, TypeIntoTerminal(game, GameDir("pty0", false).string(), intro, start, true), i == 0);
+    cheaper(run, TypeIntoTerminal(game, GameDir("pty1", false).string(), intro, all, true), i == 0);
     if (i == 0 && run.shown > base.shown) perKey = (run.shown - base.shown) / static_cast<std::size_t>(count);
     setenv("ZV_ECHO_BYTES", std::to_string(perKey).c_str(), 1);
     cheaper(echoBase, TypeIntoTerminal(bin + "/zvptyecho", scratch.string(), {}, {}), i == 0);

@@ -110,7 +110,7 @@ void WriteAll(int fd, const std::string& s) {
 }  // namespace
 
 ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, const KeyNames& intro,
-                            const KeyNames& keys) {
+                            const KeyNames& keys, bool asks) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -132,9 +132,9 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
   std::size_t shown = 0;
   // Its questions at the start (whether the terminal repeats) are answered by an
   // emulator, as a terminal would, until it has had its answer.
+  std::atomic<bool> answered{false};
   std::thread reader([&] {
     Vterm answerer(25, 80);
-    bool answered = false;
     char buf[65536];
     while (!done) {
       pollfd p{master, POLLIN, 0};
@@ -150,6 +150,11 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
     }
   });
   bool ok = true;
+  // A key typed before the answer would be read with it (and lost to the picture's
+  // wait, which empties the keyboard buffer first).
+  for (const double deadline = Now() + 5; asks && !answered && Now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  ok = !asks || answered;
   long sleeps = ActivityOf(pid).sleeps;
   // The opening picture and the title wait for the clock or a key.
   for (const std::string& k : intro) {
