@@ -560,10 +560,10 @@ int OpenForWriting(int fd) {
 }  // namespace
 
 void TerminalInstall(int in, int out) {
+  if (writeFd != outFd) close(writeFd);  // of an install not restored
   inFd = in;
   outFd = out;
-  if (writeFd != outFd && writeFd > 2) close(writeFd);
-  writeFd = OpenForWriting(outFd);
+  writeFd = OpenForWriting(out);
   Description d = ReadDescription(outFd);
   const int rows = caps.rows, cols = caps.cols;
   caps = d.caps;
@@ -645,6 +645,12 @@ void TerminalRestore() {
   if (held == kHeld) HandBack(TCSADRAIN);
   held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
+  // The game's own description of the terminal goes with it: whoever closes the
+  // terminal's other descriptors sees it closed.
+  if (writeFd != outFd) {
+    close(writeFd);
+    writeFd = outFd;
+  }
 }
 
 void TerminalSetHangupHook(void (*save)()) { hangupHook = save; }
