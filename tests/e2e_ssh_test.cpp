@@ -2,7 +2,7 @@
 // (Debian's OpenSSH) on 127.0.0.1 with a configuration and a host key of its own and
 // a ForceCommand that plays in one game directory; players log in with ssh -t from a
 // terminal (tmux) of TERM=xterm-256color. The screens arrive as the replay runner
-// draws them, a second login while the first plays is refused with the game's own
+// draws them, cell for cell, a second login while the first plays is refused with the game's own
 // message, and a client that goes (killed) leaves its course saved.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 
 #include "core/records.h"
 #include "players/saved_games.h"
+#include "tests/pane_compare.h"
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
 
@@ -67,34 +68,11 @@ struct Sshd {
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
-// The 80x25 text of the pane and of a replay screen, blanks at the ends of the rows
-// left out (tmux leaves out what was erased rather than written).
-std::string Trim(const std::string& text) {
-  std::string out, line;
-  for (char c : text + "\n") {
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    for (size_t at; (at = line.find("\u00A0")) != std::string::npos;) line.replace(at, 2, " ");
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\n";
-    line.clear();
-  }
-  while (out.size() > 1 && out.substr(out.size() - 2) == "\n\n") out.pop_back();
-  return out;
-}
-
-std::string ReplayText(const ReplayScreen& s) {
-  std::string text;
-  for (const std::string& row : s.rows) text += row + '\n';
-  return Trim(text);
-}
-
-bool WaitForReplayScreen(const TmuxPane& p, const ReplayScreen& want) {
-  const std::string text = ReplayText(want);
-  return TmuxWaitUntil(p, [&](const std::string& shown) { return Trim(shown) == text; });
+// The pane shows the replay's screen, glyph for glyph and colour for colour ("" when
+// it does, else what differs).
+std::string ShowsReplayScreen(const TmuxPane& p, const ReplayScreen& want) {
+  std::vector<std::vector<PaneCell>> cells;
+  return WaitForScreen(p, want, cells, [&](const auto& got) { return ColourMismatch(got, want, true); });
 }
 
 class E2eSsh : public testing::Test {
@@ -118,7 +96,7 @@ TEST_F(E2eSsh, TwoLoginsOneGameAndAKilledClientSavesTheCourse) {
   const std::string replayDir = MakeCourseDir("e2e_ssh_replay_" + std::to_string(getpid()));
   WriteFile(replayDir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   // The main menu, the starting status, the week menu (see E2eColours for the "x").
-  ReplayResult replay = RunReplay(replayDir, "x{screen}{Enter}{screen}{Enter}{screen}", false, false);
+  ReplayResult replay = RunReplay(replayDir, "x{screen}{Enter}{screen}{Enter}{screen}", true, false);
   ASSERT_GE(replay.screens.size(), 3u) << replay.output;
 
   // The server's keys and configuration, as the README's hosting section has them.
@@ -161,13 +139,13 @@ TEST_F(E2eSsh, TwoLoginsOneGameAndAKilledClientSavesTheCourse) {
   TmuxPane first = TmuxStartGame("ssh_first", firstDir, "TERM=xterm-256color", login);
   TmuxScope firstScope{first};
   ASSERT_TRUE(TmuxToMainMenu(first)) << TmuxCapture(first);
-  EXPECT_TRUE(WaitForReplayScreen(first, replay.screens[0])) << TmuxCapture(first) << replay.screens[0].Dump();
+  EXPECT_EQ(ShowsReplayScreen(first, replay.screens[0]), "") << TmuxCapture(first) << replay.screens[0].Dump();
   TmuxKeys(first, "Enter");
   ASSERT_TRUE(TmuxWaitFor(first, "выберите начальный статус")) << TmuxCapture(first);
-  EXPECT_TRUE(WaitForReplayScreen(first, replay.screens[1])) << TmuxCapture(first) << replay.screens[1].Dump();
+  EXPECT_EQ(ShowsReplayScreen(first, replay.screens[1]), "") << TmuxCapture(first) << replay.screens[1].Dump();
   TmuxKeys(first, "Enter");
   ASSERT_TRUE(TmuxWaitFor(first, "Неделя  14")) << TmuxCapture(first);
-  EXPECT_TRUE(WaitForReplayScreen(first, replay.screens[2])) << TmuxCapture(first) << replay.screens[2].Dump();
+  EXPECT_EQ(ShowsReplayScreen(first, replay.screens[2]), "") << TmuxCapture(first) << replay.screens[2].Dump();
 
   // A second login while the first plays: the game's refusal, then the connection ends.
   TmuxPane second = TmuxStartGame("ssh_second", secondDir, "TERM=xterm-256color", login);
