@@ -251,6 +251,22 @@ TEST_F(E2eSignals, EndingSignalSavesTheCourseWhileTheTerminalTakesNothing) {
   }
 }
 
+// Started from a shell with its standard error on the terminal, the game says on the
+// terminal, once it is the shell's again, what it saved.
+TEST_F(E2eSignals, CtrlCSaysOnTheTerminalWhatWasSaved) {
+  std::string dir = CourseDir("e2e_say");
+  ASSERT_FALSE(dir.empty());
+  TmuxPane pane = TmuxStartShell("say", dir);
+  TmuxScope scope{pane};
+  Type(pane, "sh -c 'echo $$ >game.pid; exec \"$@\"' sh " + kGame);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  TmuxKeys(pane, "C-c");
+  ASSERT_TRUE(TmuxWaitFor(pane, "zlatovrat: the course was saved at week 14 for Анна")) << TmuxCapture(pane);
+  EXPECT_EQ(TmuxFormat(pane, "#{alternate_on}"), "0");
+  ExpectSavedAt(dir, 14);
+}
+
 // Ctrl-C in a recorded session: the saved course is named, and so is the recording
 // with the command that replays it, as at a normal end.
 TEST_F(E2eSignals, CtrlCInARecordedCourseSaysWhatWasSavedAndHowToReplay) {

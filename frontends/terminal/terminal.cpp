@@ -363,6 +363,12 @@ void TakeOver(bool ask = false) {
   if (held == kHeld) HandBackNow();  // also drops what came in while saving
   held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
+  // What is said goes to a standard error on the terminal without blocking either: a
+  // terminal that does not read loses the words rather than holding up the end.
+  struct stat err{}, own{};
+  if (writeFd != outFd && fstat(STDERR_FILENO, &err) == 0 && fstat(writeFd, &own) == 0 && S_ISCHR(err.st_mode) &&
+      err.st_rdev == own.st_rdev)
+    dup2(writeFd, STDERR_FILENO);
   for (auto& say : sayAtSignalEnd)
     if (say) std::exchange(say, nullptr)();  // once, even if the end comes again
   std::fflush(stderr);
