@@ -368,8 +368,9 @@ KeyCost KeysInTheTerminal(int count) {
   ChildUsage base, run, echoBase, echoRun;
   std::size_t perKey = 0;
   for (int i = 0; i < 3; ++i) {
-    cheaper(base, TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty0", false).string(), intro, start), i == 0);
-    cheaper(run, TypeIntoTerminal(bin + "/zlatovrat", GameDir("pty1", false).string(), intro, all), i == 0);
+    const std::string game = bin + "/zlatovrat";
+    cheaper(base, TypeIntoTerminal(game, GameDir("pty0", false).string(), intro, start, true), i == 0);
+    cheaper(run, TypeIntoTerminal(game, GameDir("pty1", false).string(), intro, all, true), i == 0);
     if (i == 0 && run.shown > base.shown) perKey = (run.shown - base.shown) / static_cast<std::size_t>(count);
     setenv("ZV_ECHO_BYTES", std::to_string(perKey).c_str(), 1);
     cheaper(echoBase, TypeIntoTerminal(bin + "/zvptyecho", scratch.string(), {}, {}), i == 0);
@@ -483,7 +484,9 @@ void Finish() {
     std::fflush(stdout);
     std::_Exit(0);
   }
-  std::printf("TERM=xterm-256color, %zu keys, %zu frames\n", steps.size(), recorded.size());
+  std::printf("TERM=xterm-256color (%s), %zu keys, %zu frames\n",
+              TerminalCapabilities().repeat ? "the repeat code honoured" : "no repeat code", steps.size(),
+              recorded.size());
   if (mismatches) std::printf("EMULATOR MISMATCH in %d frames; first: %s\n", mismatches, firstMismatch.c_str());
   else std::printf("every frame of the writer shown exactly by the emulator\n");
   if (belowFloor) std::printf("BELOW THE FLOOR in %d frames, a fault of the floor; first: %s\n", belowFloor, firstBelow.c_str());
@@ -623,10 +626,19 @@ int main(int argc, char** argv) {
   unsetenv("COLORTERM");
   unsetenv("NO_COLOR");
   unsetenv("TMUX");
+  // While the terminal front end starts, an emulator of its own answers what it asks
+  // of the terminal (whether it repeats), as a terminal would.
+  static std::atomic<bool> starting{true};
   std::thread reader([] {
+    Vterm answerer(kScreenRows, kScreenCols);
     char buf[65536];
     ssize_t n;
     while ((n = read(master, buf, sizeof buf)) > 0) {
+      if (starting) {
+        answerer.Feed(std::string(buf, static_cast<std::size_t>(n)));
+        const std::string answers = answerer.Answers();
+        if (!answers.empty() && write(master, answers.data(), answers.size()) < 0) std::abort();
+      }
       std::lock_guard<std::mutex> lock(received);
       pending.append(buf, static_cast<std::size_t>(n));
       drained += static_cast<std::size_t>(n);
@@ -637,6 +649,7 @@ int main(int argc, char** argv) {
   Vterm vt(kScreenRows, kScreenCols);
   emulator = &vt;
   TerminalInstall(slave, slave);
+  starting = false;
   StreamSorter sort(TerminalCapabilities());
   sorter = &sort;
   {

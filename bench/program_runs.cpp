@@ -1,4 +1,5 @@
 #include "bench/program_runs.h"
+#include "tests/vterm_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -109,7 +110,7 @@ void WriteAll(int fd, const std::string& s) {
 }  // namespace
 
 ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, const KeyNames& intro,
-                            const KeyNames& keys) {
+                            const KeyNames& keys, bool asks) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -129,7 +130,11 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
   // Everything the game shows is read at once, as a terminal would.
   std::atomic<bool> done{false};
   std::size_t shown = 0;
+  // Its questions at the start (whether the terminal repeats) are answered by an
+  // emulator, as a terminal would, until it has had its answer.
+  std::atomic<bool> answered{false};
   std::thread reader([&] {
+    Vterm answerer(25, 80);
     char buf[65536];
     while (!done) {
       pollfd p{master, POLLIN, 0};
@@ -137,9 +142,19 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
       const ssize_t r = read(master, buf, sizeof buf);
       if (r <= 0) break;
       shown += static_cast<std::size_t>(r);
+      if (answered) continue;
+      answerer.Feed(std::string(buf, static_cast<std::size_t>(r)));
+      const std::string answers = answerer.Answers();
+      answered = answers.find('c') != std::string::npos;  // the device attributes end them
+      WriteAll(master, answers);
     }
   });
   bool ok = true;
+  // A key typed before the answer would be read with it (and lost to the picture's
+  // wait, which empties the keyboard buffer first).
+  for (const double deadline = Now() + 5; asks && !answered && Now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+  ok = !asks || answered;
   long sleeps = ActivityOf(pid).sleeps;
   // The opening picture and the title wait for the clock or a key.
   for (const std::string& k : intro) {

@@ -20,9 +20,11 @@ using KeyNames = std::vector<std::string>;
 
 // Runs `program --dir dir` in an 80x25 pseudo-terminal (TERM=xterm-256color) and types
 // `intro` and then `keys`, each key only once the program has taken the last and
-// waits again (the intro's keys end timed waits), then Ctrl-C.
+// waits again (the intro's keys end timed waits), then Ctrl-C. A program that `asks`
+// the terminal at its start (the game: whether it repeats) is answered by an emulator,
+// and the typing begins once it has its answer.
 ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, const KeyNames& intro,
-                            const KeyNames& keys);
+                            const KeyNames& keys, bool asks = false);
 
 // The same keys through the replay runner (`{timed}` before each intro key), in dir.
 ChildUsage ReplayKeys(const std::string& replay, const std::string& dir, const KeyNames& intro, const KeyNames& keys);

@@ -19,6 +19,7 @@
 #include "textui/screen.h"
 #include "frontends/terminal/terminal.h"
 #include "frontends/terminal/output.h"
+#include "tests/vterm_screen.h"
 
 namespace {
 
@@ -48,13 +49,24 @@ int Run(const char* term) {
   std::printf("TERM=%s\n", term);
 
   std::atomic<std::size_t> drained{0};
+  // An emulator answers what the front end asks at its start (whether the terminal
+  // repeats), as a terminal would.
+  std::atomic<bool> starting{true};
   std::thread reader([&] {
+    Vterm answerer(kScreenRows, kScreenCols);
     char buf[65536];
     ssize_t n;
-    while ((n = read(master, buf, sizeof buf)) > 0) drained += static_cast<std::size_t>(n);
+    while ((n = read(master, buf, sizeof buf)) > 0) {
+      drained += static_cast<std::size_t>(n);
+      if (!starting) continue;
+      answerer.Feed(std::string(buf, static_cast<std::size_t>(n)));
+      const std::string answers = answerer.Answers();
+      if (!answers.empty() && write(master, answers.data(), answers.size()) < 0) break;
+    }
   });
 
   TerminalInstall(slave, slave);
+  starting = false;
   Tally tally[kBenchFrameKinds];
   std::vector<BenchFrameKind> script = BenchScript();
   TerminalFlush();  // the terminal's first clearing is no frame

@@ -271,7 +271,8 @@ bool AddPlayer() {
   CatalogueEntry added;
   infield("", 14, added.name, 0, text, RoleColour(kRoleFieldText), RoleColour(kRoleFieldBack));
   if (added.name[0] == kDebugKey) return true;
-  if (added.name[0] == 0) return false;
+  // A name of blanks alone is no name: it would list an invisible player.
+  if (added.name[std::strspn(added.name, " ")] == 0) return false;
   added.savedFlag = 'N';
   added.pairNumber = 0;
   // A player the catalogue could not take (no PLAYER.DAT could be made, or the disk had

@@ -83,12 +83,16 @@ TEST_F(CatalogueTest, AddPlayerTakesFourteenCharactersAndNoMore) {
   EXPECT_EQ(Record(2).savedFlag, ' ');
 }
 
-TEST_F(CatalogueTest, EscapeEmptyNameAndDebugKeyAddNobody) {
+TEST_F(CatalogueTest, EscapeEmptyNameBlankNameAndDebugKeyAddNobody) {
   struct Case {
     const char* keys;
     bool debug;
   };
-  const Case cases[] = {{"Иван{Esc}", false}, {"{Enter}", false}, {"`abc{Enter}", true}};
+  const Case cases[] = {{"Иван{Esc}", false},
+                        {"{Enter}", false},
+                        {"   {Enter}", false},  // blanks alone are no name
+                        {"{Space}{Tab}{Space}{Enter}", false},
+                        {"`abc{Enter}", true}};
   OpenCatalogue();
   const std::string before = ReadFile("PLAYER.DAT");
   for (const Case& c : cases) {

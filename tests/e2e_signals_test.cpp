@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,7 +189,103 @@ TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
     ASSERT_EQ(kill(pid, sig), 0);
     ExpectShellBack(pane, 128 + sig);
     ExpectSavedAt(dir, 14);
+    // Said once the terminal is back (a closed window's goes nowhere, but here the
+    // game's standard error is a file); the shell may add its word on the signal.
+    const std::string said = ReadFile(dir + "/stderr.txt");
+    EXPECT_EQ(said.find("zlatovrat: the course was saved at week 14 for Анна in ZLAT1.SAV (" + dir +
+                        "); \"Вызов сохраненной игры\" takes it up again\n"),
+              0u)
+        << said;
   }
+}
+
+namespace {
+
+// Bytes the process has written so far, by the kernel's count.
+long Written(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  long n = -1;
+  while (in >> field >> n)
+    if (field == "wchar:") return n;
+  return -1;
+}
+
+}  // namespace
+
+// A terminal that stops reading (here tmux, stopped): the game's writes fill its
+// buffer and wait. A hang-up or a termination then ends the wait, the course is saved
+// at once, and the program ends without waiting for the terminal ever to read again.
+TEST_F(E2eSignals, EndingSignalSavesTheCourseWhileTheTerminalTakesNothing) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    std::string dir = CourseDir("e2e_stalled" + std::to_string(sig));
+    ASSERT_FALSE(dir.empty());
+    TmuxPane pane = TmuxStartGame("stalled" + std::to_string(sig), dir);
+    TmuxScope scope{pane};
+    StartCourse(pane);
+    if (HasFatalFailure()) return;
+    const int pid = TmuxGamePid(pane), server = std::atoi(TmuxFormat(pane, "#{pid}").c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_GT(server, 0);
+    ASSERT_EQ(kill(server, SIGSTOP), 0);
+    struct Resume {
+      int server;
+      ~Resume() { kill(server, SIGCONT); }
+    } resume{server};
+    // Every resize draws the whole screen again, until the terminal's buffer is full:
+    // then resize after resize writes nothing more (but the byte of its wake-up).
+    long last = -1;
+    int unchanged = 0;
+    ASSERT_TRUE(PollUntil([&] {
+      const long now = Written(pid);
+      unchanged = last >= 0 && now - last < 16 ? unchanged + 1 : 0;
+      last = now;
+      if (unchanged >= 20) return true;
+      kill(pid, SIGWINCH);
+      return false;
+    })) << "the game never waited on the terminal";
+    ASSERT_EQ(kill(pid, sig), 0);
+    ASSERT_TRUE(WaitForExit(pid)) << "the game still waits on the terminal";
+    ExpectSavedAt(dir, 14);
+  }
+}
+
+// Started from a shell with its standard error on the terminal, the game says on the
+// terminal, once it is the shell's again, what it saved.
+TEST_F(E2eSignals, CtrlCSaysOnTheTerminalWhatWasSaved) {
+  std::string dir = CourseDir("e2e_say");
+  ASSERT_FALSE(dir.empty());
+  TmuxPane pane = TmuxStartShell("say", dir);
+  TmuxScope scope{pane};
+  Type(pane, "sh -c 'echo $$ >game.pid; exec \"$@\"' sh " + kGame);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  TmuxKeys(pane, "C-c");
+  ASSERT_TRUE(TmuxWaitFor(pane, "zlatovrat: the course was saved at week 14 for Анна")) << TmuxCapture(pane);
+  EXPECT_EQ(TmuxFormat(pane, "#{alternate_on}"), "0");
+  ExpectSavedAt(dir, 14);
+}
+
+// Ctrl-C in a recorded session: the saved course is named, and so is the recording
+// with the command that replays it, as at a normal end.
+TEST_F(E2eSignals, CtrlCInARecordedCourseSaysWhatWasSavedAndHowToReplay) {
+  std::string dir = CourseDir("e2e_end_record");
+  ASSERT_FALSE(dir.empty());
+  const std::string record = dir + "/session.keys";
+  TmuxPane pane = TmuxStartGame("end_record", dir, "", {kGame, "--record", record});
+  TmuxScope scope{pane};
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  TmuxKeys(pane, "C-c");
+  ExpectShellBack(pane, 130);
+  ExpectSavedAt(dir, 14);
+  const std::string said = ReadFile(dir + "/stderr.txt");
+  EXPECT_EQ(said.find("zlatovrat: the course was saved at week 14 for Анна in ZLAT1.SAV"), 0u) << said;
+  EXPECT_NE(said.find("to replay: copy " + record + ".start to a new directory and run there: zlatovrat-replay " +
+                      record + "\n"),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(E2eSignals, OutsideACourseAnEndingSignalOnlyGivesTheTerminalBack) {
@@ -232,6 +330,33 @@ TEST_F(E2eSignals, CtrlCInsideAPasteSavesTheCourseAndDropsTheRestOfThePaste) {
   Type(pane, "stty -g >after.txt");
   EXPECT_EQ(WaitForLine(dir + "/after.txt"), ReadFile(dir + "/before.txt"));
   ExpectSavedAt(dir, 14);
+}
+
+// Ctrl-Z in the middle of a paste: the game stops, and the rest of the paste, longer
+// than one read of the game's, is thrown away instead of running in the shell; fg
+// brings the game back, with none of the paste typed into it.
+TEST_F(E2eSignals, CtrlZInsideAPasteStopsTheGameAndDropsTheRestOfThePaste) {
+  std::string dir = CourseDir("e2e_paste_z");
+  ASSERT_FALSE(dir.empty());
+  TmuxPane pane = TmuxStartShell("paste_z", dir);
+  TmuxScope scope{pane};
+  Launch(pane);
+  StartCourse(pane);
+  if (HasFatalFailure()) return;
+  TmuxPaste(pane, "ab\x1a" + std::string(3000, ' ') + "\recho PASTED-$((3+4)) >pwned.txt\r");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Stopped")) << TmuxCapture(pane);
+  Type(pane, "echo EXIT=$? END-$((1+1))");
+  ASSERT_TRUE(TmuxWaitFor(pane, "END-2")) << TmuxCapture(pane);
+  const std::string shown = TmuxCapture(pane);
+  EXPECT_EQ(shown.find("PASTED-7"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("not found"), std::string::npos) << shown;
+  EXPECT_FALSE(FileExists(dir + "/pwned.txt"));
+  Type(pane, "fg");
+  ASSERT_TRUE(WaitForFormat(pane, "#{alternate_on}", "1")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxWaitFor(pane, "Неделя  14")) << TmuxCapture(pane);
+  // Still the week menu: the paste's Enter chose nothing there.
+  EXPECT_TRUE(TmuxWaitFor(pane, "Главное меню")) << TmuxCapture(pane);
+  EXPECT_FALSE(FileExists(dir + "/pwned.txt"));
 }
 
 // The window closes while a full week change shows its charts: the terminal is gone,

@@ -145,3 +145,41 @@ TEST_F(E2eTerminal, SmallTerminalGetsANoticeUntilItGrows) {
   ASSERT_TRUE(TmuxWaitFor(pane, "F2-Сокращения")) << TmuxCapture(pane);
   EXPECT_EQ(TmuxCapture(pane).find("Нужен"), std::string::npos);
 }
+
+// What a player types on a Russian layout: a name of blanks alone adds nobody; in the
+// name, arrows, Home and F1 ring and type nothing (Left typed "K"); the yes/no question
+// takes Н for no and Д for yes.
+TEST_F(E2eTerminal, EntryKeysWithoutCharactersRingAndYesNoTakesRussianLetters) {
+  ASSERT_TRUE(HaveGameData());
+  std::string dir = MakeGameDir("e2e_fields_" + std::to_string(getpid()));
+  pane = TmuxStartGame("fields", dir);
+  ToMainMenu(pane);
+  auto without = [&](const std::string& text) {
+    return TmuxWaitUntil(pane, [&](const std::string& shown) { return shown.find(text) == std::string::npos; });
+  };
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Введите Ваше имя")) << TmuxCapture(pane);
+  TmuxText(pane, "   ");
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(without("Введите Ваше имя")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Введите Ваше имя")) << TmuxCapture(pane);
+  TmuxText(pane, "Пётр");
+  TmuxKeys(pane, "Left Left BSpace Home Up F1");
+  TmuxText(pane, "а");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Пёта")) << TmuxCapture(pane);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(without("Введите Ваше имя")) << TmuxCapture(pane);
+  EXPECT_EQ(CatalogueName(CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1)), "Пёта");
+  EXPECT_EQ(CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 2).savedFlag, ' ');
+
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
+  TmuxText(pane, "н");
+  ASSERT_TRUE(without("Вы согласны")) << TmuxCapture(pane);
+  EXPECT_NE(TmuxCapture(pane).find("Меню игрока"), std::string::npos) << TmuxCapture(pane);
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
+  TmuxText(pane, "Д");
+  ExpectShellBack("0");
+}

@@ -79,23 +79,29 @@ TEST_F(FileKinds, FifoDirectoryOrDeviceIsNoFileAndFoundOutAtOnce) {
 
 // A link to a file is read through but never written through: the record file is
 // read only, and a new file takes the link's place.
+// Symbolic and hard links alike: a hard link is a second name of another's file.
 TEST_F(FileKinds, FilesAreReadThroughLinksButNeverWrittenThrough) {
-  WriteFile("victim", "0123456789");
-  ASSERT_EQ(symlink("victim", "LINK"), 0);
-  uint8_t buf[10];
-  EXPECT_EQ(DosReadFile("LINK", buf, sizeof buf), 10);
-  ASSERT_EQ(rfile('o', 1, buf, 10, "LINK"), 0);
-  std::memset(buf, 0, sizeof buf);
-  EXPECT_EQ(rfile('g', 1, 1), 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 10), "0123456789");
-  std::memset(buf, 'x', sizeof buf);
-  PcInstall(Backend{});
-  EXPECT_EQ(rfile('p', 1, 1), 1);
-  EXPECT_EQ(rfile('p', 1, 3), 1);
-  EXPECT_EQ(Console(), "RFILE: put error #1|RFILE: put writing blank record error #1|");
-  EXPECT_EQ(rfile('c', 1), 0);
-  EXPECT_EQ(ReadFile("victim"), "0123456789");
-  EXPECT_TRUE(IsLink("LINK"));
+  for (bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    WriteFile("victim", "0123456789");
+    ASSERT_EQ(hard ? link("victim", "LINK") : symlink("victim", "LINK"), 0);
+    uint8_t buf[10];
+    EXPECT_EQ(DosReadFile("LINK", buf, sizeof buf), 10);
+    ASSERT_EQ(rfile('o', 1, buf, 10, "LINK"), 0);
+    std::memset(buf, 0, sizeof buf);
+    EXPECT_EQ(rfile('g', 1, 1), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 10), "0123456789");
+    std::memset(buf, 'x', sizeof buf);
+    PcInstall(Backend{});
+    EXPECT_EQ(rfile('p', 1, 1), 1);
+    EXPECT_EQ(rfile('p', 1, 3), 1);
+    EXPECT_EQ(Console(), "RFILE: put error #1|RFILE: put writing blank record error #1|");
+    EXPECT_EQ(rfile('c', 1), 0);
+    EXPECT_EQ(ReadFile("victim"), "0123456789");
+    EXPECT_EQ(IsLink("LINK"), !hard);
+    unlink("LINK");
+    unlink("victim");
+  }
 }
 
 // A saved course is written to a new file: whatever had its name before (a stale
@@ -157,14 +163,17 @@ TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThroug
   struct Case {
     const char* planted;
     std::string script;  // makes the game write the planted file
+    bool hard;           // a hard link (where the kernel lets another user make one)
   } cases[] = {
-      {"rnd.rnd", "{screen}"},
-      {"PLAYER.DAT", "{Enter}Иван{Enter}{screen}"},
-      {"ZLAT1.NEW", "{Enter}{Enter}{Esc}YYx{screen}"},
+      {"rnd.rnd", "{screen}", false},
+      {"PLAYER.DAT", "{Enter}Иван{Enter}{screen}", false},
+      {"ZLAT1.NEW", "{Enter}{Enter}{Esc}YYx{screen}", false},
+      {"rnd.rnd", "{screen}", true},
+      {"PLAYER.DAT", "{Enter}Иван{Enter}{screen}", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.planted);
-    const std::string root = MakeScratchDir(std::string("shared_links_") + c.planted);
+    SCOPED_TRACE(std::string(c.planted) + (c.hard ? " hard" : ""));
+    const std::string root = MakeScratchDir(std::string("shared_links_") + c.planted + (c.hard ? "_hard" : ""));
     const std::string shared = root + "/shared", mine = root + "/mine";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(shared.c_str(), 0777), 0);  // writable by everyone, on purpose
@@ -175,11 +184,21 @@ TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThroug
     ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
     WriteFile(mine + "/private", "the player's own");
     std::string out;
-    ASSERT_EQ(RunCommand(AsOtherUser("ln -s " + Q(mine + "/private") + " " + Q(shared + "/" + c.planted)), out), 0);
+    if (c.hard) {
+      // The kernel's protection keeps another user from linking to the player's file:
+      // the link is made as the player, which is what that protection being off allows.
+      ASSERT_EQ(link((mine + "/private").c_str(), (shared + "/" + c.planted).c_str()), 0);
+    } else {
+      ASSERT_EQ(RunCommand(AsOtherUser("ln -s " + Q(mine + "/private") + " " + Q(shared + "/" + c.planted)), out), 0);
+    }
 
     EXPECT_EQ(Replay(shared, c.script, false, out), 3) << out;
     EXPECT_EQ(ReadFile(mine + "/private"), "the player's own") << out;
-    if (std::string(c.planted) == "ZLAT1.NEW") {
+    if (c.hard) {
+      struct stat st;
+      EXPECT_EQ(stat((shared + "/" + c.planted).c_str(), &st), 0);
+      EXPECT_EQ(st.st_nlink, 2u);
+    } else if (std::string(c.planted) == "ZLAT1.NEW") {
       EXPECT_EQ(ReadFile(shared + "/ZLAT1.SAV").size(), 6995u) << out;  // the course was saved all the same
       EXPECT_FALSE(FileExists(shared + "/ZLAT1.NEW"));
     } else {

@@ -154,7 +154,8 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
   std::string out;
   ASSERT_EQ(RunCommand(Q(ZV_CMAKE) + " --install " + Q(ZV_BINARY_DIR) + " --prefix " + Q(prefix) + " 2>&1", out), 0)
       << out;
-  for (const char* f : {"bin/zlatovrat", "bin/zlatovrat-replay", "bin/zlatovrat-market", "share/man/man6/zlatovrat.6"})
+  for (const char* f : {"bin/zlatovrat", "bin/zlatovrat-replay", "bin/zlatovrat-market", "share/man/man6/zlatovrat.6.gz",
+                        "share/doc/zlatovrat/copyright", "share/doc/zlatovrat/changelog.gz"})
     EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
   for (const char* f : kDataFiles) EXPECT_TRUE(fs::exists(prefix + "/share/zlatovrat/" + f)) << f;
 
@@ -173,31 +174,57 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
   EXPECT_FALSE(fs::exists(elsewhere + "/rnd.rnd"));
   EXPECT_FALSE(fs::exists(elsewhere + "/PLAYER.DAT"));
   EXPECT_EQ(ReadFile(elsewhere + "/stderr.txt"), "");
+
+  // Removed as the README says, through the manifest of what was installed: no file
+  // of it is left.
+  ASSERT_EQ(RunCommand("xargs -d '\\n' rm -f -- <" + Q(std::string(ZV_BINARY_DIR) + "/install_manifest.txt") + " 2>&1",
+                       out),
+            0)
+      << out;
+  for (const auto& e : fs::recursive_directory_iterator(prefix))
+    EXPECT_FALSE(e.is_regular_file()) << e.path() << " is left";
 }
 
-// The Debian package holds the programs, the data beside them and the manual page;
-// unpacked anywhere, its game finds that data.
-TEST(Install, DebianPackageCarriesTheGameAndItsData) {
+// The Debian package, built as tools/package builds it (an optimised build of what it
+// installs), holds the programs stripped in /usr/games, the data beside them, the
+// manual page, the copyright file and the changelog; lintian finds no error in it, and
+// unpacked anywhere its game finds that data.
+TEST(Install, DebianPackageCarriesTheGameAndItsDataAndPassesLintian) {
   ASSERT_TRUE(HaveGameData());
   std::string out;
   if (RunCommand("command -v dpkg-deb >/dev/null", out) != 0) GTEST_SKIP() << "dpkg-deb is not installed";
   const std::string root = MakeScratchDir("install_deb");
-  ASSERT_EQ(RunCommand("cd " + Q(root) + " && " + Q(ZV_CPACK) + " -G DEB --config " +
-                           Q(std::string(ZV_BINARY_DIR) + "/CPackConfig.cmake") + " -B " + Q(root + "/out") + " 2>&1",
+  ASSERT_EQ(RunCommand("ZV_JOBS=4 bash " + Q(std::string(ZV_SOURCE_DIR) + "/tools/package") + " " + Q(root + "/build") +
+                           " 2>&1",
                        out),
             0)
       << out;
-  ASSERT_EQ(RunCommand("cd " + Q(root) + " && dpkg-deb -x out/zlatovrat_*.deb tree && dpkg-deb -f out/zlatovrat_*.deb "
-                           "Package Depends",
+  ASSERT_EQ(RunCommand("cd " + Q(root) + " && dpkg-deb -x build/zlatovrat_*.deb tree && dpkg-deb -f build/zlatovrat_*.deb "
+                           "Package Section Depends",
                        out),
             0)
       << out;
   EXPECT_NE(out.find("Package: zlatovrat"), std::string::npos) << out;
+  EXPECT_NE(out.find("Section: games"), std::string::npos) << out;
   EXPECT_NE(out.find("libtinfo"), std::string::npos) << out;
-  for (const char* f : {"usr/bin/zlatovrat", "usr/bin/zlatovrat-replay", "usr/share/man/man6/zlatovrat.6",
-                        "usr/share/zlatovrat/SETUP.DAT", "usr/share/zlatovrat/ZRICH.PIC"})
+  for (const char* f : {"usr/games/zlatovrat", "usr/games/zlatovrat-replay", "usr/games/zlatovrat-market",
+                        "usr/share/man/man6/zlatovrat.6.gz", "usr/share/doc/zlatovrat/copyright",
+                        "usr/share/doc/zlatovrat/changelog.gz", "usr/share/zlatovrat/SETUP.DAT",
+                        "usr/share/zlatovrat/ZRICH.PIC"})
     EXPECT_TRUE(fs::exists(root + "/tree/" + f)) << f;
-  ASSERT_EQ(RunCommand("cd / && env -i HOME=" + Q(root + "/home") + " " + Q(root + "/tree/usr/bin/zlatovrat") +
+  EXPECT_EQ(ReadFile(root + "/tree/usr/share/doc/zlatovrat/copyright").rfind("Format: ", 0), 0u);
+  // Stripped: no symbol table, no debugging information.
+  ASSERT_EQ(RunCommand("readelf -S " + Q(root + "/tree/usr/games/zlatovrat") + " 2>&1", out), 0) << out;
+  EXPECT_EQ(out.find(".symtab"), std::string::npos);
+  EXPECT_EQ(out.find(".debug"), std::string::npos);
+  if (RunCommand("command -v lintian >/dev/null", out) == 0) {
+    RunCommand("lintian --no-tag-display-limit " + Q(root) + "/build/zlatovrat_*.deb 2>&1", out);
+    EXPECT_EQ(out.find("\nE: "), std::string::npos) << out;
+    EXPECT_NE(out.rfind("E: ", 0), 0u) << out;
+  } else {
+    ADD_FAILURE() << "lintian is not installed (tools/setup installs it)";
+  }
+  ASSERT_EQ(RunCommand("cd / && env -i HOME=" + Q(root + "/home") + " " + Q(root + "/tree/usr/games/zlatovrat") +
                            " --version 2>&1",
                        out),
             0)

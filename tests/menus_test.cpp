@@ -168,6 +168,22 @@ TEST_F(MenuTest, HotKeysChooseEnabledItems) {
   EXPECT_EQ(RunMenu(e, 0, 0, "AB"), 0);
   EXPECT_EQ(bells, 1);
 
+  // On a Russian layout Д answers yes and Н no, as "(Да или Нет)" reads, in either
+  // case, wherever Y and N are the hot keys.
+  for (const char* key : {"Д", "д", "Н", "н"}) {
+    SetUp();
+    e = Column();
+    QueueKeys(key);
+    const bool yes = std::string(key) == "Д" || std::string(key) == "д";
+    EXPECT_EQ(RunMenu(e, 0, 0, kYesNoKeys), yes ? 0 : 1) << key;
+    EXPECT_EQ(bells, 0) << key;
+  }
+  SetUp();
+  e = Column();  // elsewhere they are letters like any other, with no item to choose
+  QueueKeys("Д{Enter}");
+  EXPECT_EQ(RunMenu(e, 1, 0, "AB"), 1);
+  EXPECT_EQ(bells, 1);
+
   SetUp();
   e = Column();  // a hot key string longer than the menu reaches no item beyond it
   QueueKeys("Z{Esc}");
@@ -252,6 +268,8 @@ TEST_F(MenuTest, InnumResults) {
       {"DEL is backspace", "9{Del}8{Enter}", 6, 8, 0},
       {"backspace at the start is ignored", "{Bksp}3{Enter}", 6, 3, 0},
       {"all erased counts as empty", "3{Bksp}{Enter}", 6, 0.002, 0},
+      // Keys without a character ring; their scan codes are no characters.
+      {"cursor and function keys ring", "4{Left}{Home}{Up}{F1}{Del}2{Enter}", 6, 2, 4},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -295,6 +313,11 @@ TEST_F(MenuTest, InfieldLimitsAndModes) {
       {"mode 1 refuses letters", "1a-2.5-", 8, 1, "1-2.5-", 1},
       {"mode 2 upper case", "ab1", 8, 2, "AB1", 0},
       {"Cyrillic is kept", "аб", 8, 0, "аб"_cp, 0},
+      // Keys without a character ring in every mode, never typing their scan codes.
+      {"arrows and Home ring", "Пётр{Left}{Left}{Bksp}{Home}{Up}{Down}{Right}{End}", 8, 0, "Пёт"_cp, 7},
+      {"function keys and paging ring", "a{F1}{F2}{PgUp}{PgDn}b", 8, 0, "ab", 4},
+      {"in mode 1 and 2 too", "1{Left}2", 8, 1, "12", 1},
+      {"mode 2", "k{Left}", 8, 2, "K", 1},
   };
   for (const Case& c : cases) {
     SetUp();

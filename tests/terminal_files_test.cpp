@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,15 +59,24 @@ TEST(TerminalProgram, RefusesToRunWithoutATerminalBeforeTouchingAnything) {
   } cases[] = {
       {"standard output a pipe", pipedCode, piped},
       {"standard output a file", 0, ""},
+      {"standard output a device", 0, ""},
       {"standard input a file", 0, ""},
       {"standard input empty", 0, ""},
+      {"standard output a pipe, input the terminal", 0, ""},
   };
-  const char* redirections[] = {"", " >out.txt", " <in.txt", " </dev/null"};
-  for (size_t i = 1; i < std::size(cases); ++i) {
+  // Each with the terminal on the other side; the last said apart, as a pipeline ends
+  // with the code of its last command.
+  const char* redirections[] = {"", " >out.txt", " >/dev/null", " <in.txt", " </dev/null"};
+  for (size_t i = 1; i < std::size(redirections); ++i) {
     TerminalRun run = Game(root, env, args + redirections[i]);
     cases[i].code = run.exitCode;
     cases[i].output = run.output;
   }
+  Case& pipe = cases[std::size(cases) - 1];
+  TerminalRun run = RunOnTerminal("cd " + Q(root) + " && { { env -i PATH=/usr/bin:/bin TERM=xterm " + env + " " +
+                                  Q(kGame) + " " + args + "; echo \"CODE=$?\" >&2; } | cat >/dev/null; }");
+  pipe.output = run.output;
+  if (size_t at = run.output.find("CODE="); at != std::string::npos) pipe.code = std::atoi(run.output.c_str() + at + 5);
   for (const Case& c : cases) {
     EXPECT_EQ(c.code, 2) << c.what << "\n" << c.output;
     EXPECT_NE(c.output.find("zlatovrat: standard input and output must be a terminal"), std::string::npos)
@@ -95,6 +106,9 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Only root can give the directory to the group of another user; the player's own
+    // group may be his private one, which is his alone.
+    if (c.othersGroup && !RunningAsRoot()) continue;
     const std::string root = MakeScratchDir(std::string("own_dir_") + std::to_string(c.mode) + c.what[0]);
     const std::string xdg = root + "/xdg", own = xdg + "/zlatovrat", mine = root + "/mine";
     fs::create_directories(xdg);
@@ -125,6 +139,44 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
       EXPECT_FALSE(Exists(own + "/SETUP.DAT"));
     }
   }
+}
+
+namespace {
+
+// Whether the group has the user for its one member: his primary group that no other
+// user has, and that lists nobody else.
+bool PrivateGroup(gid_t gid, uid_t uid) {
+  const passwd* me = getpwuid(uid);
+  const group* g = getgrgid(gid);
+  if (!me || me->pw_gid != gid || !g) return false;
+  const std::string name = me->pw_name;
+  for (char** m = g->gr_mem; *m; ++m)
+    if (name != *m) return false;
+  setpwent();
+  bool others = false;
+  while (const passwd* pw = getpwent()) others = others || (pw->pw_gid == gid && pw->pw_uid != uid);
+  endpwent();
+  return !others;
+}
+
+}  // namespace
+
+// A game directory made beforehand under umask 002, on a system with a private group
+// per user, is writable by his own group alone: it plays.
+TEST(TerminalProgram, PlaysInHisOwnDirectoryWritableByHisPrivateGroup) {
+  ASSERT_TRUE(HaveGameData());
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (!PrivateGroup(getegid(), geteuid())) GTEST_SKIP() << "the tests' group is not a private group";
+  const std::string root = MakeScratchDir("own_dir_private_group");
+  const std::string xdg = root + "/xdg", own = xdg + "/zlatovrat";
+  fs::create_directories(xdg);
+  ASSERT_EQ(mkdir(own.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(own.c_str(), 0775), 0);
+  TmuxPane pane = TmuxStartGame("private_group", root, "XDG_DATA_HOME=" + Q(xdg));
+  TmuxScope scope{pane};
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane) << ReadFile(root + "/stderr.txt");
+  EXPECT_TRUE(Exists(own + "/SETUP.DAT"));
+  EXPECT_EQ(ReadFile(root + "/stderr.txt"), "");
 }
 
 // A recording goes to new files only: an existing FILE or FILE.start (here one another

@@ -15,6 +15,7 @@
 #include "textui/menus.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/output.h"
+#include "frontends/terminal/repeat_probe.h"
 #include "textui/pc.h"
 #include "frontends/terminal/terminal.h"
 
@@ -129,6 +130,36 @@ TEST(TerminalKeys, TerminalDescriptionStringsComeFirst) {
   EXPECT_EQ(Hex(keys), Hex({ExtendedKey(kScanF1)}));  // the second is still a prefix
   DecodeKeys(d, "~", false, keys);
   EXPECT_EQ(Hex(keys), Hex({ExtendedKey(kScanF1), ExtendedKey(kScanF2)}));
+}
+
+// The answers to the repeat probe, read out of what the terminal sends, with keys
+// typed around them kept in order and answers split between reads put together.
+TEST(TerminalRepeatProbe, AnswersDecideAndTypedKeysStay) {
+  struct Case {
+    std::vector<std::string> reads;
+    bool answered, repeats;
+    std::string keys;
+  } const cases[] = {
+      {{"\x1b[1;5R\x1b[?62;22c"}, true, true, ""},             // repeated: the cursor moved on
+      {{"\x1b[1;2R\x1b[?1;2c"}, true, false, ""},              // tmux after a box glyph, mosh
+      {{"\x1b[?6c"}, true, false, ""},                          // no cursor report
+      {{"\x1b[1;5R"}, false, true, ""},                         // attributes still to come
+      {{"x\x1b[1", ";5R\x1b[?", "65;1c"}, true, true, "x"},    // split between reads
+      {{"a\x1b[B\x1b[1;5Rb\x1b[?1c\x1b[1;2Rz"}, true, true, "a\x1b[Bb\x1b[1;2Rz"},  // after it: keys
+      {{"\x1b[7;5R\x1b[?1c"}, true, false, ""},                // another row: not ours
+      {{"\x1b"}, false, false, "\x1b"},                          // a lone Esc typed
+      {{"\x1b[2~\x1bOP"}, false, false, "\x1b[2~\x1bOP"},          // keys that look alike
+  };
+  for (const Case& c : cases) {
+    RepeatProbe p;
+    std::string all;
+    for (const std::string& r : c.reads) FeedRepeatProbe(p, r), all += r;
+    EndRepeatProbe(p);
+    SCOPED_TRACE(Printable(all));
+    EXPECT_EQ(p.answered, c.answered);
+    EXPECT_EQ(p.repeats, c.repeats);
+    EXPECT_EQ(Printable(p.keys), Printable(c.keys));
+  }
 }
 
 // A small terminal: enough of the VT sequences the writer uses, on an 80x25 screen.

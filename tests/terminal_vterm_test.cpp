@@ -11,6 +11,7 @@
 #include "textui/pc.h"
 #include "textui/screen.h"
 #include "frontends/terminal/output.h"
+#include "frontends/terminal/repeat_probe.h"
 
 namespace {
 
@@ -254,4 +255,17 @@ TEST(TerminalOnEmulator, SessionOfSomeMegabytesAtOnceEndsOnTheLastFrame) {
   Vterm term(caps.rows, caps.cols);
   term.Feed(session);
   EXPECT_EQ(term.Mismatch(last, caps), "");
+}
+
+// A terminal that honours the repeat code says so to the probe: its cursor report
+// stands after the repeats.
+TEST(TerminalOnEmulator, RepeatProbeFindsTheRepeatHonoured) {
+  Vterm vt(kScreenRows, kScreenCols);
+  vt.Feed(RepeatProbeQuery());
+  RepeatProbe p;
+  FeedRepeatProbe(p, vt.Answers());
+  EndRepeatProbe(p);
+  EXPECT_TRUE(p.answered);
+  EXPECT_TRUE(p.repeats);
+  EXPECT_EQ(p.keys, "");
 }

@@ -52,6 +52,13 @@ Vterm::Vterm(int rows, int cols) : rows_(rows), cols_(cols) {
 
 Vterm::~Vterm() { vterm_free(vt_); }
 
+std::string Vterm::Answers() {
+  std::string out;
+  char buf[256];
+  for (std::size_t n; (n = vterm_output_read(vt_, buf, sizeof buf)) > 0;) out.append(buf, n);
+  return out;
+}
+
 // libvterm 0.1.4 crashes when a stream of some megabytes comes in one call: it is fed
 // in pieces. An escape sequence cut between two pieces is completed by the next, but a
 // UTF-8 character cut in two shows as U+FFFD, so a piece never ends inside one.

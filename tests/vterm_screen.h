@@ -19,6 +19,9 @@ class Vterm {
   Vterm& operator=(const Vterm&) = delete;
 
   void Feed(const std::string& bytes);
+  // What the emulator answered to the queries it was fed (cursor position, device
+  // attributes), for sending back to the program that asked; taken once.
+  std::string Answers();
   // "" when the emulator shows `frame` as a terminal with `caps` should: the 80x25
   // screen at its place (glyphs, colours or, without colours, bold and reverse
   // video), the rest of the terminal blank in its default colours, and the cursor.

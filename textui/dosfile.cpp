@@ -31,6 +31,13 @@ int DosOpenRead(const char* name) { return RegularOnly(::open(name, O_RDONLY | O
 
 int DosOpenReadWrite(const char* name) {
   int fd = ::open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  // A file of more than one name is a hard link, maybe planted by another user where
+  // the kernel lets him link to the player's files: never written in place either.
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    ::close(fd);
+    fd = -1;
+  }
   // Refused for writing, or a link (never written through): read only. A missing file
   // that cannot be created stays missing.
   if (fd < 0) fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -57,6 +57,15 @@ void StartField(int promptCol, int maxLength) {
 bool IsDigit(int k) { return k >= '0' && k <= '9'; }
 int Upper(int k) { return (k >= 'a' && k <= 'z') ? k - 'a' + 'A' : k; }
 
+// A player on a Russian layout answers "(Да или Нет)" with Д or Н: in a menu whose hot
+// keys hold Y or N they are taken as those letters. Elsewhere they ring as the other
+// letters of the layout do.
+int YesNoLetter(int ch) {
+  if (ch == cp866::FromCodePoint(U'Д') || ch == cp866::FromCodePoint(U'д')) return 'Y';
+  if (ch == cp866::FromCodePoint(U'Н') || ch == cp866::FromCodePoint(U'н')) return 'N';
+  return ch;
+}
+
 // Moving back one column is a backspace on the console output.
 void Back(int n = 1) {
   for (int i = 0; i < n; ++i) DosPutChar(kCharBackspace);
@@ -111,6 +120,21 @@ int SideMove(const MenuEntry* e, int c, int last, int dir) {
   return c;
 }
 
+// What an entry field reads for a key without a character (the cursor and function
+// keys): no character at all.
+constexpr int kNoCharacter = -0x100;
+
+// getkey for the entry fields: an extended key is refused as a whole. The console
+// input gives it as a 0 and its scan code, which would otherwise be typed as a
+// character (Left as "K", Home as "G").
+int FieldKey() {
+  while (!DosKeyWaiting()) PcWait(false);
+  const int k = keypoll();
+  if (k != 0) return k;
+  keypoll();  // the scan code, which follows its 0 at once
+  return kNoCharacter;
+}
+
 }  // namespace
 
 int kbdread() { return BiosReadKey(); }
@@ -141,7 +165,9 @@ void kbflush() {
   PcSetKeyTaking(was);
 }
 
-int menukey() {
+namespace {
+
+int MenuKey(bool yesNo) {
   for (;;) {
     int k = kbdread();
     int ch = k & 0xFF;
@@ -171,12 +197,16 @@ int menukey() {
       bell();
       return kMenuDebug;
     }
-    ch = Upper(ch);
+    ch = Upper(yesNo ? YesNoLetter(ch) : ch);
     if ((ch >= 'A' && ch <= 'Z') || IsDigit(ch) || ch == ' ') return ch;
     bell();
     kbflush();
   }
 }
+
+}  // namespace
+
+int menukey() { return MenuKey(false); }
 
 void SetHelpKeys(void (*help)(), void (*legend)()) {
   helpScreen = help;
@@ -233,6 +263,7 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
   menuitem(e, c, width, highlight, highlightBack);
 
   int hotCount = hotkeys ? static_cast<int>(std::strlen(hotkeys)) : 0;
+  const bool yesNo = hotCount > 0 && (std::strchr(hotkeys, 'Y') || std::strchr(hotkeys, 'N'));
   int k = kMenuEnter;
   FocusTaken taken;
   for (;;) {
@@ -240,7 +271,7 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
     focus.item = FocusSpan{e[c].row, e[c].col, width};
     focus.hint = textMachine.menuHint;
     ParkCursor();
-    k = menukey();
+    k = MenuKey(yesNo);
     if (k >= 10 && k <= 90) {
       int j = 0;
       auto chooses = [&](int i) { return static_cast<unsigned char>(hotkeys[i]) == k && e[i].enabled; };
@@ -344,8 +375,12 @@ char* infield(const char* prompt, int maxLength, char* buffer, int mode, int pro
   int p = 0;
   int k;
   for (;;) {
-    k = getkey();
+    k = FieldKey();
     if (k == kCharEnter || k == kCharEsc) break;
+    if (k == kNoCharacter) {
+      bell();
+      continue;
+    }
     if (mode == 2) k = Upper(k);
     if (k == kCharDelete) k = kCharBackspace;
     if (mode == 1 && !(k == kCharBackspace || IsDigit(k) || k == '.' || k == '-')) {
@@ -384,7 +419,7 @@ double innum(const char* prompt, int maxLength, int promptColour, int fieldColou
   bool point = false;
   int k;
   for (;;) {
-    k = getkeyup();
+    k = Upper(FieldKey());
     if (k == kCharEnter || k == kCharEsc) break;
     if (k == kCharDelete) k = kCharBackspace;
     if (k == '.') {

@@ -1,6 +1,7 @@
 #include "frontends/terminal/game_dir.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,9 +120,35 @@ bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from,
 
 namespace {
 
+// Whether the group is the user's alone: he is its one member, by his passwd entry or
+// its member list, and nobody else is in it either way. On systems with a private group
+// per user (Debian's default, with umask 002) such a group's write bit lets nobody else
+// in. A group without members (as set-group-id programs use) is not his.
+bool PrivateGroupOf(gid_t gid, uid_t uid) {
+  const passwd* owner = ::getpwuid(uid);
+  const group* g = ::getgrgid(gid);
+  if (!owner || !g) return false;
+  const std::string name = owner->pw_name;
+  bool member = false;
+  for (char** m = g->gr_mem; m && *m; ++m) {
+    if (name != *m) return false;
+    member = true;
+  }
+  ::setpwent();
+  bool others = false;
+  while (const passwd* pw = ::getpwent()) {
+    if (pw->pw_gid != gid) continue;
+    if (pw->pw_uid == uid) member = true;
+    else others = true;
+  }
+  ::endpwent();
+  return member && !others;
+}
+
 // The player's own game directory, opened: what is checked is what is then used. It
 // must be his alone, as ssh asks of ~/.ssh: another user who can write there could
-// plant links or replace files. -1, with the reason, otherwise.
+// plant links or replace files; a group may write there only when it is his private
+// group. -1, with the reason, otherwise.
 int OpenOwnDir(const std::string& dir, std::string& error) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat st;
@@ -133,7 +160,7 @@ int OpenOwnDir(const std::string& dir, std::string& error) {
   if (st.st_uid != ::geteuid()) {
     error = "refusing to play in " + dir + ": it belongs to another user (uid " + std::to_string(st.st_uid) +
             "); give --dir DIR to play in a directory shared on purpose";
-  } else if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+  } else if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !PrivateGroupOf(st.st_gid, st.st_uid))) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     error = "refusing to play in " + dir + ": other users may write to it (mode " + mode + "); chmod go-w " + dir;

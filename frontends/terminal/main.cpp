@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/cp866.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "game/startup.h"
 #include "players/hangup_save.h"
+#include "players/saved_games.h"
 #include "textui/dir_lock.h"
 #include "frontends/terminal/terminal.h"
 #include "frontends/terminal/game_dir.h"
@@ -62,6 +65,34 @@ int InUse(const std::string& dir) {
   std::fprintf(stderr, "zlatovrat: another game is playing in %s; one directory serves one game at a time\n",
                dir.c_str());
   return 1;
+}
+
+// What the hang-up hook saved, said on standard error once the terminal is back.
+std::string savedNote;
+
+void SaveAndNote() {
+  bool due[2] = {};
+  for (int p = 0; p < 2; ++p)
+    due[p] = game.courseFilesOpen && p < game.playerCount && game.active[p] && !game.historyWritten[p];
+  SaveCourseOnHangup();
+  std::string saved, lost;
+  for (int p = 0; p < 2; ++p) {
+    if (!due[p]) continue;
+    std::string& list = game.historyWritten[p] ? saved : lost;
+    list += (list.empty() ? "" : ", ") + cp866::ToUtf8(PlayerName(p));
+    if (game.historyWritten[p]) list += " in " + SaveFileName(game.players[p].catalogueSlot);
+  }
+  const std::string dir = AbsolutePath(".");
+  if (!saved.empty())
+    savedNote = "zlatovrat: the course was saved at week " + std::to_string(game.gameState.week) + " for " + saved +
+                " (" + dir + "); \"Вызов сохраненной игры\" takes it up again";
+  if (!lost.empty())
+    savedNote += std::string(savedNote.empty() ? "" : "\n") + "zlatovrat: the course could not be saved for " + lost +
+                 " in " + dir + " (no room, or the file could not be made)";
+}
+
+void SayWhatWasSaved() {
+  if (!savedNote.empty()) std::fprintf(stderr, "%s\n", savedNote.c_str());
 }
 
 int Refuse(const char* why, const char* what) {
@@ -134,7 +165,8 @@ int main(int argc, char** argv) {
     }
   }
   TerminalInstall(STDIN_FILENO, STDOUT_FILENO);
-  TerminalSetHangupHook(SaveCourseOnHangup);
+  TerminalSetHangupHook(SaveAndNote);
+  TerminalAtSignalEnd(SayWhatWasSaved);
   if (record) AttachRecording();
   TerminalExit(ZlatovratMain());
 }

@@ -12,6 +12,7 @@
 
 #include "frontends/replay/replay.h"
 #include "frontends/terminal/game_dir.h"
+#include "frontends/terminal/terminal.h"
 #include "textui/text_machine.h"
 
 namespace {
@@ -137,6 +138,7 @@ void AttachRecording() {
   if (recordFd < 0) return;
   textMachine.backend.keyTaken = KeyTaken;
   std::atexit(SayWhereRecorded);
+  TerminalAtSignalEnd(SayWhereRecorded);  // an end on a signal runs no atexit
 }
 
 bool EndRecording(std::string& error) {

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,13 +14,14 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "textui/focus.h"
 #include "textui/keys.h"
 #include "textui/pc.h"
 #include "frontends/terminal/key_decoder.h"
-#include "textui/fd_io.h"
+#include "frontends/terminal/repeat_probe.h"
 
 namespace {
 
@@ -38,8 +40,15 @@ constexpr int kIdleWaitMs = 100;   // a timed wait lets this much time pass
 // A lone Esc is the Esc key after this silence; below 50 ms, so that with the time
 // to read and hand it on the key is there within 50 ms of its arrival.
 constexpr int kEscSilenceMs = 40;
+// How long the start waits for the terminal to answer whether it repeats; nearly every
+// terminal answers at once, and the wait ends with its answer.
+constexpr int kRepeatProbeMs = 1000;
 
 int inFd = 0, outFd = 1;
+// The terminal opened anew for the game's writes, without blocking: a file description
+// of its own, so that the shell's stays as it was. A terminal that stops reading then
+// holds the game up only until a signal ends it (outFd where it cannot be opened so).
+int writeFd = 1;
 bool haveTermios = false;
 termios savedTermios;  // the modes the terminal had: given back at every hand-back
 termios rawTermios;    // the game's
@@ -65,21 +74,52 @@ volatile sig_atomic_t suspendAsked = 0;  // SIGTSTP, or Ctrl-Z typed
 volatile sig_atomic_t continued = 0;     // SIGCONT: taken up again after a stop
 int ending = 0;  // the signal the game is ending on, once it has begun to
 void (*hangupHook)() = nullptr;
+void (*sayAtSignalEnd[4])() = {};  // once the terminal is back after a signal's end
 bool canSuspend = true;  // false when started with SIGTSTP ignored (no job control)
 
 // The restoring sequence, ready for use in a signal handler.
 char restoreBytes[128];
 std::size_t restoreLength = 0;
 
-void Send(const std::string& s) {
-  if (s.empty()) return;
-  WriteAll(outFd, s.data(), s.size());
-  bytesWritten += s.size();
-}
-
 // Wakes the wait; the pipe does not block: a full pipe already holds a wake-up.
 void Wake() {
   if (signalPipe[1] >= 0) (void)!write(signalPipe[1], "w", 1);
+}
+
+// Writes to the terminal, waiting while it does not take more, but not beyond an end
+// signal: after a hang-up, a termination or an interrupt the rest is dropped, so that
+// the course is saved at once (nothing more is shown then). False when not all went.
+bool WriteOut(const char* p, std::size_t n) {
+  bool woken = false;  // a wake-up taken from the pipe, given back for the wait
+  while (n > 0) {
+    ssize_t w = write(writeFd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (endSignal || ending) break;
+      pollfd f[2] = {{writeFd, POLLOUT, 0}, {signalPipe[0], POLLIN, 0}};
+      if (poll(f, signalPipe[0] >= 0 ? 2 : 1, -1) > 0 && (f[1].revents & POLLIN)) {
+        char drain[64];
+        while (read(signalPipe[0], drain, sizeof drain) > 0) {
+        }
+        woken = true;
+      }
+      continue;
+    }
+    break;  // the terminal is gone
+  }
+  if (woken) Wake();
+  return n == 0;
+}
+
+void Send(const std::string& s) {
+  if (s.empty()) return;
+  WriteOut(s.data(), s.size());
+  bytesWritten += s.size();
 }
 
 // The signals that end the program at once (after the terminal is put back), and
@@ -103,25 +143,40 @@ void ActAsBefore(int sig) {
   raise(sig);
 }
 
-// Writes from a signal handler: write() alone, again after an interruption.
-void HandlerWrite(const char* p, std::size_t n) {
+// Writes without waiting, also from a signal handler (write and tcflush alone): what
+// a terminal that has stopped reading still holds of the game's output is dropped, so
+// that these bytes get through whenever it reads again.
+void WriteNow(const char* p, std::size_t n) {
+  bool flushed = false;
   while (n > 0) {
-    ssize_t w = write(outFd, p, n);
+    ssize_t w = write(writeFd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !flushed) {
+      tcflush(writeFd, TCOFLUSH);
+      flushed = true;
+      continue;
+    }
     if (w <= 0) return;
     p += w;
     n -= static_cast<std::size_t>(w);
   }
 }
 
-// The terminal back as it was, from a signal handler: only write and tcsetattr. CAN
-// first ends an escape sequence cut in half.
-void HandBackInHandler() {
-  if (held != kHeld) return;
+// The terminal back as it was at once, from a signal handler or at the end on a
+// signal: never waiting on a terminal that does not read. CAN first ends an escape
+// sequence cut in half; typed-ahead input goes.
+void HandBackNow() {
   held = kHandedBack;
-  HandlerWrite("\x18", 1);
-  HandlerWrite(restoreBytes, restoreLength);
-  if (haveTermios) tcsetattr(inFd, TCSADRAIN, &savedTermios);
+  WriteNow("\x18", 1);
+  WriteNow(restoreBytes, restoreLength);
+  if (haveTermios) {
+    tcflush(inFd, TCIFLUSH);
+    tcsetattr(inFd, TCSANOW, &savedTermios);
+  }
+}
+
+void HandBackInHandler() {
+  if (held == kHeld) HandBackNow();
 }
 
 // Quit, user signals, a broken pipe, an alarm, a crash: the terminal back, then the
@@ -257,23 +312,67 @@ void CheckSize() {
 
 // Puts the terminal back as it was found; the caller says who has it then.
 void HandBack(int flushMode) {
-  WriteAll(outFd, restoreBytes, restoreLength);
+  WriteOut(restoreBytes, restoreLength);
   if (haveTermios) tcsetattr(inFd, flushMode, &savedTermios);
 }
 
+int Deliver(const std::vector<uint16_t>& keys);
+
+// Asks the terminal whether it honours the repeat code (see repeat_probe.h), on its
+// screen before the game draws there. Keys typed meanwhile are kept.
+bool AskRepeat() {
+  Send(RepeatProbeQuery());
+  RepeatProbe probe;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  while (!probe.answered) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (spent >= kRepeatProbeMs) break;
+    pollfd p = {inFd, POLLIN, 0};
+    int n = poll(&p, 1, static_cast<int>(kRepeatProbeMs - spent));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    char buf[256];
+    ssize_t r = read(inFd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;  // the keyboard is gone: the first wait sees it
+    FeedRepeatProbe(probe, std::string_view(buf, static_cast<std::size_t>(r)));
+  }
+  EndRepeatProbe(probe);
+  if (!probe.keys.empty()) {
+    std::vector<uint16_t> keys;
+    DecodeKeys(decoder, probe.keys, false, keys);
+    Deliver(keys);
+  }
+  return probe.repeats;
+}
+
 // Takes the terminal (again): the game's modes and screen, drawn anew at the next flush.
-void TakeOver() {
+// The first time it also asks whether the terminal repeats.
+void TakeOver(bool ask = false) {
   held = kHeld;  // from here on a crash puts the terminal back
   if (haveTermios) tcsetattr(inFd, TCSADRAIN, &rawTermios);
   Send(enterBytes);
+  if (ask) caps.repeat = haveTermios && AskRepeat();
   CheckSize();
 }
 
 // The last of ending on a signal: the terminal back, and death of the signal.
 [[noreturn]] void FinishEnding() {
-  if (held == kHeld) HandBack(TCSAFLUSH);  // also drops what came in while saving
+  if (held == kHeld) HandBackNow();  // also drops what came in while saving
   held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
+  // What is said goes to a standard error on the terminal without blocking either: a
+  // terminal that does not read loses the words rather than holding up the end.
+  struct stat err{}, own{};
+  if (writeFd != outFd && fstat(STDERR_FILENO, &err) == 0 && fstat(writeFd, &own) == 0 && S_ISCHR(err.st_mode) &&
+      err.st_rdev == own.st_rdev)
+    dup2(writeFd, STDERR_FILENO);
+  for (auto& say : sayAtSignalEnd)
+    if (say) std::exchange(say, nullptr)();  // once, even if the end comes again
+  std::fflush(stderr);
   ActAsBefore(ending);
   _exit(128 + ending);  // the signal was ignored before the game took it over
 }
@@ -297,10 +396,14 @@ void TakeOver() {
 // Ctrl-Z and SIGTSTP: the terminal goes back to the shell and the program stops, as
 // the shell expects; once continued, it takes the terminal and draws the screen again.
 // In a process group without job control the stop does not happen and play goes on.
+// Typed-ahead input is discarded first, so that the rest of a paste that held Ctrl-Z
+// is no command for the shell.
 void Suspend() {
   suspendAsked = 0;
   held = kSuspended;
-  HandBack(TCSADRAIN);
+  decoder.pending.clear();
+  decoder.dropping = false;
+  HandBack(TCSAFLUSH);
   struct sigaction dfl {};
   sigemptyset(&dfl.sa_mask);
   dfl.sa_handler = SIG_DFL;
@@ -340,15 +443,17 @@ bool TakeSignals() {
 }
 
 // Hands decoded keys to the keyboard buffer. Ctrl-C ends the game as an interrupt
-// does, the keys after it with it; Ctrl-Z suspends it once the keys before it are in.
+// does, the keys after it with it; Ctrl-Z suspends it once the keys before it are in,
+// and the keys after it go with the rest of the typed-ahead input (see Suspend).
 // Keys typed while the game cannot be seen are dropped.
 int Deliver(const std::vector<uint16_t>& keys) {
   int n = 0;
   for (uint16_t k : keys) {
     if (k == kKeyCtrlC) EndOn(SIGINT);
     if (k == kKeyCtrlZ) {
-      if (canSuspend) suspendAsked = 1;
-      continue;
+      if (!canSuspend) continue;  // no job control: nothing stops, play goes on
+      suspendAsked = 1;
+      break;
     }
     if (tooSmall) continue;
     PcPushKey(k);
@@ -389,7 +494,7 @@ int Pump(int timeoutMs) {
 
 // Keys typed but not yet read; an unfinished sequence waits for the next Pump.
 void Poll() {
-  if (ending) return;
+  if (ending || suspendAsked) return;  // what is typed after Ctrl-Z is not read
   pollfd p = {inFd, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
   char buf[256];
@@ -448,11 +553,24 @@ bool TrueColourAdvertised() {
   return ct && (std::strcmp(ct, "truecolor") == 0 || std::strcmp(ct, "24bit") == 0);
 }
 
+// The terminal on fd opened anew, without blocking, or fd itself.
+int OpenForWriting(int fd) {
+  char name[256];
+  if (!isatty(fd) || ttyname_r(fd, name, sizeof name) != 0) return fd;
+  int own = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat a{}, b{};
+  if (own >= 0 && fstat(own, &a) == 0 && fstat(fd, &b) == 0 && a.st_rdev == b.st_rdev) return own;
+  if (own >= 0) close(own);
+  return fd;
+}
+
 }  // namespace
 
 void TerminalInstall(int in, int out) {
+  if (writeFd != outFd) close(writeFd);  // of an install not restored
   inFd = in;
   outFd = out;
+  writeFd = OpenForWriting(out);
   Description d = ReadDescription(outFd);
   const int rows = caps.rows, cols = caps.cols;
   caps = d.caps;
@@ -498,7 +616,7 @@ void TerminalInstall(int in, int out) {
   InstallSignalHandlers();
 
   enterBytes = d.enterScreen + "\x1b[0m";
-  TakeOver();
+  TakeOver(true);
 
   Backend b;
   b.wait = Wait;
@@ -553,9 +671,23 @@ void TerminalRestore() {
   if (held == kHeld) HandBack(TCSADRAIN);
   held = kHandedBack;
   signal(SIGWINCH, SIG_DFL);
+  // The game's own description of the terminal goes with it: whoever closes the
+  // terminal's other descriptors sees it closed.
+  if (writeFd != outFd) {
+    close(writeFd);
+    writeFd = outFd;
+  }
 }
 
 void TerminalSetHangupHook(void (*save)()) { hangupHook = save; }
+
+void TerminalAtSignalEnd(void (*say)()) {
+  for (auto& slot : sayAtSignalEnd)
+    if (!slot || slot == say) {
+      slot = say;
+      return;
+    }
+}
 
 void TerminalExit(int code) {
   TerminalFlush();
@@ -600,11 +732,10 @@ Description ReadDescription(int fd) {
   int colours = tigetnum("colors");
   d.caps.colours = colours < 0 ? 0 : colours;
   d.caps.bce = tigetflag("bce") > 0;
-  // Erasing and repeating characters only in their standard forms. The repeat code
-  // not inside a terminal multiplexer, which may pass on a description it does not
-  // live up to (tmux 3.3 under TERM=xterm-256color prints repeats in fragments).
+  // Erasing characters only in its standard form. Whether the terminal repeats is
+  // asked of the terminal itself (AskRepeat), never taken from its description.
   d.caps.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
-  d.caps.repeat = StringCap("rep", "", true) == "%p1%c\x1b[%p2%{1}%-%db" && !std::getenv("TMUX") && !std::getenv("STY");
+  d.caps.repeat = false;
   d.caps.dim = !StringCap("dim", "", true).empty();
   // Tabs where their stops can be set (to every eight columns, at the start).
   d.caps.tabs = StringCap("ht", "", true) == "\t" && StringCap("hts", "", true) == "\x1bH" &&

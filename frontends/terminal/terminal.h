@@ -23,6 +23,11 @@ void TerminalInstall(int inFd, int outFd);
 // is shown.
 void TerminalSetHangupHook(void (*save)());
 
+// What is said on standard error once the terminal is back, when the game ends on a
+// hang-up, a termination or an interrupt (after the hang-up hook): what was saved, the
+// recording. Called in the order given; at most four.
+void TerminalAtSignalEnd(void (*say)());
+
 // Ends the program: the last flush, the terminal restored and, after a fatal end
 // (code other than 0), the non-blank rows of the screen on standard error.
 [[noreturn]] void TerminalExit(int code);
