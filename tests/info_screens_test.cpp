@@ -378,6 +378,7 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   EXPECT_EQ(ScreenText(21, 9, 2, home), " 0");
   EXPECT_EQ(ScreenText(21, 74, 2, home), "65");
   EXPECT_EQ(ScreenText(3, 11, 1, home), "▓");  // week 1
+  EXPECT_EQ(ScreenText(18, 11, 1, home), " ");  // week 16's mark went with the scroll
   EXPECT_EQ(ScreenText(3, 60, 1, home), "▓");  // week 50
   EXPECT_EQ(ScreenText(3, 45, 1, home), " ");
   EXPECT_EQ(Row(home, 19), Row(open, 19));  // axes and labels stay
