@@ -472,6 +472,27 @@ TEST_F(SavedGamesTest, StartOfTheMainMenuPutsHalfSavedCoursesRight) {
   EXPECT_EQ(Image(game.players[0]), Image(anna));
 }
 
+// A flag is given back to a course of any week of the course, the first and the last
+// among them, and to none outside it.
+TEST_F(SavedGamesTest, FlagIsGivenBackToCoursesOfTheFirstAndLastWeekOnly) {
+  const struct {
+    int week;
+    char flag;
+  } cases[] = {{1, 'Y'}, {91, 'Y'}, {0, 'N'}, {92, 'N'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.week);
+    ResetWorld();
+    GameState market = SomeMarket(3);
+    market.week = static_cast<int16_t>(c.week);
+    WriteSave(4, SomePlayer("Anna", 4, 500), market, SomeParams());
+    Catalogue({{4, CataloguePlayer("Anna")}});
+    ReconcileSavedCourses();
+    EXPECT_EQ(Flag(4), c.flag);
+    EXPECT_EQ(CatalogueRecordOf(ReadFile("PLAYER.DAT"), 4).week[0], c.flag == 'Y' ? c.week : 0);
+    EXPECT_TRUE(FileExists("ZLAT4.SAV"));
+  }
+}
+
 TEST_F(SavedGamesTest, DebugModeKeepsTheFileAndTheFlagAtRestore) {
   const PlayerRecord anna = SomePlayer("Anna", 6, 999);
   WriteSave(6, anna, SomeMarket(3), SomeParams());
