@@ -3,12 +3,16 @@
 // case plays one replay and names the screens it prints, in order; "" skips a print.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "game/main_menu.h"
+#include "tests/dialog_fixture.h"
 #include "tests/golden.h"
 #include "tests/replay_util.h"
+#include "textui/dosfile.h"
 
 namespace {
 
@@ -91,6 +95,8 @@ TEST(GoldenScreens, MainMenuAndItsWindows) {
       {"parameters", Dir::kShell, true, "{Up}{Up}{Enter}{screen}{Enter}{screen}", {"parameters", "parameters_entry"}},
       // The switch's "*** DEBUG ON ***" goes with the redraw that follows it at once.
       {"debug switch", Dir::kShell, true, "{Down}{Enter}`{Enter}{screen}", {"main_menu_after_debug_switch"}},
+      {"two-player course", Dir::kShell, true, "{Enter}2{screen}{Enter}{Enter}{screen}",
+       {"course_first_of_two", "course_second_of_two"}},
       {"leaving", Dir::kShell, true, "{Esc}{screen}", {"leave_question"}},
       {"help and legend", Dir::kShell, true, "{F1}{screen}x{F2}{screen}", {"help_main_menu", "legend"}},
   };
@@ -108,6 +114,7 @@ TEST(GoldenScreens, WeekMenuTradingAndReports) {
       {"expiry", Dir::kCourse, true,
        StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x{Home}{Down}{Enter}" + Times("{Enter}", 24) + "{Enter}{screen}",
        {"option_expiry"}},
+      {"descriptions item", Dir::kCourse, true, StartAt(0) + "{Down}{Down}{screen}", {"week_menu_descriptions_item"}},
       {"monthly report", Dir::kCourse, true, StartAt(0) + "{Enter}{Enter}{screen}", {"monthly_report"}},
       {"saving", Dir::kCourse, true, StartAt(0) + "{Esc}{screen}Y{screen}Y{screen}",
        {"leave_course_question", "save_question", "saved_course_history"}},
@@ -199,4 +206,38 @@ TEST(GoldenScreens, PairedCourseRestored) {
   Play({"restoring", Dir::kPair, true, "{Down}{Enter}{screen}{Enter}{screen}{Esc}{screen}",
         {"restore_choice", "partner_question", "main_menu_after_partner_question"}},
        "", dir);
+}
+
+// Screens that stand without a key wait, caught in process where the game opens a
+// file.
+using GoldenScreensInGame = DialogTest;
+
+namespace {
+
+TextScreen atCourseFiles;  // the screen when the course opens its message file
+bool courseFilesSeen = false;
+
+int OpenNoting(const char* name) {
+  if (!courseFilesSeen && std::strstr(name, "MESDATA.RND")) {
+    atCourseFiles = Screen();
+    courseFilesSeen = true;
+  }
+  return DosOpenReadWrite(name);
+}
+
+}  // namespace
+
+// The window that stands while the market is built, its three dots drawn.
+TEST_F(GoldenScreensInGame, CreatingANewCourse) {
+  ASSERT_TRUE(HaveGameData());
+  CopyGameData(dir);
+  WriteFile("PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  Backend b;
+  b.monochrome = true;
+  b.openRecordFile = OpenNoting;
+  InstallKeyFeed(b);
+  courseFilesSeen = false;
+  EXPECT_FALSE(Run("{Enter}{Enter}{Enter}", [] { MainMenu(); }));
+  ASSERT_TRUE(courseFilesSeen);
+  ExpectGolden("new_course_creating", atCourseFiles);
 }
