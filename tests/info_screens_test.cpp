@@ -90,6 +90,14 @@ TEST(InfoFigures, ScalesPointsBarsAndMarks) {
   EXPECT_EQ(labels[4], 48.5);
   EXPECT_EQ(labels[8], 57);
   EXPECT_EQ(ScaleOf(s, 7, 8).step, 2.125f);
+  // Every column of the table has its own scale, the last industry's among them; only
+  // a column beyond the table falls back to the market's.
+  for (int w = 1; w <= 91; ++w) {
+    s.priceTable[w][0] = 20000;
+    s.priceTable[w][20] = 3000;
+  }
+  EXPECT_EQ(ScaleOf(s, 20, 16).min, 3000);
+  EXPECT_EQ(ScaleOf(s, 21, 16).min, 20000);
 
   struct Bar {
     int32_t capital;

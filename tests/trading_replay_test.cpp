@@ -162,6 +162,22 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   EXPECT_EQ(r.screens[10].bells, 1);
 }
 
+// A name of the most letters the catalogue takes fills the current player's bar, on
+// the reports that draw the panel again as on the week menu.
+TEST(TradingReplay, LongestNameFillsTheBarOnTheReports) {
+  std::string dir = MakeCourseDir("trade_long_name");
+  ASSERT_FALSE(dir.empty());
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Константинопол")}}));
+  ReplayResult r = RunReplay(dir, StartAt(0) + "{screen}" + kToBuying + "{Enter}1{Enter}{screen}x{Down}{Enter}{Enter}1{Enter}{screen}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    const ReplayScreen& s = r.screens[i];
+    EXPECT_EQ(s.Text(2, 2, 14), "Константинопол") << s.Dump();
+    for (int c = 2; c <= 16; ++c) EXPECT_EQ(s.Attr(2, c), kBar) << i << " column " << c;
+  }
+}
+
 TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
   std::string dir = CourseDir("trade_professional");
   ASSERT_FALSE(dir.empty());
