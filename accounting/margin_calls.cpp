@@ -36,11 +36,12 @@ const char* CompanyOf(int s) { return (s >= 1 && s <= kStocks) ? kCompanyNames[s
 void CallPositions(int player) {
   PlayerRecord& p = game.players[player];
   for (int j = 0; j < kPositions;) {
-    Position& pos = p.positions[j];
-    if (!IsStockKind(pos.kind)) {
+    // The kind is read through the array, where the sanitizer build checks the index.
+    if (!IsStockKind(p.positions[j].kind)) {
       ++j;
       continue;
     }
+    Position& pos = p.positions[j];
     const float e = MarginEquity(j, pos.stock);
     if (e >= kCallLevel) {
       ++j;

@@ -76,11 +76,12 @@ void ExpireOptions() {
     bool first = true;
     int row = kFirstRow;
     for (int j = 0; j < kPositions;) {
-      const Position& pos = p.positions[j];
-      if (!IsOption(pos.kind) || pos.expiryWeek != game.gameState.week) {
+      // Read through the array, where the sanitizer build checks the index.
+      if (!IsOption(p.positions[j].kind) || p.positions[j].expiryWeek != game.gameState.week) {
         ++j;
         continue;
       }
+      const Position& pos = p.positions[j];
       if (first) {
         first = false;
         game.reportShown = 1;

@@ -114,6 +114,27 @@ TEST_F(AccountingTest, UnpaidInterestForcesSalesUntilTheCashIsNoLongerNegative) 
   EXPECT_EQ(game.reportShown, 1);
 }
 
+TEST_F(AccountingTest, ForcedSaleEndsOnceTheCashIsNoLongerNegativeEvenBelowADollar) {
+  // One share at its cost of 20 brings 19.84 (less commission, with the tax credit).
+  struct Case {
+    double cash, left;
+    const char* keys;  // request, one share sold, report; again if still negative
+  } cases[] = {
+      {-19.34, 0.50, "x{Enter}1{Enter}x"},
+      {-19.85, 19.83, "x{Enter}1{Enter}xx{Enter}1{Enter}x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cash);
+    SetUp();
+    game.marginCall[0] = 1;
+    P().cash = c.cash;
+    P().positions[0] = Long(1, 10, 20, 0);
+    ASSERT_TRUE(Run(c.keys, [] { ForcedSales(); }));
+    EXPECT_NEAR(P().cash, c.left, 1e-4);
+    EXPECT_EQ(game.marginCall[0], 0);
+  }
+}
+
 TEST_F(AccountingTest, ForcedSaleEndsWhenNothingIsLeftToSell) {
   game.marginCall[0] = 1;
   P().cash = -1000;

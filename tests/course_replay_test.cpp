@@ -284,6 +284,42 @@ TEST(CourseReplay, CheatCashOfTwelveThousandPromotesWithItsScreen) {
   EXPECT_EQ(LeftPanel(r.screens[1]).status, "Инвестор") << r.screens[1].Dump();
 }
 
+// The second player's account is settled and judged as the first's, after it.
+TEST(CourseReplay, BothPlayersArePromotedAndGoBankruptInSlotOrder) {
+  std::string dir = CourseDir("course_pair_status", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
+  ASSERT_FALSE(dir.empty());
+  std::string script = kStartTwo + Cheat({{"", "12000"}, {"", "12000"}}) + "{Down}{Enter}{screen}x{screen}x{screen}" +
+                       Cheat({{"", "1"}, {"", "1"}}) + "{Enter}{screen}x{screen}x{screen}";
+  ReplayResult r = RunReplay(dir, script);
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 7u);
+  auto right = [](const ReplayScreen& s, int row) { return Trim(s.Text(row, 65, 15)); };
+  const char* names[2] = {"Анна", "Борис"};
+  for (int i = 0; i < 2; ++i) {
+    const ReplayScreen& s = r.screens[static_cast<size_t>(i)];
+    EXPECT_EQ(s.Text(7, 33, 18), " ПОЗДРАВЛЯЕМ !!   ") << s.Dump();
+    EXPECT_EQ(Trimmed(s, 8), names[i]);
+    EXPECT_EQ(Trimmed(s, 12), "Вы -  Инвестор");
+  }
+  const ReplayScreen& promoted = r.screens[2];
+  EXPECT_EQ(LeftPanel(promoted).status, "Инвестор") << promoted.Dump();
+  EXPECT_EQ(right(promoted, 5), "Инвестор");
+
+  for (int i = 0; i < 2; ++i) {
+    const ReplayScreen& s = r.screens[static_cast<size_t>(3 + i)];
+    EXPECT_EQ(Trimmed(s, 8), names[i]) << s.Dump();
+    EXPECT_TRUE(At(s, 9, 24, "      ВЫ -- Б А Н К Р О Т  !!!   "));
+  }
+  const ReplayScreen& restarted = r.screens[5];
+  EXPECT_EQ(restarted.Text(2, 44, 2), "16") << restarted.Dump();
+  EXPECT_EQ(LeftPanel(restarted).status, "Новичок");
+  EXPECT_EQ(LeftPanel(restarted).cash, "$7,500");
+  EXPECT_EQ(right(restarted, 2), "Борис");
+  EXPECT_EQ(right(restarted, 5), "Новичок");
+  EXPECT_EQ(right(restarted, 8), "$7,500");
+  EXPECT_EQ(right(restarted, 11), "$7,500");
+}
+
 TEST(CourseReplay, TopStatusEndsTheOnlyPlayersCourse) {
   std::string dir = CourseDir("course_top", {{1, CataloguePlayer("Анна")}});
   ASSERT_FALSE(dir.empty());

@@ -3,12 +3,18 @@
 // case plays one replay and names the screens it prints, in order; "" skips a print.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "core/game.h"
+#include "game/main_menu.h"
+#include "players/catalogue.h"
+#include "tests/dialog_fixture.h"
 #include "tests/golden.h"
 #include "tests/replay_util.h"
+#include "textui/dosfile.h"
 
 namespace {
 
@@ -74,6 +80,11 @@ const std::string kStartTwo = "{Enter}2{Enter}{Enter}{Enter}{Enter}";
 std::string Cheat(const std::string& status, const std::string& cash) {
   return "`~{Enter}" + status + "{Enter}" + cash + "{Enter}";
 }
+// From the week menu with the bar on "Покупка": one unit of the board item `downs`
+// rows down and `rights` columns right of FRD "Лонг".
+std::string BuyOne(int downs, int rights = 0) {
+  return "{Enter}" + Times("{Right}", rights) + Times("{Down}", downs) + "{Enter}1{Enter}x";
+}
 
 }  // namespace
 
@@ -91,7 +102,11 @@ TEST(GoldenScreens, MainMenuAndItsWindows) {
       {"parameters", Dir::kShell, true, "{Up}{Up}{Enter}{screen}{Enter}{screen}", {"parameters", "parameters_entry"}},
       // The switch's "*** DEBUG ON ***" goes with the redraw that follows it at once.
       {"debug switch", Dir::kShell, true, "{Down}{Enter}`{Enter}{screen}", {"main_menu_after_debug_switch"}},
+      {"two-player course", Dir::kShell, true, "{Enter}2{screen}{Enter}{Enter}{screen}",
+       {"course_first_of_two", "course_second_of_two"}},
       {"leaving", Dir::kShell, true, "{Esc}{screen}", {"leave_question"}},
+      {"a switch changed", Dir::kShell, true, "{Up}{Up}{Enter}" + Times("{Down}", 4) + "{Enter}{screen}{Enter}{Esc}{screen}",
+       {"parameters_switch", "parameters_save_question"}},
       {"help and legend", Dir::kShell, true, "{F1}{screen}x{F2}{screen}", {"help_main_menu", "legend"}},
   };
   for (const Flow& f : flows) Play(f, "golden_shell");
@@ -106,8 +121,27 @@ TEST(GoldenScreens, WeekMenuTradingAndReports) {
        {"week_menu", "buying_board", "quantity_window", "purchase_report", "portfolio", "no_such_quantity",
         "sale_quantity", "sale_report", "portfolio_empty", "nothing_to_sell"}},
       {"expiry", Dir::kCourse, true,
-       StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x{Home}{Down}{Enter}" + Times("{Enter}", 24) + "{Enter}{screen}",
-       {"option_expiry"}},
+       StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x{Home}{Down}{Enter}" + Times("{Enter}", 24) +
+           "{screen}{Enter}{screen}",
+       {"week_menu_expiry_mark", "option_expiry"}},
+      // Every kind on the board; the quantity window's other three places; a put
+      // bought, a short and a long; the short and the put sold; too little cash.
+      {"a broker's trades", Dir::kCourse, true,
+       StartAt(4) + kToBuying + "{screen}" + Times("{Down}", 7) + "{Enter}{screen}{Esc}" + "{Right}{Right}{Enter}{screen}{Esc}" +
+           Times("{Up}", 7) + "{Enter}{screen}{Esc}" + "{Right}{Enter}1{Enter}{screen}x" +
+           "{Enter}{Right}{Enter}100{Enter}x" + "{Enter}{Enter}10{Enter}x" + "{Up}{Enter}{screen}{Esc}" +
+           "{Down}{Down}{Enter}{Down}{Enter}100{Enter}{screen}x" + "{Enter}{Enter}1{Enter}{screen}x" + Cheat("", "10") +
+           "{Up}{Enter}{Enter}{screen}",
+       {"buying_board_broker", "quantity_window_lower", "quantity_window_option_lower", "quantity_window_option_upper",
+        "purchase_report_option", "portfolio_options", "sale_report_short", "sale_report_option", "no_money"}},
+      {"selling the ninth position", Dir::kCourse, true,
+       [] {
+         std::string keys = StartAt(2) + Times("{Down}", 7);
+         for (int k = 0; k < 9; ++k) keys += BuyOne(k);
+         return keys + "{Down}{Enter}" + Times("{Down}", 8) + "{Enter}{screen}";
+       }(),
+       {"sale_quantity_lower"}},
+      {"descriptions item", Dir::kCourse, true, StartAt(0) + "{Down}{Down}{screen}", {"week_menu_descriptions_item"}},
       {"monthly report", Dir::kCourse, true, StartAt(0) + "{Enter}{Enter}{screen}", {"monthly_report"}},
       {"saving", Dir::kCourse, true, StartAt(0) + "{Esc}{screen}Y{screen}Y{screen}",
        {"leave_course_question", "save_question", "saved_course_history"}},
@@ -124,6 +158,19 @@ TEST(GoldenScreens, StatusChangesAndTheEnd) {
       {"bankruptcy in colour", Dir::kCourse, false, StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}{timed}x",
        {"bankruptcy_picture_colour"}},
       {"promotion", Dir::kCourse, true, StartAt(0) + Cheat("", "12000") + "{Down}{Enter}{screen}", {"promotion"}},
+      {"promotion to 2", Dir::kCourse, true, StartAt(1) + Cheat("", "18000") + "{Down}{Enter}{screen}", {"promotion_2"}},
+      {"promotion to 3", Dir::kCourse, true, StartAt(2) + Cheat("", "40000") + "{Down}{Enter}{screen}", {"promotion_3"}},
+      {"promotion to 4", Dir::kCourse, true, StartAt(3) + Cheat("", "100000") + "{Down}{Enter}{screen}", {"promotion_4"}},
+      {"two pages of lapsed options", Dir::kCourse, true,
+       [] {
+         std::string keys = StartAt(2) + Times("{Down}", 7);
+         for (int k = 0; k < 10; ++k) keys += BuyOne(k, 1);
+         return keys + "{Home}{Down}{Enter}" + Times("{Enter}", 24) + "{Enter}x{screen}";
+       }(),
+       {"option_expiry_second_page"}},
+      {"the end of a course with a loss", Dir::kCourse, true,
+       StartAt(0) + Cheat("", "5000") + "{Down}{Enter}" + Times("{Enter}", 72) + "x" + Times("{Enter}", 4) + "x{screen}",
+       {"statistics_end_of_course_loss"}},
       {"top status", Dir::kCourse, true, StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}x{screen}",
        {"top_status", "statistics"}},
       // The remembered menu positions start afresh with the next course of the session.
@@ -149,6 +196,11 @@ TEST(GoldenScreens, InformationScreens) {
       {"charts menu after a chart", Dir::kQuiet, true,
        kToWeek18 + "{Down}{Down}{Enter}{Down}{Enter}{screen}{Enter}x{screen}", {"chart_second_choice_industry", "charts_menu_after_chart"}},
       {"capital chart", Dir::kQuiet, true, kToWeek18 + Times("{Down}", 8) + "{Enter}{screen}", {"capital_chart"}},
+      {"the journal's pages", Dir::kQuiet, true, kToWeek18 + Times("{Down}", 3) + "{Enter}{Up}{Up}{screen}k{Home}{Up}{screen}",
+       {"journal_page_break", "journal_end"}},
+      {"a chart of week 80", Dir::kQuiet, true,
+       StartAt(0) + "{Down}{Enter}`~80{Enter}{Enter}{Enter}" + "{Down}{Down}{Enter}{Down}{Enter}{Enter}{screen}{Home}{screen}",
+       {"chart_week_80", "chart_week_80_scrolled"}},
       {"weekly displays", Dir::kInfo, true, StartAt(0) + "{Enter}{screen}x{screen}x{screen}",
        {"weekly_industry_chart", "weekly_journal", "weekly_price_summary"}},
   };
@@ -188,6 +240,13 @@ TEST(GoldenScreens, TwoPlayers) {
                    "purchase_report_second_player", "portfolio_second_player", "sale_report_second_player",
                    "confirm_week_change"}};
   Play(f, "golden_pair");
+  Play({"capital of two", Dir::kPair, true, kStartTwo + "{Down}{Enter}{Enter}{Enter}" + Times("{Down}", 8) + "{Enter}{screen}",
+        {"capital_chart_pair"}},
+       "golden_pair");
+}
+
+TEST(GoldenScreens, MissingSetup) {
+  Play({"no SETUP.DAT", Dir::kShell, true, "", {"no_setup"}}, "", MakeScratchDir("golden_no_setup"));
 }
 
 TEST(GoldenScreens, PairedCourseRestored) {
@@ -199,4 +258,79 @@ TEST(GoldenScreens, PairedCourseRestored) {
   Play({"restoring", Dir::kPair, true, "{Down}{Enter}{screen}{Enter}{screen}{Esc}{screen}",
         {"restore_choice", "partner_question", "main_menu_after_partner_question"}},
        "", dir);
+}
+
+// Screens that stand without a key wait, caught in process where the game opens a
+// file.
+using GoldenScreensInGame = DialogTest;
+
+namespace {
+
+TextScreen atCourseFiles;  // the screen when the course opens its message file
+bool courseFilesSeen = false;
+
+int OpenNoting(const char* name) {
+  if (!courseFilesSeen && std::strstr(name, "MESDATA.RND")) {
+    atCourseFiles = Screen();
+    courseFilesSeen = true;
+  }
+  return DosOpenReadWrite(name);
+}
+
+}  // namespace
+
+// The window that stands while the market is built, its three dots drawn.
+TEST_F(GoldenScreensInGame, CreatingANewCourse) {
+  ASSERT_TRUE(HaveGameData());
+  CopyGameData(dir);
+  WriteFile("PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  Backend b;
+  b.monochrome = true;
+  b.openRecordFile = OpenNoting;
+  InstallKeyFeed(b);
+  courseFilesSeen = false;
+  EXPECT_FALSE(Run("{Enter}{Enter}{Enter}", [] { MainMenu(); }));
+  ASSERT_TRUE(courseFilesSeen);
+  ExpectGolden("new_course_creating", atCourseFiles);
+}
+
+namespace {
+uint32_t NoRoom() { return 0; }
+}  // namespace
+
+TEST_F(GoldenScreensInGame, NoRoomToSave) {
+  ASSERT_TRUE(HaveGameData());
+  CopyGameData(dir);
+  WriteFile("PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+  Backend b;
+  b.monochrome = true;
+  b.diskFree = NoRoom;
+  InstallKeyFeed(b);
+  EXPECT_FALSE(Run("{Enter}{Enter}{Esc}YY", [] { MainMenu(); }));
+  ExpectGolden("no_room_to_save", atWait);
+}
+
+// Three completed courses written to the history, the box standing while it is
+// written; then the history table with them.
+TEST_F(GoldenScreensInGame, HistoryUpdateAndCompletedCourses) {
+  WriteFile("PLAYER.DAT", CatalogueImage({{2, CataloguePlayer("Анна")}}));
+  game.playerCount = 1;
+  game.players[0].catalogueSlot = 2;
+  const struct {
+    int week, status;
+    double start, end;
+  } courses[] = {{91, 1, 10000, 14321.5}, {40, 0, 10000, 7500}, {67, 3, 40000, 123456.99}};
+  for (const auto& c : courses) {
+    game.gameState.week = static_cast<int16_t>(c.week);
+    game.players[0].status = static_cast<uint8_t>(c.status);
+    game.players[0].startCapital = c.start;
+    game.players[0].capital = c.end;
+    UpdateHistory(false);
+  }
+  ExpectGolden("history_update", Screen());
+  OpenCatalogue();
+  CatalogueEntry e;
+  ASSERT_TRUE(ReadCatalogueRecord(2, e));
+  ASSERT_TRUE(Run("x", [&] { EXPECT_FALSE(ShowHistory(e)); }));
+  ExpectGolden("history_completed", atWait);
 }

@@ -90,6 +90,14 @@ TEST(InfoFigures, ScalesPointsBarsAndMarks) {
   EXPECT_EQ(labels[4], 48.5);
   EXPECT_EQ(labels[8], 57);
   EXPECT_EQ(ScaleOf(s, 7, 8).step, 2.125f);
+  // Every column of the table has its own scale, the last industry's among them; only
+  // a column beyond the table falls back to the market's.
+  for (int w = 1; w <= 91; ++w) {
+    s.priceTable[w][0] = 20000;
+    s.priceTable[w][20] = 3000;
+  }
+  EXPECT_EQ(ScaleOf(s, 20, 16).min, 3000);
+  EXPECT_EQ(ScaleOf(s, 21, 16).min, 20000);
 
   struct Bar {
     int32_t capital;
@@ -378,6 +386,7 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   EXPECT_EQ(ScreenText(21, 9, 2, home), " 0");
   EXPECT_EQ(ScreenText(21, 74, 2, home), "65");
   EXPECT_EQ(ScreenText(3, 11, 1, home), "▓");  // week 1
+  EXPECT_EQ(ScreenText(18, 11, 1, home), " ");  // week 16's mark went with the scroll
   EXPECT_EQ(ScreenText(3, 60, 1, home), "▓");  // week 50
   EXPECT_EQ(ScreenText(3, 45, 1, home), " ");
   EXPECT_EQ(Row(home, 19), Row(open, 19));  // axes and labels stay

@@ -71,6 +71,36 @@ TEST(GameDirectory, ChosenFromTheOptionTheCurrentDirectoryOrTheHome) {
   EXPECT_FALSE(fs::exists(root + "/xdg"));
 }
 
+// The help is the whole text, word for word, and then where the game would play.
+TEST(GameDirectory, HelpTextWordForWord) {
+  const std::string root = MakeScratchDir("gamedir_help");
+  const std::string home = root + "/home";
+  std::string out;
+  ASSERT_EQ(RunGame(root, "HOME=" + Q(home), "--help", out), 0) << out;
+  EXPECT_EQ(out,
+            "usage: zlatovrat [--dir DIR] [--record FILE]\n"
+            "       zlatovrat --help | --version\n"
+            "\n"
+            "A stock-market game for one or two players, in a UTF-8 terminal of 80x25 or more.\n"
+            "\n"
+            "  --dir DIR      play in DIR, which holds SETUP.DAT and the other game files\n"
+            "  --record FILE  write every key of the session to FILE and the game files as\n"
+            "                 they were at the start to FILE.start (neither may exist yet);\n"
+            "                 in a copy of FILE.start, zlatovrat-replay FILE shows the same\n"
+            "                 screens again\n"
+            "  --help         this text, and where the game plays\n"
+            "  --version      the version, and where the game plays\n"
+            "\n"
+            "Without --dir the game plays in the current directory when it holds SETUP.DAT,\n"
+            "otherwise in the player's own game directory, $XDG_DATA_HOME/zlatovrat\n"
+            "(~/.local/share/zlatovrat), where the missing data files are put on every start;\n"
+            "that directory must belong to the player and be closed to other users' writes.\n"
+            "\n"
+            "game directory: " + home + "/.local/share/zlatovrat (the player's own)\n"
+            "data files from: " + fs::canonical(ZV_DATA_DIR).string() + "\n");
+  EXPECT_FALSE(fs::exists(home));
+}
+
 // The copy staged in build/game, started from elsewhere, seeds the player's own
 // directory from the data files beside it.
 TEST(GameDirectory, TheStagedGameFindsTheDataBesideItself) {

@@ -310,6 +310,7 @@ TEST_F(MenuTest, InfieldLimitsAndModes) {
       {"tab ignored", "a{Tab}b", 8, 0, "ab", 0},
       {"backspace", "ab{Bksp}c", 8, 0, "ac", 0},
       {"backspace at the limit still works", "ab{Bksp}c", 2, 0, "ac", 0},
+      {"backspace in an empty field is ignored", "{Bksp}Ива", 8, 0, "Ива"_cp, 0},
       {"mode 1 refuses letters", "1a-2.5-", 8, 1, "1-2.5-", 1},
       {"mode 2 upper case", "ab1", 8, 2, "AB1", 0},
       {"Cyrillic is kept", "аб", 8, 0, "аб"_cp, 0},
@@ -336,7 +337,8 @@ TEST_F(MenuTest, InfieldLimitsAndModes) {
 }
 
 TEST_F(MenuTest, InfieldScreen) {
-  QueueKeys("xyz{Bksp}{Enter}");
+  // A Backspace in the empty field leaves the blank before it alone.
+  QueueKeys("{Bksp}xyz{Bksp}{Enter}");
   char buf[16];
   curset(10, 3);
   infield("Имя"_cp, 5, buf, 0, 14, 0, 2);

@@ -7,6 +7,7 @@
 
 #include "textui/pc.h"
 #include "frontends/replay/replay.h"
+#include "tests/replay_util.h"
 
 TEST(ReplayScript, KeysBracesAndScreens) {
   struct Case {
@@ -98,4 +99,41 @@ TEST(ReplayEndDeathTest, RunsOutOfKeysThroughTheExitHandlers) {
   };
   EXPECT_EXIT(run(false), testing::ExitedWithCode(3), "exit handlers ran");
   EXPECT_EXIT(run(true), testing::ExitedWithCode(1), "exit handlers ran");
+}
+
+// The command line from outside: every refusal with its message on standard error,
+// nothing on standard output, and exit status 2; a script that runs out of keys ends
+// with 3, naming each diagnostic when asked to.
+TEST(ReplayCommandLine, RefusalsAndDiagnosticsByteForByte) {
+  ASSERT_TRUE(HaveGameData());
+  const std::string usage = "usage: zlatovrat-replay SCRIPT [--attrs] [--mono] [--diagnostics]\n";
+  struct Case {
+    std::string args;
+    int code;
+    std::string err;
+  } cases[] = {
+      {"", 2, usage},
+      {"--attrs --mono", 2, usage},
+      {"--bogus", 2, usage},
+      {"keys.txt other.txt", 2, usage},
+      {"--bogus keys.txt", 2, usage},
+      {"keys.txt --bogus", 2, usage},
+      {"-x keys.txt", 2, usage},
+      {"--diagnostics none.txt", 2, "zlatovrat-replay: cannot read none.txt\n"},
+      {"bad.txt --attrs", 2, "zlatovrat-replay: bad.txt: line 2: unknown key {Nope}\n"},
+      // A fresh directory's seed file is read before it was ever written.
+      {"keys.txt --diagnostics", 3, "zlatovrat-replay: diagnostic: RFILE: get bad record num #1\n"},
+      {"keys.txt", 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string dir = MakeGameDir("replay_command_line");
+    WriteFile(dir + "/keys.txt", "{Esc}");
+    WriteFile(dir + "/bad.txt", "x\n{Nope}");
+    std::string out;
+    const int code = RunCommand("cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' " + c.args + " 2>err.txt", out);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(ReadFile(dir + "/err.txt"), c.err);
+    EXPECT_EQ(out.empty(), c.code == 2) << out;
+  }
 }

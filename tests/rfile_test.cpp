@@ -193,6 +193,10 @@ TEST_F(RfileTest, FfindFindsMissesAndContinues) {
   EXPECT_STREQ(ffind(1, "ignored", 0), "ZLAT3.SAV");
   EXPECT_EQ(ffind(1, "ignored", 0), nullptr);
   EXPECT_STREQ(ffind(0, "*.DAT", 0), "PLAYER.DAT");
+  // The path buffer holds a pattern of 14 characters, not one more.
+  EXPECT_STREQ(ffind(0, "PLAYER.D[A]T*", 0), "PLAYER.DAT");
+  EXPECT_STREQ(ffind(0, "PLAYER.D[A][T]", 0), "PLAYER.DAT");
+  EXPECT_EQ(ffind(0, "PLAYER.D[A][T]*", 0), nullptr);
 }
 
 TEST(FreeBytes32, HoldsAtTheLargest32BitValueInsteadOfWrapping) {

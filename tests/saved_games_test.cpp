@@ -319,44 +319,53 @@ TEST_F(SavedGamesTest, SavedCourseReadsBackByteForByteExceptTheDrive) {
 }
 
 TEST_F(SavedGamesTest, PartnerQuestionDecidesBetweenThePairAndOnePlayer) {
-  const PlayerRecord anna = SomePlayer("Anna", 2, 1000.5), boris = SomePlayer("Boris", 5, 2000.25);
+  // Anna in the first slot, Boris in the fifth; either may be chosen, the other is the
+  // partner asked about.
+  const PlayerRecord anna = SomePlayer("Anna", 1, 1000.5), boris = SomePlayer("Boris", 5, 2000.25);
   const GameState market = SomeMarket(9);
   const SessionParams params = SomeParams();
   struct Case {
     std::string keys;
     RestoreOutcome outcome;
     int bothPlaying;
+    bool borisChosen;
   };
-  const Case cases[] = {{"{Enter}Y", RestoreOutcome::kLoaded, 1},
-                        {"{Enter}N", RestoreOutcome::kLoaded, 0},
-                        {"{Enter}{Esc}", RestoreOutcome::kCancelled, 0}};
+  const Case cases[] = {{"{Enter}Y", RestoreOutcome::kLoaded, 1, false},
+                        {"{Enter}N", RestoreOutcome::kLoaded, 0, false},
+                        {"{Enter}{Esc}", RestoreOutcome::kCancelled, 0, false},
+                        {"{Down}{Enter}Y", RestoreOutcome::kLoaded, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    WriteSave(2, anna, market, params);
+    WriteSave(1, anna, market, params);
     WriteSave(5, boris, market, params);
-    Catalogue({{2, Saved("Anna", 2)}, {3, CataloguePlayer("Vera")}, {5, Saved("Boris", 2)}});
+    Catalogue({{1, Saved("Anna", 1)}, {3, CataloguePlayer("Vera")}, {5, Saved("Boris", 1)}});
     ClearPlayers();
     game.savedDrive = 3;
     RestoreOutcome outcome = RestoreOutcome::kNothing;
     ASSERT_TRUE(Run(c.keys, [&] { outcome = ReadBackSavedCourse(); }));
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(game.bothPlaying, c.bothPlaying);
+    const PlayerRecord& chosen = c.borisChosen ? boris : anna;
+    const PlayerRecord& partner = c.borisChosen ? anna : boris;
+    const int chosenSlot = c.borisChosen ? 5 : 1, partnerSlot = c.borisChosen ? 1 : 5;
+    const std::string chosenFile = "ZLAT" + std::to_string(chosenSlot) + ".SAV";
+    const std::string partnerFile = "ZLAT" + std::to_string(partnerSlot) + ".SAV";
     if (outcome == RestoreOutcome::kCancelled) {
-      EXPECT_TRUE(FileExists("ZLAT2.SAV"));
-      EXPECT_EQ(Flag(2), 'Y');
+      EXPECT_TRUE(FileExists(chosenFile));
+      EXPECT_EQ(Flag(chosenSlot), 'Y');
     } else {
-      EXPECT_EQ(Image(game.players[0]), Image(anna));
-      EXPECT_FALSE(FileExists("ZLAT2.SAV"));
-      EXPECT_EQ(Flag(2), 'N');
+      EXPECT_EQ(Image(game.players[0]), Image(chosen));
+      EXPECT_FALSE(FileExists(chosenFile));
+      EXPECT_EQ(Flag(chosenSlot), 'N');
     }
     if (c.bothPlaying) {
-      EXPECT_EQ(Image(game.players[1]), Image(boris));
-      EXPECT_FALSE(FileExists("ZLAT5.SAV"));
-      EXPECT_EQ(Flag(5), 'N');
+      EXPECT_EQ(Image(game.players[1]), Image(partner));
+      EXPECT_FALSE(FileExists(partnerFile));
+      EXPECT_EQ(Flag(partnerSlot), 'N');
     } else {
       // The partner's saved course stays for a restore of its own.
-      EXPECT_TRUE(FileExists("ZLAT5.SAV"));
-      EXPECT_EQ(Flag(5), 'Y');
+      EXPECT_TRUE(FileExists(partnerFile));
+      EXPECT_EQ(Flag(partnerSlot), 'Y');
     }
     CloseIfOpen(1);  // the catalogue, opened again by the next case
   }
@@ -470,6 +479,27 @@ TEST_F(SavedGamesTest, StartOfTheMainMenuPutsHalfSavedCoursesRight) {
   ASSERT_TRUE(Run("", [&] { outcome = ReadBackSavedCourse(); }));
   EXPECT_EQ(outcome, RestoreOutcome::kLoaded);
   EXPECT_EQ(Image(game.players[0]), Image(anna));
+}
+
+// A flag is given back to a course of any week of the course, the first and the last
+// among them, and to none outside it.
+TEST_F(SavedGamesTest, FlagIsGivenBackToCoursesOfTheFirstAndLastWeekOnly) {
+  const struct {
+    int week;
+    char flag;
+  } cases[] = {{1, 'Y'}, {91, 'Y'}, {0, 'N'}, {92, 'N'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.week);
+    ResetWorld();
+    GameState market = SomeMarket(3);
+    market.week = static_cast<int16_t>(c.week);
+    WriteSave(4, SomePlayer("Anna", 4, 500), market, SomeParams());
+    Catalogue({{4, CataloguePlayer("Anna")}});
+    ReconcileSavedCourses();
+    EXPECT_EQ(Flag(4), c.flag);
+    EXPECT_EQ(CatalogueRecordOf(ReadFile("PLAYER.DAT"), 4).week[0], c.flag == 'Y' ? c.week : 0);
+    EXPECT_TRUE(FileExists("ZLAT4.SAV"));
+  }
 }
 
 TEST_F(SavedGamesTest, DebugModeKeepsTheFileAndTheFlagAtRestore) {

@@ -162,14 +162,31 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   EXPECT_EQ(r.screens[10].bells, 1);
 }
 
+// A name of the most letters the catalogue takes fills the current player's bar, on
+// the reports that draw the panel again as on the week menu.
+TEST(TradingReplay, LongestNameFillsTheBarOnTheReports) {
+  std::string dir = MakeCourseDir("trade_long_name");
+  ASSERT_FALSE(dir.empty());
+  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Константинопол")}}));
+  ReplayResult r = RunReplay(dir, StartAt(0) + "{screen}" + kToBuying + "{Enter}1{Enter}{screen}x{Down}{Enter}{Enter}1{Enter}{screen}");
+  ASSERT_EQ(r.exitCode, 3) << r.output;
+  ASSERT_EQ(r.screens.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    const ReplayScreen& s = r.screens[i];
+    EXPECT_EQ(s.Text(2, 2, 14), "Константинопол") << s.Dump();
+    for (int c = 2; c <= 16; ++c) EXPECT_EQ(s.Attr(2, c), kBar) << i << " column " << c;
+  }
+}
+
 TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
   std::string dir = CourseDir("trade_professional");
   ASSERT_FALSE(dir.empty());
   std::string script = StartAt(3) + kToBuying + "{Right}{screen}{Right}{screen}{Right}{screen}" +
-                       "{Enter}2{Enter}{screen}x{Up}{Enter}{screen}";
+                       "{Enter}2{Enter}{screen}x{Up}{Enter}{screen}" +
+                       "{Esc}{Down}{Down}{Enter}{Enter}2{Enter}{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
-  ASSERT_EQ(r.screens.size(), 6u);
+  ASSERT_EQ(r.screens.size(), 8u);
   EXPECT_EQ(r.screens[0].Attr(8, 55), kBar) << r.screens[0].Dump();  // over Short to Call
   EXPECT_EQ(r.screens[0].Attr(8, 44), kDisabled);
   EXPECT_EQ(r.screens[0].Attr(9, 57), kPrice);
@@ -190,6 +207,23 @@ TEST(TradingReplay, ProfessionalSkipsShortAndBuysAPut) {
   EXPECT_TRUE(list.At(7, 37, "        2"));
   EXPECT_TRUE(list.At(7, 57, " $33.00"));
   EXPECT_TRUE(list.RowHas(21, "Текущая цена опциона: $1.14  Последняя неделя: 40"));
+  EXPECT_EQ(PanelField(list, 11), "$39,768");
+
+  // Sold back in the same week at its value: the two commissions are the loss, less
+  // the tax credit on it.
+  const ReplayScreen& sold = r.screens[5];
+  ExpectSaleReport(sold, {.quantity = "Количество:            2 лотов",
+                          .price = "Цена:       $113.62 за лот",
+                          .cost = "Стоимость:       $227.24",
+                          .loan = " Кредит:         $0.00",
+                          .commission = "Комиссионные:         $4.54",
+                          .proceeds = "Выручка:       $222.70",
+                          .tax = "Налог:         ($2.73)",
+                          .received = "Получено:       $225.42",
+                          .net = "Чистая прибыль:         ($6.36)"});
+  EXPECT_TRUE(sold.At(7, 39, " Тип бумаг: Опцион \"Пут\""));
+  EXPECT_EQ(PanelField(sold, 11), "$39,994");
+  EXPECT_EQ(PanelField(r.screens[6], 11), "$39,994") << r.screens[6].Dump();
 }
 
 TEST(TradingReplay, BrokerShortsAndBuysItBackAndBuysAPut) {
