@@ -175,6 +175,31 @@ TEST_F(E2eSignals, SuspendGivesTheShellItsTerminalAndFgDrawsTheGameAgain) {
   }
 }
 
+// A game started with SIGTSTP ignored has no job control to come back through: Ctrl-Z
+// stops nothing, and play goes on (a stopped game there could never be continued).
+TEST_F(E2eSignals, CtrlZStopsNothingWhenTheGameStartedWithSuspensionIgnored) {
+  std::string dir = MakeScratchDir("e2e_tstp_ignored");
+  WriteFixtureConfig(dir);
+  TmuxPane pane = TmuxStartShell("tstp_ignored", dir);
+  TmuxScope scope{pane};
+  Type(pane, "sh -c 'trap \"\" TSTP; echo $$ >game.pid; exec \"$@\"' sh " + kGame + " 2>stderr.txt");
+  ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
+  TmuxKeys(pane, "C-z");
+  TmuxKeys(pane, "Down");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Изменение игровых параметров")) << TmuxCapture(pane);
+  EXPECT_EQ(TmuxCapture(pane).find("Stopped"), std::string::npos) << TmuxCapture(pane);
+  const int pid = std::atoi(WaitForLine(dir + "/game.pid").c_str());
+  ASSERT_GT(pid, 0);
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t state = stat.rfind(')') + 2;
+  ASSERT_LT(state, stat.size());
+  EXPECT_NE(stat[state], 'T') << "the game is stopped";
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
+  TmuxKeys(pane, "y");
+  ASSERT_TRUE(WaitForExit(pid)) << TmuxCapture(pane);
+}
+
 TEST_F(E2eSignals, HangUpTerminationAndInterruptSaveTheCourseInProgress) {
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);

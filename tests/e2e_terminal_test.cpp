@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
@@ -182,4 +185,36 @@ TEST_F(E2eTerminal, EntryKeysWithoutCharactersRingAndYesNoTakesRussianLetters) {
   ASSERT_TRUE(TmuxWaitFor(pane, "Вы согласны")) << TmuxCapture(pane);
   TmuxText(pane, "Д");
   ExpectShellBack("0");
+}
+
+// A timed wait sleeps until its time or a key: the opening picture's fifteen seconds
+// take next to no processor time (a wait that only polled would spin a core).
+TEST_F(E2eTerminal, TimedWaitSleepsRatherThanSpins) {
+  ASSERT_TRUE(HaveGameData());
+  std::string dir = MakeGameDir("e2e_idle_" + std::to_string(getpid()));
+  pane = TmuxStartGame("idle", dir);
+  TmuxKeys(pane, "Enter");
+  ASSERT_TRUE(TmuxWaitFor(pane, "▀")) << TmuxCapture(pane);
+  const int pid = TmuxGamePid(pane);
+  ASSERT_GT(pid, 0);
+  // Processor time (user and system, in clock ticks) and the time it was read at.
+  auto cpu = [&] {
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+      if (n >= 14) ticks += std::stol(field);
+    return std::make_pair(ticks, Clock::now());
+  };
+  const auto [before, from] = cpu();
+  // The window over which the processor time is measured, inside the picture's wait.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const auto [after, to] = cpu();
+  ASSERT_TRUE(TmuxWaitFor(pane, "▀")) << "the picture ended during the measure";
+  const double seconds = std::chrono::duration<double>(to - from).count();
+  const double used = static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  EXPECT_LT(used, 0.25 * seconds) << used << " s of processor time in " << seconds << " s of waiting";
+  TmuxKeys(pane, "Escape");
+  ASSERT_TRUE(TmuxWaitFor(pane, "ЗЛАТОВРАТ")) << TmuxCapture(pane);
 }

@@ -65,6 +65,8 @@ TEST(TerminalKeys, DecodesWholeSequences) {
       {"a Z", {'a', 0x3920, 'Z'}},
       {"Яр№", {0x9F, 0xE0, 0xFC}},  // code page 866 bytes
       {"\x1b\x1b[B", {kKeyEsc, ExtendedKey(kScanDown)}},  // Esc, then a fast arrow
+      {"\x1bx", {kKeyEsc, 'x'}},  // Alt+x, or Esc and a key together, at a read's end
+      {"\x1b\r", {kKeyEsc, kKeyEnter}},
       {"\x1b[200~x\x1b[M", {'x'}},           // unknown sequences are dropped
       {"€\x03", {0x2E03}},                    // not in the code page; Ctrl-C
       {"\x1b[2\x01x", {0x0001, 'x'}},         // a broken sequence is dropped
