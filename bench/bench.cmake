@@ -40,9 +40,7 @@ target_compile_definitions(zvgamebench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/
 add_executable(zvptyecho bench/pty_echo.cpp)
 zv_outside_layers(zvptyecho)
 add_dependencies(zvgamebench compileddata zlatovrat zlatovrat-replay zvptyecho)
-if(TARGET zvbalance)
-  add_dependencies(zvgamebench zvbalance)
-endif()
+add_dependencies(zvgamebench zvbalance)
 # The session's bytes are the same on every run: their ratio to the floor is checked,
 # with every frame of the writer and of ncurses on the emulator (no time is).
 add_test(NAME GameBench.SessionWithinTheByteGoalAndShownExactly COMMAND zvgamebench --bytes)
@@ -56,8 +54,4 @@ target_include_directories(zvspeedbench PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(zvspeedbench PRIVATE ZV_DATA_DIR="${CMAKE_BINARY_DIR}/data"
                                                 ZV_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(zvspeedbench compileddata zlatovrat-replay)
-foreach(t zlatovrat-market zvbalance)
-  if(TARGET ${t})
-    add_dependencies(zvspeedbench ${t})
-  endif()
-endforeach()
+add_dependencies(zvspeedbench zlatovrat-market zvbalance)

@@ -1,13 +1,8 @@
 # cmake --install: the programs in bin/, the compiled data files in share/zlatovrat/
 # (from where the game fills a player's own game directory), the manual page, the
 # README, copyright and changelog; and a Debian package of the same with cpack -G DEB.
-install(TARGETS zlatovrat zlatovrat-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET zlatovrat-market)
-  install(TARGETS zlatovrat-market RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(DEFINED ZV_DATA_OUTPUTS)
-  install(FILES ${ZV_DATA_OUTPUTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/zlatovrat)
-endif()
+install(TARGETS zlatovrat zlatovrat-replay zlatovrat-market RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${ZV_DATA_OUTPUTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/zlatovrat)
 # The manual page and the changelog compressed as Debian keeps them (gzip -9n: no name
 # or time in the file, so that a build gives the same bytes every time).
 find_program(ZV_GZIP gzip REQUIRED)
