@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "core/cp866.h"
 #include "textui/text_machine.h"
@@ -197,6 +198,13 @@ void PcDiagnostic(const char* text) {
 void PcWatchDiagnostics(void (*watch)(const char* text)) { textMachine.diagnosticWatch = watch; }
 
 int DosSeconds() { return backend.seconds ? backend.seconds() : virtualSeconds; }
+
+int LocalClockSecond() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_sec % 60;
+}
 
 void DosExit(int code) {
   if (backend.exit) backend.exit(code);

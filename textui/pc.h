@@ -102,6 +102,8 @@ void PcWatchDiagnostics(void (*watch)(const char* text));
 
 // DOS clock: the seconds field of the time of day.
 int DosSeconds();
+// The seconds field of the local time of day: the clock of the front ends that have one.
+int LocalClockSecond();
 
 // Ends the program with the exit code, through the front end.
 [[noreturn]] void DosExit(int code);

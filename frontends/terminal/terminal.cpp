@@ -516,13 +516,6 @@ void Wait(bool timed) {
   }
 }
 
-int Seconds() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_sec % 60;
-}
-
 void Bell() { bells += '\a'; }
 
 void VideoMode(int mode) {
@@ -621,7 +614,7 @@ void TerminalInstall(int in, int out) {
   Backend b;
   b.wait = Wait;
   b.poll = Poll;
-  b.seconds = Seconds;
+  b.seconds = LocalClockSecond;
   b.bell = Bell;
   b.videoMode = VideoMode;
   b.showCga = ShowCga;

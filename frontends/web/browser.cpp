@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "frontends/web/web_keys.h"
 #include "players/hangup_save.h"
 #include "players/title_screen.h"
+#include "textui/cga.h"
 #include "textui/fd_io.h"
 #include "textui/focus.h"
 #include "textui/pc.h"
@@ -30,6 +30,7 @@ constexpr int kTimedWaitMs = 50;
 
 int waiting = kBusy;
 uint8_t cgaImage[kCgaImageBytes];  // the picture last written to the CGA memory
+uint8_t cgaRgba[kCgaWidth * kCgaHeight * 4];  // that picture as the page draws it
 char keyName[32];                  // the page writes a key's name here (UTF-8)
 std::string listText;              // the last list handed to the page, one name a line
 std::vector<uint8_t> hangupImage;  // what goes to the storage with the files
@@ -79,19 +80,12 @@ int WriteThrough(int handle, const uint8_t* bytes, int count) {
   return PageWriteThrough(hangupImage.data(), static_cast<int>(hangupImage.size())) ? count : 0;
 }
 
-int Seconds() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_sec % 60;
-}
-
 void ShowCga(const uint8_t* image) { std::memcpy(cgaImage, image, sizeof cgaImage); }
 
 Backend PageBackend() {
   Backend b;
   b.wait = Wait;
-  b.seconds = Seconds;
+  b.seconds = LocalClockSecond;
   b.bell = PageBell;
   b.showCga = ShowCga;
   b.exit = WebExit;
@@ -146,6 +140,22 @@ EMSCRIPTEN_KEEPALIVE int zv_video_mode() { return Screen().videoMode; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* zv_cga() { return cgaImage; }
 EMSCRIPTEN_KEEPALIVE int zv_waiting() { return waiting; }
 EMSCRIPTEN_KEEPALIVE uint32_t zv_glyph(int b) { return cp866::kGlyph[b & 0xFF]; }
+// The colour of the attributes' colour c, 0xRRGGBB.
+EMSCRIPTEN_KEEPALIVE uint32_t zv_rgb(int c) { return kPcRgb[c & 15]; }
+// The CGA picture as 320 × 200 pixels of red, green, blue and opacity, line by line.
+EMSCRIPTEN_KEEPALIVE const uint8_t* zv_cga_rgba() {
+  uint8_t* p = cgaRgba;
+  for (int y = 0; y < kCgaHeight; ++y) {
+    for (int x = 0; x < kCgaWidth; ++x) {
+      const uint32_t rgb = kPcRgb[kCgaPalette[CgaPixelValue(cgaImage, x, y)]];
+      *p++ = static_cast<uint8_t>(rgb >> 16);
+      *p++ = static_cast<uint8_t>(rgb >> 8);
+      *p++ = static_cast<uint8_t>(rgb);
+      *p++ = 255;
+    }
+  }
+  return cgaRgba;
+}
 EMSCRIPTEN_KEEPALIVE char* zv_key_name() { return keyName; }
 // A course is in progress (the page takes no archive then).
 EMSCRIPTEN_KEEPALIVE int zv_in_course() { return game.courseFilesOpen ? 1 : 0; }

@@ -5,12 +5,7 @@
 
 (function (ZV) {
   const ROWS = 25, COLS = 80;
-  // The PC's 16 colours, as the terminal front end shows them.
-  const PC_RGB = [
-    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
-  const CSS = PC_RGB.map((c) => '#' + c.toString(16).padStart(6, '0'));
-  const CGA_PALETTE = [0, 11, 13, 15];  // the BIOS default palette of mode 4
+  let CSS = [];            // the PC's 16 colours, as the program gives them
   const FONT = '"ZV Mono", "DejaVu Sans Mono", monospace';
 
   const canvas = document.getElementById('canvas');
@@ -190,18 +185,8 @@
     off.width = 320;
     off.height = 200;
     const oc = off.getContext('2d');
-    const data = oc.createImageData(320, 200);
-    for (let y = 0; y < 200; ++y) {
-      for (let x = 0; x < 320; ++x) {
-        const b = image[(y & 1) * 8192 + (y >> 1) * 80 + (x >> 2)];
-        const rgb = PC_RGB[CGA_PALETTE[(b >> (6 - 2 * (x & 3))) & 3]];
-        const i = (y * 320 + x) * 4;
-        data.data[i] = rgb >> 16;
-        data.data[i + 1] = (rgb >> 8) & 255;
-        data.data[i + 2] = rgb & 255;
-        data.data[i + 3] = 255;
-      }
-    }
+    const rgba = new Uint8ClampedArray(M.HEAPU8.buffer, M._zv_cga_rgba(), 320 * 200 * 4);
+    const data = new ImageData(rgba.slice(), 320, 200);
     oc.putImageData(data, 0, 0);
     ctx.imageSmoothingEnabled = false;
     ctx.drawImage(off, 0, 0, canvas.width, canvas.height);
@@ -275,10 +260,11 @@
   }
 
 
-  // The program runs: its glyphs, and the screen drawn to fit the window.
+  // The program runs: its glyphs and colours, and the screen drawn to fit the window.
   function attach(program) {
     M = program;
     for (let b = 0; b < 256; ++b) glyphs.push(String.fromCodePoint(M._zv_glyph(b)));
+    CSS = Array.from({ length: 16 }, (_, c) => '#' + M._zv_rgb(c).toString(16).padStart(6, '0'));
     layout();
     window.addEventListener('resize', layout);
   }
