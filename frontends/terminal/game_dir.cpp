@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "textui/fd_io.h"
+#include "textui/seed_files.h"
 
 #ifndef ZV_INSTALL_DATADIR
 #define ZV_INSTALL_DATADIR "/usr/local/share/zlatovrat"
@@ -171,20 +172,23 @@ int OpenOwnDir(const std::string& dir, std::string& error) {
   return -1;
 }
 
-// Brings the missing and empty data files into the opened directory.
+// Brings the missing and empty data files into the opened directory. Looked at without
+// following links: a link the player made is not a file and stays as it is.
 bool FillOpenDir(int fd, const std::string& dir, const std::string& source, const std::vector<std::string>& files,
                  std::string& error) {
-  for (const std::string& f : files) {
+  SeedFileOps ops;
+  ops.look = [fd](const std::string& name) {
     struct stat st;
-    // A file with something in it is the player's; anything but a file (a link the
-    // player made, too) is left for the game to complain about or read.
-    if (::fstatat(fd, f.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (!S_ISREG(st.st_mode) || st.st_size > 0))
-      continue;
-    const std::string from = source + "/" + f;
-    if (!IsFile(from)) continue;  // nothing to bring; the game reports what it misses
-    if (!CopyIntoDir(fd, dir, from, f, error)) return false;
-  }
-  return true;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return SeedLook::kMissing;
+    if (!S_ISREG(st.st_mode)) return SeedLook::kNotAFile;
+    return st.st_size > 0 ? SeedLook::kFilled : SeedLook::kEmpty;
+  };
+  ops.copy = [&](const std::string& name, std::string& why) {
+    const std::string from = source + "/" + name;
+    if (!IsFile(from)) return true;  // nothing to bring; the game reports what it misses
+    return CopyIntoDir(fd, dir, from, name, why);
+  };
+  return SeedDataFiles(files, ops, error);
 }
 
 std::string ExecutableDir() {

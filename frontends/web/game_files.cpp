@@ -4,17 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/data_files.h"
 #include "core/records.h"
 #include "players/saved_games.h"
+#include "textui/seed_files.h"
 
 namespace {
-
-bool MissingOrEmpty(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) != 0 || st.st_size == 0;
-}
 
 // With stdio rather than streams: the page's program then carries no stream and
 // locale machinery of the C++ library (a quarter of its size).
@@ -56,15 +53,20 @@ constexpr const char* kWrittenDataFile = "SESSION.VAR";
 }  // namespace
 
 bool SeedGameDir(const std::string& dir, const std::string& source, std::string& error) {
-  for (const char* name : kDataFiles) {
-    const std::string there = dir + "/" + name;
-    if (!MissingOrEmpty(there)) continue;
-    if (!CopyFile(source + "/" + name, there)) {
-      error = "cannot copy " + source + "/" + name + " to " + there;
-      return false;
-    }
-  }
-  return true;
+  SeedFileOps ops;
+  ops.look = [&](const std::string& name) {
+    struct stat st;
+    if (::stat((dir + "/" + name).c_str(), &st) != 0) return SeedLook::kMissing;
+    return st.st_size == 0 ? SeedLook::kEmpty : SeedLook::kFilled;
+  };
+  // The page brings every data file: one it cannot copy is reported.
+  ops.copy = [&](const std::string& name, std::string& why) {
+    const std::string from = source + "/" + name, to = dir + "/" + name;
+    if (CopyFile(from, to)) return true;
+    why = "cannot copy " + from + " to " + to;
+    return false;
+  };
+  return SeedDataFiles(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)), ops, error);
 }
 
 std::vector<std::string> FilesToKeep(const std::string& dir, const std::string& source) {
