@@ -27,9 +27,9 @@ std::string PerUserGameDir();
 // staged build/game), and where it was to be installed.
 std::vector<std::string> DataSourceCandidates();
 
-// Brings every listed data file into dir that is missing there or empty (the game
-// leaves an empty file where it opened a missing one), creating dir first. A file the
-// player has, changed or not, stays as it is. False, with the reason, when dir cannot
+// Brings every listed data file into dir that is missing there or empty, by the rule
+// of textui/seed_files.h, creating dir first; one that source lacks is left for the
+// game to report. False, with the reason, when dir cannot
 // be made, is not the player's own (it belongs to another user, or others may write
 // to it) or a file cannot be copied.
 bool FillGameDir(const std::string& dir, const std::string& source, const std::vector<std::string>& files,

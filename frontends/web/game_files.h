@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-// Brings every data file into dir that is missing there or empty (the game leaves an
-// empty file where it opened a missing one) from source. A file the player has,
-// changed or not, stays as it is. Each copy is written under a temporary name and
+// Brings every data file into dir that is missing there or empty from source, by the
+// rule of textui/seed_files.h. Each copy is written under a temporary name and
 // renamed, so that a copy cut short never passes for a data file. False, with the
-// reason, when a file cannot be copied.
+// reason, when a file cannot be copied (source lacks one, too).
 bool SeedGameDir(const std::string& dir, const std::string& source, std::string& error);
 
 // The files of dir for the browser's storage: every regular file but the data files,
