@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cp866.h"
+#include "textui/cga.h"
 #include "textui/keys.h"
 #include "textui/menus.h"
 #include "frontends/terminal/key_decoder.h"
@@ -619,6 +620,9 @@ TEST(TerminalPicture, BanksHalvesAndPalette) {
   EXPECT_EQ(CgaPixel(image.data(), 1, 0), 0);
   EXPECT_EQ(CgaPixel(image.data(), 4, 1), 1);
   EXPECT_EQ(CgaPixel(image.data(), 3, 2), 2);
+  // The page's pixels come from the text machine's reading of the same memory.
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {4, 1}, {3, 2}, {319, 199}})
+    EXPECT_EQ(CgaPixelValue(image.data(), x, y), CgaPixel(image.data(), x, y)) << x << "," << y;
 
   // Cell (0, 0): upper 4x4 white, lower black; cell (0, 1): upper light cyan with
   // a few magenta pixels, lower the same; cell (1, 0): all magenta.
