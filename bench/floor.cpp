@@ -443,8 +443,8 @@ std::size_t ColourCodeBytes(const FloorWork& w) {
   const TermState& before = *w.before;
   const TermCaps& caps = *w.caps;
   const bool mono = w.mono;
-// Colours: each foreground and background the changed cells need and the terminal
-// is not already in.
+  // Colours: each foreground and background the changed cells need and the terminal
+  // is not already in.
   std::vector<uint32_t> fgs, bgs;
   const uint32_t penFg = PenFg(before, caps), penBg = PenBg(before, caps);
   for (int i = 0; i < kCells; ++i) {
@@ -564,9 +564,9 @@ void MarkTargets(FloorWork& w) {
   w.shortestCode = mono ? 3 : caps.colours < 16 ? 4 : 5;
 }
 
-  // The moves, and the colour codes with the arrivals that need them: each run is
-  // reached from a source whose colours it can go on with, or from any other for a
-  // code; the codes may be those the colour floor counts, as many as fit in it.
+// The moves, and the colour codes with the arrivals that need them: each run is
+// reached from a source whose colours it can go on with, or from any other for a
+// code; the codes may be those the colour floor counts, as many as fit in it.
 Reach Arrive(FloorWork& w, const int* passing) {
   const Change& ch = w.ch;
   Arrivals& arrivals = *w.arrivals;
@@ -644,10 +644,10 @@ Reach Arrive(FloorWork& w, const int* passing) {
   return reach;
 }
 
-  // Reaching the rows in `visit` that have no source of their own: each from the
-  // nearest other row where the cursor can be, by line feeds (reverse index
-  // upwards, or writing on through the end of a row that costs nothing to pass), a
-  // counted move or the row by number.
+// Reaching the rows in `visit` that have no source of their own: each from the
+// nearest other row where the cursor can be, by line feeds (reverse index
+// upwards, or writing on through the end of a row that costs nothing to pass), a
+// counted move or the row by number.
 std::size_t RowVisits(const FloorWork& w, const std::array<bool, kRows>& visit) {
   const TermCaps& caps = *w.caps;
   const bool wrapMerge = w.wrapMerge;
@@ -692,11 +692,11 @@ void RowwiseBlanks(FloorWork& w) {
   }
 }
 
-  // An erase to the end of the screen from row k (or from its start to row k) makes
-  // one background's blanks in the rows it covers with one code, but wipes out the
-  // rest there, which must be made again: unchanged text written, blanks of other
-  // backgrounds written or erased. Row k must be reached; passing anything is taken
-  // as free.
+// An erase to the end of the screen from row k (or from its start to row k) makes
+// one background's blanks in the rows it covers with one code, but wipes out the
+// rest there, which must be made again: unchanged text written, blanks of other
+// backgrounds written or erased. Row k must be reached; passing anything is taken
+// as free.
 void TrySweeps(FloorWork& w, StreamBytes& floor) {
   const Change& ch = w.ch;
   const TermCaps& caps = *w.caps;
@@ -707,103 +707,103 @@ void TrySweeps(FloorWork& w, StreamBytes& floor) {
   const auto& blankOnly = w.blankOnly;
   const auto& rowHasTarget = w.rowHasTarget;
   const std::size_t writtenOnly = w.writtenOnly, colourFloor = w.colourFloor;
-bool anyErasable = false;
-for (const Background& x : backgrounds) anyErasable = anyErasable || x.erasable;
-if (anyErasable) {
-  // Bytes of making again the unchanged cells of linear places [from, to) that the
-  // erase in background `bg` wipes out: text run by run of one look; blanks of
-  // another background each written or, for each background, an erase.
-  auto remake = [&](int from, int to, uint32_t bg) {
-    std::size_t bytes = 0;
-    std::vector<std::pair<uint32_t, std::size_t>> others;  // background, bytes to write its blanks
-    for (int i = from; i < to;) {
-      const int end = std::min(runEnd[i], to);
-      int count = 0, first = -1, last = -1;
-      for (int j = i; j < end; ++j)
-        if (!ch.changed[j] && !(Blank(ch.want[j].glyph) && ch.want[j].bg == bg)) {
-          ++count, last = j;
-          if (first < 0) first = j;
-        }
-      if (count > 0) {
-        const int u = Utf8Bytes(ch.want[i].glyph);
-        int b = count * u;
-        if (caps.repeat) b = std::min({b, Counted(last - first + 1), 3 + u});
-        if (Blank(ch.want[i].glyph)) {
-          auto at = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == ch.want[i].bg; });
-          if (at == others.end()) others.push_back({ch.want[i].bg, 0}), at = others.end() - 1;
-          at->second += static_cast<std::size_t>(b);
-        } else {
-          bytes += static_cast<std::size_t>(b);
-        }
-      }
-      i = end;
-    }
-    for (const auto& o : others) bytes += std::min(o.second, kErase);
-    return bytes;
-  };
-  struct Sweep {
-    std::size_t blanks, reach;
-    int k;
-    bool down;
-  };
-  std::vector<Sweep> sweeps;
-  for (std::size_t b = 0; b < backgrounds.size(); ++b) {
-    if (!backgrounds[b].erasable) continue;
-    std::size_t others = 0;  // the other backgrounds' blanks: at least an erase each where it pays
-    for (std::size_t o = 0; o < backgrounds.size(); ++o)
-      if (o != b && backgrounds[o].erasable) others += std::min(rowwiseOf[o], kErase);
-    for (int k = 0; k < kRows; ++k)
-      for (bool down : {true, false}) {
-        // Rows outside the erase still take theirs, and rows with only blanks there
-        // must still be reached; so must row k.
-        std::size_t rows = 0;
-        std::array<bool, kRows> visit = {};
-        for (int r = 0; r < kRows; ++r) {
-          const bool covered = down ? r > k : r < k;
-          if (!covered && r != k) {
-            rows += std::min(kErase, backgrounds[b].row[static_cast<std::size_t>(r)]);
-            visit[static_cast<std::size_t>(r)] = blankOnly[static_cast<std::size_t>(r)];
+  bool anyErasable = false;
+  for (const Background& x : backgrounds) anyErasable = anyErasable || x.erasable;
+  if (anyErasable) {
+    // Bytes of making again the unchanged cells of linear places [from, to) that the
+    // erase in background `bg` wipes out: text run by run of one look; blanks of
+    // another background each written or, for each background, an erase.
+    auto remake = [&](int from, int to, uint32_t bg) {
+      std::size_t bytes = 0;
+      std::vector<std::pair<uint32_t, std::size_t>> others;  // background, bytes to write its blanks
+      for (int i = from; i < to;) {
+        const int end = std::min(runEnd[i], to);
+        int count = 0, first = -1, last = -1;
+        for (int j = i; j < end; ++j)
+          if (!ch.changed[j] && !(Blank(ch.want[j].glyph) && ch.want[j].bg == bg)) {
+            ++count, last = j;
+            if (first < 0) first = j;
+          }
+        if (count > 0) {
+          const int u = Utf8Bytes(ch.want[i].glyph);
+          int b = count * u;
+          if (caps.repeat) b = std::min({b, Counted(last - first + 1), 3 + u});
+          if (Blank(ch.want[i].glyph)) {
+            auto at = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == ch.want[i].bg; });
+            if (at == others.end()) others.push_back({ch.want[i].bg, 0}), at = others.end() - 1;
+            at->second += static_cast<std::size_t>(b);
+          } else {
+            bytes += static_cast<std::size_t>(b);
           }
         }
-        visit[static_cast<std::size_t>(k)] = !rowHasTarget[static_cast<std::size_t>(k)];
-        const std::size_t wiped = down ? remake((k + 1) * kCols, kCells, backgrounds[b].bg)
-                                       : remake(0, k * kCols, backgrounds[b].bg);
-        sweeps.push_back(Sweep{kErase + wiped + rows + others + writtenOnly, RowVisits(w, visit), k, down});
+        i = end;
       }
-  }
-  // Cheapest first; the moves are worked out only while the sweep can still win,
-  // with what it covers passed for free.
-  std::sort(sweeps.begin(), sweeps.end(),
-            [](const Sweep& x, const Sweep& y) { return x.blanks + x.reach < y.blanks + y.reach; });
-  std::size_t best = floor.blanks + floor.moves + floor.colours, least = SIZE_MAX;
-  int* passing = w.sweepPassing;
-  for (const Sweep& sw : sweeps) {
-    if (sw.blanks + sw.reach + colourFloor >= best) break;
-    if (least == SIZE_MAX) {
-      for (int i = 0; i < kCells; ++i) passing[i] = ch.changed[i] ? pass[i] : 0;
+      for (const auto& o : others) bytes += std::min(o.second, kErase);
+      return bytes;
+    };
+    struct Sweep {
+      std::size_t blanks, reach;
+      int k;
+      bool down;
+    };
+    std::vector<Sweep> sweeps;
+    for (std::size_t b = 0; b < backgrounds.size(); ++b) {
+      if (!backgrounds[b].erasable) continue;
+      std::size_t others = 0;  // the other backgrounds' blanks: at least an erase each where it pays
+      for (std::size_t o = 0; o < backgrounds.size(); ++o)
+        if (o != b && backgrounds[o].erasable) others += std::min(rowwiseOf[o], kErase);
+      for (int k = 0; k < kRows; ++k)
+        for (bool down : {true, false}) {
+          // Rows outside the erase still take theirs, and rows with only blanks there
+          // must still be reached; so must row k.
+          std::size_t rows = 0;
+          std::array<bool, kRows> visit = {};
+          for (int r = 0; r < kRows; ++r) {
+            const bool covered = down ? r > k : r < k;
+            if (!covered && r != k) {
+              rows += std::min(kErase, backgrounds[b].row[static_cast<std::size_t>(r)]);
+              visit[static_cast<std::size_t>(r)] = blankOnly[static_cast<std::size_t>(r)];
+            }
+          }
+          visit[static_cast<std::size_t>(k)] = !rowHasTarget[static_cast<std::size_t>(k)];
+          const std::size_t wiped = down ? remake((k + 1) * kCols, kCells, backgrounds[b].bg)
+                                         : remake(0, k * kCols, backgrounds[b].bg);
+          sweeps.push_back(Sweep{kErase + wiped + rows + others + writtenOnly, RowVisits(w, visit), k, down});
+        }
+    }
+    // Cheapest first; the moves are worked out only while the sweep can still win,
+    // with what it covers passed for free.
+    std::sort(sweeps.begin(), sweeps.end(),
+              [](const Sweep& x, const Sweep& y) { return x.blanks + x.reach < y.blanks + y.reach; });
+    std::size_t best = floor.blanks + floor.moves + floor.colours, least = SIZE_MAX;
+    int* passing = w.sweepPassing;
+    for (const Sweep& sw : sweeps) {
+      if (sw.blanks + sw.reach + colourFloor >= best) break;
+      if (least == SIZE_MAX) {
+        for (int i = 0; i < kCells; ++i) passing[i] = ch.changed[i] ? pass[i] : 0;
+        const Reach r = Arrive(w, passing);
+        least = r.moves + r.colours;
+      }
+      if (sw.blanks + sw.reach + least >= best) break;
+      for (int i = 0; i < kCells; ++i) {
+        const int r = i / kCols;
+        passing[i] = (sw.down ? r > sw.k : r < sw.k) && !ch.changed[i] ? 0 : pass[i];
+      }
       const Reach r = Arrive(w, passing);
-      least = r.moves + r.colours;
+      if (sw.blanks + sw.reach + r.moves + r.colours < best) {
+        best = sw.blanks + sw.reach + r.moves + r.colours;
+        floor.blanks = sw.blanks;
+        floor.moves = sw.reach + r.moves;
+        floor.colours = r.colours;
+      }
     }
-    if (sw.blanks + sw.reach + least >= best) break;
-    for (int i = 0; i < kCells; ++i) {
-      const int r = i / kCols;
-      passing[i] = (sw.down ? r > sw.k : r < sw.k) && !ch.changed[i] ? 0 : pass[i];
-    }
-    const Reach r = Arrive(w, passing);
-    if (sw.blanks + sw.reach + r.moves + r.colours < best) {
-      best = sw.blanks + sw.reach + r.moves + r.colours;
-      floor.blanks = sw.blanks;
-      floor.moves = sw.reach + r.moves;
-      floor.colours = r.colours;
-    }
-  }
 }
 }
 
-  // Another floor of the same bytes: getting past a changed blank costs a byte
-  // whichever way it is made, as the bytes that write it are the ones that pass it
-  // and an erased blank must still be passed; the blanks' bytes are then all inside
-  // the moves. Where it is the higher, the difference is in getting past blanks.
+// Another floor of the same bytes: getting past a changed blank costs a byte
+// whichever way it is made, as the bytes that write it are the ones that pass it
+// and an erased blank must still be passed; the blanks' bytes are then all inside
+// the moves. Where it is the higher, the difference is in getting past blanks.
 void TryPassingBlanks(FloorWork& w, StreamBytes& floor) {
   const Change& ch = w.ch;
   const int* pass = w.pass;
