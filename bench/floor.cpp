@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "core/cp866.h"
@@ -309,35 +310,102 @@ int CodeBytes(uint32_t f0, uint32_t b0, uint32_t f1, uint32_t b1, bool reset, co
   return params ? 3 + length + params - 1 : 0;
 }
 
-}  // namespace
+// ---- The floor, pass by pass ----
 
-StreamBytes& StreamBytes::operator+=(const StreamBytes& o) {
-  glyphs += o.glyphs, blanks += o.blanks, colours += o.colours, moves += o.moves, other += o.other;
-  return *this;
-}
+constexpr std::size_t kErase = 3;  // the shortest erase: CSI K, CSI X, CSI J
 
-StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const TermCaps& caps) {
-  static Change ch;
-  Compare(before, next, caps, ch);
-  const bool mono = Mono(caps);
-  const int left = ScreenLeft(caps);
-  const bool flushRight = left + kCols >= caps.cols;
-  const bool wrapMerge = caps.autoMargin && left == 0 && flushRight;
-  StreamBytes floor;
+// Changed blanks of one background (see CollectBlanks).
+struct Background {
+  uint32_t bg;
+  bool erasable;
+  std::size_t written = 0;                 // every changed blank written
+  std::array<std::size_t, kRows> row = {};  // the same by the row its stretch starts in
+};
 
+struct Reach {
+  std::size_t moves, colours;
+};
+
+// One frame's floor at work: what each pass finds, for the passes after it. Kept
+// between frames for its storage; every pass sets what it finds anew.
+struct FloorWork {
+  const TermState* before = nullptr;
+  const TermFrame* next = nullptr;
+  const TermCaps* caps = nullptr;
+  Change ch;
+  bool mono = false, flushRight = false, wrapMerge = false;
+  int left = 0;
+  int cursorRow = -1, cursorCol = 0;
+  bool cursorVisible = false;
+  // FindRuns: runs of one look, in the order writing goes.
+  int runStart[kCells], runEnd[kCells];
+  // Bytes of writing a cell to get past it that no other kind counts.
+  int pass[kCells];
+  bool freeInRun[kCells];  // in a run of one look whose text a repeat may write
+  // CollectBlanks
+  std::vector<Background> backgrounds;
+  // MarkTargets: what must be reached, and where the cursor can be.
+  bool target[kCells];
+  int segment[kCells];  // the run a target is in, by its first cell
+  int label[kCells];
+  std::optional<Arrivals> arrivals;
+  std::vector<std::pair<int, int>> sources;
+  std::array<bool, kRows> rowHasTarget, rowHasBlank, rowHasSource, blankOnly;
+  std::size_t clashesInRuns = 0;  // neighbours in a run whose colours clash
+  Need startPen{};
+  std::size_t colourFloor = 0, shortestCode = 0;
+  // RowwiseBlanks
+  std::size_t rowwise = 0, writtenOnly = 0;
+  std::vector<std::size_t> rowwiseOf;
+  // Arrive, TrySweeps, TryPassingBlanks
+  int repeatEnd[kCells], sweepPassing[kCells], blankPassing[kCells];
+
+  void Start(const TermState& b, const TermFrame& n, const TermCaps& c) {
+    before = &b, next = &n, caps = &c;
+    Compare(b, n, c, ch);
+    mono = Mono(c);
+    left = ScreenLeft(c);
+    flushRight = left + kCols >= c.cols;
+    wrapMerge = c.autoMargin && left == 0 && flushRight;
+    cursorRow = n.cursorRow, cursorCol = n.cursorCol;
+    cursorVisible = cursorRow >= 0 && cursorRow < kRows && cursorCol >= 0 && cursorCol < kCols;
+    backgrounds.clear();
+    sources.clear();
+    rowHasTarget = {}, rowHasBlank = {}, rowHasSource = {};
+    arrivals.emplace(c, wrapMerge);
+  }
+  Background& BackgroundOf(uint32_t bg) {
+    for (Background& x : backgrounds)
+      if (x.bg == bg) return x;
+    backgrounds.push_back(Background{bg, caps->bce || (mono && bg == 0)});
+    return backgrounds.back();
+  }
+};
+
+void FindRuns(FloorWork& w) {
+  const Change& ch = w.ch;
+  const bool wrapMerge = w.wrapMerge;
+  int* runStart = w.runStart;
+  int* runEnd = w.runEnd;
   // Runs of one look, in the order writing goes (into the next row where it wraps).
-  static int runStart[kCells], runEnd[kCells];
   for (int i = 0; i < kCells; ++i)
     runStart[i] = i > 0 && Continues(i, wrapMerge) && ch.want[i].glyph == ch.want[i - 1].glyph &&
                           Same(ch.want[i], ch.want[i - 1])
                       ? runStart[i - 1]
                       : i;
   for (int i = kCells - 1; i >= 0; --i) runEnd[i] = i + 1 < kCells && runStart[i + 1] == runStart[i] ? runEnd[i + 1] : i + 1;
+}
 
+// The glyphs' bytes, and what passing each cell costs.
+std::size_t GlyphBytes(FloorWork& w) {
+  const Change& ch = w.ch;
+  const TermCaps& caps = *w.caps;
+  const int* runEnd = w.runEnd;
+  int* pass = w.pass;
+  bool* freeInRun = w.freeInRun;
+  std::size_t glyphs = 0;
   // Bytes of writing a cell to get past it that no other kind counts: an unchanged
   // cell rewritten (a blank as a space).
-  static int pass[kCells];
-  static bool freeInRun[kCells];  // in a run of one look whose text a repeat may write
   for (int i = 0; i < kCells; ++i) {
     pass[i] = Blank(ch.was[i].glyph) ? 1 : Utf8Bytes(ch.was[i].glyph);
     freeInRun[i] = false;
@@ -361,66 +429,61 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
         bytes = std::min({bytes, Counted(last - first + 1), 3 + u});
         for (int j = i; j < end; ++j) freeInRun[j] = true;
       }
-      floor.glyphs += static_cast<std::size_t>(bytes);
+      glyphs += static_cast<std::size_t>(bytes);
     }
     i = end;
   }
   for (int i = 0; i < kCells; ++i)
     if (freeInRun[i]) pass[i] = 0;
+  return glyphs;
+}
 
+std::size_t ColourCodeBytes(const FloorWork& w) {
+  const Change& ch = w.ch;
+  const TermState& before = *w.before;
+  const TermCaps& caps = *w.caps;
+  const bool mono = w.mono;
   // Colours: each foreground and background the changed cells need and the terminal
   // is not already in.
-  {
-    std::vector<uint32_t> fgs, bgs;
-    const uint32_t penFg = PenFg(before, caps), penBg = PenBg(before, caps);
-    for (int i = 0; i < kCells; ++i) {
-      if (!ch.changed[i]) continue;
-      const Need n = NeedOf(ch.want[i]);
-      if (n.fg && n.fgColour != penFg && std::find(fgs.begin(), fgs.end(), n.fgColour) == fgs.end())
-        fgs.push_back(n.fgColour);
-      if (n.bg && n.bgColour != penBg && std::find(bgs.begin(), bgs.end(), n.bgColour) == bgs.end())
-        bgs.push_back(n.bgColour);
-    }
-    const std::size_t f = fgs.size(), b = bgs.size(), codes = std::max(f, b);
-    if (codes > 0) {
-      if (mono) {
-        floor.colours = 3 * codes;
-      } else {
-        std::size_t params = 0;
-        for (uint32_t c : fgs) params += static_cast<std::size_t>(ParamLength(c, false, caps));
-        for (uint32_t c : bgs) params += static_cast<std::size_t>(ParamLength(c, true, caps));
-        // Codes of CSI ... m, the parameters with their separators, and where the
-        // attributes are not known the reset (an empty first parameter).
-        floor.colours = 2 * codes + f + b + params + (PenUnknown(before) ? 1 : 0);
-      }
+  std::vector<uint32_t> fgs, bgs;
+  const uint32_t penFg = PenFg(before, caps), penBg = PenBg(before, caps);
+  for (int i = 0; i < kCells; ++i) {
+    if (!ch.changed[i]) continue;
+    const Need n = NeedOf(ch.want[i]);
+    if (n.fg && n.fgColour != penFg && std::find(fgs.begin(), fgs.end(), n.fgColour) == fgs.end())
+      fgs.push_back(n.fgColour);
+    if (n.bg && n.bgColour != penBg && std::find(bgs.begin(), bgs.end(), n.bgColour) == bgs.end())
+      bgs.push_back(n.bgColour);
+  }
+  const std::size_t f = fgs.size(), b = bgs.size(), codes = std::max(f, b);
+  if (codes > 0) {
+    if (mono) {
+      return 3 * codes;
+    } else {
+      std::size_t params = 0;
+      for (uint32_t c : fgs) params += static_cast<std::size_t>(ParamLength(c, false, caps));
+      for (uint32_t c : bgs) params += static_cast<std::size_t>(ParamLength(c, true, caps));
+      // Codes of CSI ... m, the parameters with their separators, and where the
+      // attributes are not known the reset (an empty first parameter).
+      return 2 * codes + f + b + params + (PenUnknown(before) ? 1 : 0);
     }
   }
+  return 0;
+}
 
-  constexpr std::size_t kErase = 3;  // the shortest erase: CSI K, CSI X, CSI J
-  const int cursorRow = next.cursorRow, cursorCol = next.cursorCol;
-  const bool cursorVisible = cursorRow >= 0 && cursorRow < kRows && cursorCol >= 0 && cursorCol < kCols;
-
-  // Blanks, background by background. Where the terminal erases in that background,
-  // each row's changed blanks take an erase (3 bytes) or the bytes that write them,
-  // whichever is less; passing them costs nothing more (they may have been written
-  // on the way), and a row with nothing else to write must still be reached. An
-  // erase to the end of the screen (or from its start) may cover many rows at once,
-  // for the bytes of rewriting what it wipes out. Where the terminal cannot erase in
-  // the background, every changed blank is written: a byte each, or a repeat code
-  // for a stretch, and each must be reached like a cell with text.
-  struct Background {
-    uint32_t bg;
-    bool erasable;
-    std::size_t written = 0;                 // every changed blank written
-    std::array<std::size_t, kRows> row = {};  // the same by the row its stretch starts in
-  };
-  std::vector<Background> backgrounds;
-  auto backgroundOf = [&](uint32_t bg) -> Background& {
-    for (Background& x : backgrounds)
-      if (x.bg == bg) return x;
-    backgrounds.push_back(Background{bg, caps.bce || (mono && bg == 0)});
-    return backgrounds.back();
-  };
+// Blanks, background by background. Where the terminal erases in that background,
+// each row's changed blanks take an erase (3 bytes) or the bytes that write them,
+// whichever is less; passing them costs nothing more (they may have been written
+// on the way), and a row with nothing else to write must still be reached. An
+// erase to the end of the screen (or from its start) may cover many rows at once,
+// for the bytes of rewriting what it wipes out. Where the terminal cannot erase in
+// the background, every changed blank is written: a byte each, or a repeat code
+// for a stretch, and each must be reached like a cell with text.
+void CollectBlanks(FloorWork& w) {
+  const Change& ch = w.ch;
+  const TermCaps& caps = *w.caps;
+  const bool wrapMerge = w.wrapMerge;
+  int* pass = w.pass;
   for (int i = 0; i < kCells;) {
     if (!Blank(ch.want[i].glyph)) {
       ++i;
@@ -431,7 +494,7 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     while (end < kCells && Blank(ch.want[end].glyph) && ch.want[end].bg == ch.want[i].bg && Continues(end, wrapMerge))
       changedBlanks += ch.changed[end++];
     if (changedBlanks > 0) {
-      Background& x = backgroundOf(ch.want[i].bg);
+      Background& x = w.BackgroundOf(ch.want[i].bg);
       const std::size_t bytes =
           static_cast<std::size_t>(caps.repeat ? std::min(changedBlanks, Counted(changedBlanks)) : changedBlanks);
       x.written += bytes;
@@ -443,15 +506,26 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     }
     i = end;
   }
+}
 
+void MarkTargets(FloorWork& w) {
+  const Change& ch = w.ch;
+  const TermState& before = *w.before;
+  const TermCaps& caps = *w.caps;
+  const bool mono = w.mono, wrapMerge = w.wrapMerge;
+  const int left = w.left;
+  const Arrivals& arrivals = *w.arrivals;
+  int* pass = w.pass;
+  bool* target = w.target;
+  int* segment = w.segment;
+  int* label = w.label;
+  auto& sources = w.sources;
+  auto &rowHasTarget = w.rowHasTarget, &rowHasBlank = w.rowHasBlank, &rowHasSource = w.rowHasSource;
+  auto& blankOnly = w.blankOnly;
+  std::size_t& clashesInRuns = w.clashesInRuns;
   // What must be reached: the changed cells with text and the blanks that cannot be
   // erased, run by run (cells next to each other in writing order). The cursor can
   // be where it is, or just after any of them.
-  static bool target[kCells];
-  static int segment[kCells];  // the run a target is in, by its first cell
-  Arrivals arrivals(caps, wrapMerge);
-  std::vector<std::pair<int, int>> sources;
-  std::array<bool, kRows> rowHasTarget = {}, rowHasBlank = {}, rowHasSource = {};
   if (before.shownValid && before.row >= 0 && before.col >= 0 && before.row < kRows && before.col <= kCols) {
     sources.push_back({arrivals.Node(before.row, left + before.col), kStart});
     rowHasSource[static_cast<std::size_t>(before.row)] = true;
@@ -461,7 +535,7 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     if (!ch.changed[i]) continue;
     const bool blank = Blank(ch.want[i].glyph);
     pass[i] = 0;
-    if (blank && backgroundOf(ch.want[i].bg).erasable) {
+    if (blank && w.BackgroundOf(ch.want[i].bg).erasable) {
       rowHasBlank[static_cast<std::size_t>(i / kCols)] = true;
       continue;
     }
@@ -474,123 +548,139 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     if ((i + 1) % kCols == 0 && wrapMerge && i + 1 < kCells) rowHasSource[static_cast<std::size_t>(i / kCols + 1)] = true;
   }
   // Rows with only blanks to erase: each is reached once, from another row.
-  std::array<bool, kRows> blankOnly = {};
+  blankOnly = {};
   for (int r = 0; r < kRows; ++r) blankOnly[static_cast<std::size_t>(r)] = rowHasBlank[static_cast<std::size_t>(r)] && !rowHasTarget[static_cast<std::size_t>(r)];
 
   // Runs of targets of one colour need, as labels of the places just after them: an
   // arrival from one whose colours clash with the run reached takes a colour code.
-  static int label[kCells];
-  std::size_t clashesInRuns = 0;  // neighbours in a run whose colours clash
+  clashesInRuns = 0;
   for (int i = 0; i < kCells; ++i) {
     if (!target[i]) continue;
     const bool same = i > 0 && target[i - 1] && segment[i - 1] == segment[i];
     if (same && !Fits(NeedOf(ch.want[i - 1]), NeedOf(ch.want[i]))) ++clashesInRuns;
     label[i] = same && NeedOf(ch.want[i - 1]) == NeedOf(ch.want[i]) ? label[i - 1] : i;
   }
-  const Need startPen{PenFg(before, caps) != kNone, PenBg(before, caps) != kNone, PenFg(before, caps), PenBg(before, caps)};
-  const std::size_t colourFloor = floor.colours;
-  const std::size_t shortestCode = mono ? 3 : caps.colours < 16 ? 4 : 5;
+  w.startPen = Need{PenFg(before, caps) != kNone, PenBg(before, caps) != kNone, PenFg(before, caps), PenBg(before, caps)};
+  w.shortestCode = mono ? 3 : caps.colours < 16 ? 4 : 5;
+}
 
-  // The moves, and the colour codes with the arrivals that need them: each run is
-  // reached from a source whose colours it can go on with, or from any other for a
-  // code; the codes may be those the colour floor counts, as many as fit in it.
-  struct Reach {
-    std::size_t moves, colours;
+// The moves, and the colour codes with the arrivals that need them: each run is
+// reached from a source whose colours it can go on with, or from any other for a
+// code; the codes may be those the colour floor counts, as many as fit in it.
+Reach Arrive(FloorWork& w, const int* passing) {
+  const Change& ch = w.ch;
+  Arrivals& arrivals = *w.arrivals;
+  const auto& sources = w.sources;
+  const bool* target = w.target;
+  const int* segment = w.segment;
+  const int* label = w.label;
+  const int* runEnd = w.runEnd;
+  const auto& blankOnly = w.blankOnly;
+  const Need startPen = w.startPen;
+  const std::size_t colourFloor = w.colourFloor, shortestCode = w.shortestCode, clashesInRuns = w.clashesInRuns;
+  const bool cursorVisible = w.cursorVisible;
+  const int cursorRow = w.cursorRow, cursorCol = w.cursorCol, left = w.left;
+  std::vector<std::pair<int, int>> from = sources;
+  for (int i = 0; i < kCells; ++i)
+    if (target[i]) from.push_back({arrivals.NodeOfLinear(i + 1), label[i]});
+  // Where a row with only blanks was reached, the cursor may go on from.
+  for (int r = 0; r < kRows; ++r)
+    if (blankOnly[static_cast<std::size_t>(r)])
+      for (int tc = 0; tc <= arrivals.LastColumn(); ++tc) from.push_back({arrivals.Node(r, tc), kAnywhere});
+  int* repeatEnd = w.repeatEnd;
+  for (int i = 0; i < kCells; ++i) repeatEnd[i] = passing[i] > 0 ? runEnd[i] : i;
+  arrivals.Run(from, passing, repeatEnd);
+  struct Head {
+    int at, fitting, any;
   };
-  auto arrive = [&](const int* passing) -> Reach {
-    std::vector<std::pair<int, int>> from = sources;
-    for (int i = 0; i < kCells; ++i)
-      if (target[i]) from.push_back({arrivals.NodeOfLinear(i + 1), label[i]});
-    // Where a row with only blanks was reached, the cursor may go on from.
-    for (int r = 0; r < kRows; ++r)
-      if (blankOnly[static_cast<std::size_t>(r)])
-        for (int tc = 0; tc <= arrivals.LastColumn(); ++tc) from.push_back({arrivals.Node(r, tc), kAnywhere});
-    static int repeatEnd[kCells];
-    for (int i = 0; i < kCells; ++i) repeatEnd[i] = passing[i] > 0 ? runEnd[i] : i;
-    arrivals.Run(from, passing, repeatEnd);
-    struct Head {
-      int at, fitting, any;
+  std::vector<Head> heads;
+  for (int i = 0; i < kCells; ++i) {
+    if (!target[i] || segment[i] != i) continue;
+    const Need need = NeedOf(ch.want[i]);
+    auto other = [&](int l) { return l < 0 || segment[l] != i; };
+    auto fitting = [&](int l) {
+      if (l == kAnywhere) return true;
+      if (l == kStart) return Fits(startPen, need);
+      return segment[l] != i && Fits(NeedOf(ch.want[l]), need);
     };
-    std::vector<Head> heads;
-    for (int i = 0; i < kCells; ++i) {
-      if (!target[i] || segment[i] != i) continue;
-      const Need need = NeedOf(ch.want[i]);
-      auto other = [&](int l) { return l < 0 || segment[l] != i; };
-      auto fitting = [&](int l) {
-        if (l == kAnywhere) return true;
-        if (l == kStart) return Fits(startPen, need);
-        return segment[l] != i && Fits(NeedOf(ch.want[l]), need);
-      };
-      heads.push_back(Head{i, arrivals.Cost(i / kCols, i % kCols, kNoLabel, fitting),
-                           arrivals.Cost(i / kCols, i % kCols, kNoLabel, other)});
+    heads.push_back(Head{i, arrivals.Cost(i / kCols, i % kCols, kNoLabel, fitting),
+                         arrivals.Cost(i / kCols, i % kCols, kNoLabel, other)});
+  }
+  Reach reach{0, colourFloor};
+  std::size_t fitting = 0;
+  std::vector<int> savings;
+  for (const Head& h : heads) {
+    fitting += static_cast<std::size_t>(h.fitting);
+    if (h.fitting > h.any) savings.push_back(h.fitting - h.any);
+  }
+  std::sort(savings.rbegin(), savings.rend());
+  std::size_t best = SIZE_MAX, saved = 0;
+  for (std::size_t k = 0; k <= savings.size(); ++k) {
+    if (k > 0) saved += static_cast<std::size_t>(savings[k - 1]);
+    // k arrivals and the clashes in runs each take a code, or for a clash in a run
+    // a byte of moves to write the second cell on its own.
+    const std::size_t codes = k + clashesInRuns, covered = colourFloor / shortestCode;
+    const std::size_t breaks[] = {0, clashesInRuns, codes > covered ? std::min(clashesInRuns, codes - covered) : 0};
+    for (std::size_t b : breaks) {
+      const std::size_t colours = std::max(colourFloor, shortestCode * (codes - b));
+      const std::size_t moves = fitting - saved + b;
+      if (colours + moves < best) best = colours + moves, reach = Reach{moves, colours};
     }
-    Reach reach{0, colourFloor};
-    std::size_t fitting = 0;
-    std::vector<int> savings;
-    for (const Head& h : heads) {
-      fitting += static_cast<std::size_t>(h.fitting);
-      if (h.fitting > h.any) savings.push_back(h.fitting - h.any);
-    }
-    std::sort(savings.rbegin(), savings.rend());
-    std::size_t best = SIZE_MAX, saved = 0;
-    for (std::size_t k = 0; k <= savings.size(); ++k) {
-      if (k > 0) saved += static_cast<std::size_t>(savings[k - 1]);
-      // k arrivals and the clashes in runs each take a code, or for a clash in a run
-      // a byte of moves to write the second cell on its own.
-      const std::size_t codes = k + clashesInRuns, covered = colourFloor / shortestCode;
-      const std::size_t breaks[] = {0, clashesInRuns, codes > covered ? std::min(clashesInRuns, codes - covered) : 0};
-      for (std::size_t b : breaks) {
-        const std::size_t colours = std::max(colourFloor, shortestCode * (codes - b));
-        const std::size_t moves = fitting - saved + b;
-        if (colours + moves < best) best = colours + moves, reach = Reach{moves, colours};
-      }
-    }
-    if (cursorVisible)
-      reach.moves += static_cast<std::size_t>(
-          arrivals.At(arrivals.Node(cursorRow, left + cursorCol), kNoLabel, [](int) { return true; }));
-    // The run written first was reached from none of the others.
-    if (!heads.empty()) {
-      std::vector<std::pair<int, int>> roots;
-      for (const auto& f : from)
-        if (f.second < 0) roots.push_back(f);
-      arrivals.Run(roots, passing, repeatEnd);
-      int extra = INT_MAX;
-      for (const Head& h : heads)
-        extra = std::min(extra, arrivals.Cost(h.at / kCols, h.at % kCols, kNoLabel, [](int) { return true; }) - h.fitting);
-      reach.moves += static_cast<std::size_t>(std::max(extra, 0));
-    }
-    return reach;
-  };
-  const Reach reached = arrive(pass);
+  }
+  if (cursorVisible)
+    reach.moves += static_cast<std::size_t>(
+        arrivals.At(arrivals.Node(cursorRow, left + cursorCol), kNoLabel, [](int) { return true; }));
+  // The run written first was reached from none of the others.
+  if (!heads.empty()) {
+    std::vector<std::pair<int, int>> roots;
+    for (const auto& f : from)
+      if (f.second < 0) roots.push_back(f);
+    arrivals.Run(roots, passing, repeatEnd);
+    int extra = INT_MAX;
+    for (const Head& h : heads)
+      extra = std::min(extra, arrivals.Cost(h.at / kCols, h.at % kCols, kNoLabel, [](int) { return true; }) - h.fitting);
+    reach.moves += static_cast<std::size_t>(std::max(extra, 0));
+  }
+  return reach;
+}
 
-  // Reaching the rows in `visit` that have no source of their own: each from the
-  // nearest other row where the cursor can be, by line feeds (reverse index
-  // upwards, or writing on through the end of a row that costs nothing to pass), a
-  // counted move or the row by number.
-  auto visits = [&](const std::array<bool, kRows>& visit) {
-    std::size_t bytes = 0;
-    for (int r = 0; r < kRows; ++r) {
-      if (!visit[static_cast<std::size_t>(r)] || rowHasSource[static_cast<std::size_t>(r)]) continue;
-      std::size_t cheapest = static_cast<std::size_t>(Placed(r + ScreenTop(caps)));
-      for (int s = 0; s < kRows; ++s) {
-        if (s == r || !(rowHasSource[static_cast<std::size_t>(s)] || visit[static_cast<std::size_t>(s)])) continue;
-        std::size_t cost;
-        if (s < r) {
-          std::size_t feeds = 0;
-          for (int q = s; q < r; ++q) feeds += wrapMerge && pass[q * kCols + kCols - 1] == 0 ? 0 : 1;
-          cost = std::min<std::size_t>(feeds, static_cast<std::size_t>(Counted(r - s)));
-        } else {
-          cost = static_cast<std::size_t>(std::min(2 * (s - r), Counted(s - r)));
-        }
-        cheapest = std::min(cheapest, cost);
+// Reaching the rows in `visit` that have no source of their own: each from the
+// nearest other row where the cursor can be, by line feeds (reverse index
+// upwards, or writing on through the end of a row that costs nothing to pass), a
+// counted move or the row by number.
+std::size_t RowVisits(const FloorWork& w, const std::array<bool, kRows>& visit) {
+  const TermCaps& caps = *w.caps;
+  const bool wrapMerge = w.wrapMerge;
+  const int* pass = w.pass;
+  const auto& rowHasSource = w.rowHasSource;
+  std::size_t bytes = 0;
+  for (int r = 0; r < kRows; ++r) {
+    if (!visit[static_cast<std::size_t>(r)] || rowHasSource[static_cast<std::size_t>(r)]) continue;
+    std::size_t cheapest = static_cast<std::size_t>(Placed(r + ScreenTop(caps)));
+    for (int s = 0; s < kRows; ++s) {
+      if (s == r || !(rowHasSource[static_cast<std::size_t>(s)] || visit[static_cast<std::size_t>(s)])) continue;
+      std::size_t cost;
+      if (s < r) {
+        std::size_t feeds = 0;
+        for (int q = s; q < r; ++q) feeds += wrapMerge && pass[q * kCols + kCols - 1] == 0 ? 0 : 1;
+        cost = std::min<std::size_t>(feeds, static_cast<std::size_t>(Counted(r - s)));
+      } else {
+        cost = static_cast<std::size_t>(std::min(2 * (s - r), Counted(s - r)));
       }
-      bytes += cheapest;
+      cheapest = std::min(cheapest, cost);
     }
-    return bytes;
-  };
+    bytes += cheapest;
+  }
+  return bytes;
+}
 
-  std::size_t rowwise = 0, writtenOnly = 0;
-  std::vector<std::size_t> rowwiseOf(backgrounds.size(), 0);
+// Each background's changed blanks erased or written row by row.
+void RowwiseBlanks(FloorWork& w) {
+  const auto& backgrounds = w.backgrounds;
+  std::size_t &rowwise = w.rowwise, &writtenOnly = w.writtenOnly;
+  auto& rowwiseOf = w.rowwiseOf;
+  rowwise = 0, writtenOnly = 0;
+  rowwiseOf.assign(backgrounds.size(), 0);
   for (std::size_t k = 0; k < backgrounds.size(); ++k) {
     const Background& x = backgrounds[k];
     if (!x.erasable) {
@@ -600,15 +690,23 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     for (std::size_t r = 0; r < kRows; ++r) rowwiseOf[k] += std::min(kErase, x.row[r]);
     rowwise += rowwiseOf[k];
   }
-  floor.blanks = rowwise + writtenOnly;
-  floor.moves = reached.moves + visits(blankOnly);
-  floor.colours = reached.colours;
+}
 
-  // An erase to the end of the screen from row k (or from its start to row k) makes
-  // one background's blanks in the rows it covers with one code, but wipes out the
-  // rest there, which must be made again: unchanged text written, blanks of other
-  // backgrounds written or erased. Row k must be reached; passing anything is taken
-  // as free.
+// An erase to the end of the screen from row k (or from its start to row k) makes
+// one background's blanks in the rows it covers with one code, but wipes out the
+// rest there, which must be made again: unchanged text written, blanks of other
+// backgrounds written or erased. Row k must be reached; passing anything is taken
+// as free.
+void TrySweeps(FloorWork& w, StreamBytes& floor) {
+  const Change& ch = w.ch;
+  const TermCaps& caps = *w.caps;
+  const int* runEnd = w.runEnd;
+  const int* pass = w.pass;
+  const auto& backgrounds = w.backgrounds;
+  const auto& rowwiseOf = w.rowwiseOf;
+  const auto& blankOnly = w.blankOnly;
+  const auto& rowHasTarget = w.rowHasTarget;
+  const std::size_t writtenOnly = w.writtenOnly, colourFloor = w.colourFloor;
   bool anyErasable = false;
   for (const Background& x : backgrounds) anyErasable = anyErasable || x.erasable;
   if (anyErasable) {
@@ -670,7 +768,7 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
           visit[static_cast<std::size_t>(k)] = !rowHasTarget[static_cast<std::size_t>(k)];
           const std::size_t wiped = down ? remake((k + 1) * kCols, kCells, backgrounds[b].bg)
                                          : remake(0, k * kCols, backgrounds[b].bg);
-          sweeps.push_back(Sweep{kErase + wiped + rows + others + writtenOnly, visits(visit), k, down});
+          sweeps.push_back(Sweep{kErase + wiped + rows + others + writtenOnly, RowVisits(w, visit), k, down});
         }
     }
     // Cheapest first; the moves are worked out only while the sweep can still win,
@@ -678,12 +776,12 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
     std::sort(sweeps.begin(), sweeps.end(),
               [](const Sweep& x, const Sweep& y) { return x.blanks + x.reach < y.blanks + y.reach; });
     std::size_t best = floor.blanks + floor.moves + floor.colours, least = SIZE_MAX;
-    static int passing[kCells];
+    int* passing = w.sweepPassing;
     for (const Sweep& sw : sweeps) {
       if (sw.blanks + sw.reach + colourFloor >= best) break;
       if (least == SIZE_MAX) {
         for (int i = 0; i < kCells; ++i) passing[i] = ch.changed[i] ? pass[i] : 0;
-        const Reach r = arrive(passing);
+        const Reach r = Arrive(w, passing);
         least = r.moves + r.colours;
       }
       if (sw.blanks + sw.reach + least >= best) break;
@@ -691,7 +789,7 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
         const int r = i / kCols;
         passing[i] = (sw.down ? r > sw.k : r < sw.k) && !ch.changed[i] ? 0 : pass[i];
       }
-      const Reach r = arrive(passing);
+      const Reach r = Arrive(w, passing);
       if (sw.blanks + sw.reach + r.moves + r.colours < best) {
         best = sw.blanks + sw.reach + r.moves + r.colours;
         floor.blanks = sw.blanks;
@@ -699,32 +797,72 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
         floor.colours = r.colours;
       }
     }
-  }
+}
+}
 
-  // Another floor of the same bytes: getting past a changed blank costs a byte
-  // whichever way it is made, as the bytes that write it are the ones that pass it
-  // and an erased blank must still be passed; the blanks' bytes are then all inside
-  // the moves. Where it is the higher, the difference is in getting past blanks.
-  {
-    static int passing[kCells];
-    for (int i = 0; i < kCells; ++i)
-      passing[i] = ch.changed[i] && Blank(ch.want[i].glyph) && !target[i] ? 1 : pass[i];
-    const Reach r = arrive(passing);
-    const std::size_t passed = writtenOnly + r.moves + r.colours, now = floor.blanks + floor.moves + floor.colours;
-    if (passed > now) {
-      floor.colours = std::min(r.colours, passed - floor.blanks);
-      floor.moves = passed - floor.blanks - floor.colours;
-    }
+// Another floor of the same bytes: getting past a changed blank costs a byte
+// whichever way it is made, as the bytes that write it are the ones that pass it
+// and an erased blank must still be passed; the blanks' bytes are then all inside
+// the moves. Where it is the higher, the difference is in getting past blanks.
+void TryPassingBlanks(FloorWork& w, StreamBytes& floor) {
+  const Change& ch = w.ch;
+  const int* pass = w.pass;
+  const bool* target = w.target;
+  const std::size_t writtenOnly = w.writtenOnly;
+  int* passing = w.blankPassing;
+  for (int i = 0; i < kCells; ++i)
+    passing[i] = ch.changed[i] && Blank(ch.want[i].glyph) && !target[i] ? 1 : pass[i];
+  const Reach r = Arrive(w, passing);
+  const std::size_t passed = writtenOnly + r.moves + r.colours, now = floor.blanks + floor.moves + floor.colours;
+  if (passed > now) {
+    floor.colours = std::min(r.colours, passed - floor.blanks);
+    floor.moves = passed - floor.blanks - floor.colours;
   }
+}
 
+std::size_t OtherBytes(const FloorWork& w) {
+  const TermState& before = *w.before;
+  const TermCaps& caps = *w.caps;
+  const bool cursorVisible = w.cursorVisible, flushRight = w.flushRight;
+  const int left = w.left;
+  std::size_t other = 0;
   // The cursor shown or hidden where the terminal does not already; around a centred
   // screen the terminal's own blanks where nothing is known.
   const std::size_t show = std::min<std::size_t>(6, caps.showCursor.size());
   const std::size_t hide = std::min<std::size_t>(6, caps.hideCursor.size());
-  if (cursorVisible && before.cursorShown == 0) floor.other += show;
-  if (!cursorVisible && before.cursorShown == 1) floor.other += hide;
+  if (cursorVisible && before.cursorShown == 0) other += show;
+  if (!cursorVisible && before.cursorShown == 1) other += hide;
   if (!before.shownValid && !(left == 0 && flushRight && ScreenTop(caps) == 0 && ScreenTop(caps) + kRows >= caps.rows))
-    floor.other += kErase;
+    other += kErase;
+  return other;
+}
+
+
+}  // namespace
+
+StreamBytes& StreamBytes::operator+=(const StreamBytes& o) {
+  glyphs += o.glyphs, blanks += o.blanks, colours += o.colours, moves += o.moves, other += o.other;
+  return *this;
+}
+
+StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const TermCaps& caps) {
+  static FloorWork w;
+  w.Start(before, next, caps);
+  StreamBytes floor;
+  FindRuns(w);
+  floor.glyphs = GlyphBytes(w);
+  floor.colours = ColourCodeBytes(w);
+  CollectBlanks(w);
+  MarkTargets(w);
+  w.colourFloor = floor.colours;
+  const Reach reached = Arrive(w, w.pass);
+  RowwiseBlanks(w);
+  floor.blanks = w.rowwise + w.writtenOnly;
+  floor.moves = reached.moves + RowVisits(w, w.blankOnly);
+  floor.colours = reached.colours;
+  TrySweeps(w, floor);
+  TryPassingBlanks(w, floor);
+  floor.other = OtherBytes(w);
   return floor;
 }
 

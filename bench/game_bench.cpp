@@ -272,7 +272,7 @@ void SideBySide(int passes) {
       if (f.text && !lastText) w.term.shownValid = false;  // back from a picture: drawn anew
       lastText = f.text;
       double start = ThreadCpuSeconds();
-      std::string out = f.text ? FlushText(w, f.screen, caps) : DiffPicture(w.term, f.shown, caps);
+      std::string out = f.text ? FlushText(w, f.screen, caps) : DiffPicture(w, f.shown, caps);
       if (!out.empty() && write(writeEnd, out.data(), out.size()) < 0) std::abort();
       writerBest[i] = std::min(writerBest[i], ThreadCpuSeconds() - start - clock);
       Drain(readEnd);
@@ -470,7 +470,7 @@ void Profile(int passes) {
     for (const Recorded& f : recorded) {
       if (f.text && !lastText) w.term.shownValid = false;
       lastText = f.text;
-      bytes += (f.text ? FlushText(w, f.screen, caps) : DiffPicture(w.term, f.shown, caps)).size();
+      bytes += (f.text ? FlushText(w, f.screen, caps) : DiffPicture(w, f.shown, caps)).size();
     }
   }
   std::printf("%d passes of %zu frames: %.2f us a frame, %zu bytes\n", passes, recorded.size(),

@@ -19,6 +19,7 @@
 #include "frontends/terminal/repeat_probe.h"
 #include "textui/pc.h"
 #include "frontends/terminal/terminal.h"
+#include "tests/vterm_screen.h"
 
 #include <unistd.h>
 
@@ -308,49 +309,67 @@ TermFrame Blank(uint32_t bg = 0) {
   return f;
 }
 
+// The writer's choices are checked by what the terminal shows and what they cost:
+// libvterm must show the frame exactly, and the stream stay within `budget` bytes
+// (the writer's count when the test was written), so that a shorter stream passes
+// as it is. Returns the stream, or "" after a failure.
+std::string Shown(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps, std::size_t budget,
+                  bool picture = false) {
+  const std::string out = picture ? DiffPicture(st, f, caps) : DiffFrame(st, f, caps);
+  term.Feed(out);
+  const std::string bad = term.Mismatch(f, caps);
+  EXPECT_EQ(bad, "") << Printable(out);
+  EXPECT_LE(out.size(), budget) << Printable(out);
+  return bad.empty() ? out : "";
+}
+
 }  // namespace
 
 TEST(TerminalWriter, OneCellChangeBlankForegroundAndFullRedraw) {
   TermCaps caps;
   TermState st;
+  Vterm term(caps.rows, caps.cols);
   TermFrame f = Blank();
-  // Full redraw of a blank screen: clear in its background, hide the cursor.
-  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[0;40m\x1b[H\x1b[2J\x1b[?25l"));
+  // Full redraw of a blank screen: a reset with its background, a clear, the cursor
+  // hidden (20 bytes).
+  Shown(term, st, f, caps, 20);
   EXPECT_EQ(DiffFrame(st, f, caps), "");
-  // One cell: the shortest move, one colour code, the glyph.
+  // One cell: the place by number, one colour code, the glyph (14 bytes).
   f.cells[5][10] = TermCell{U'Ж', 7, 0};
-  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[6;11H\x1b[37mЖ"));
+  Shown(term, st, f, caps, 14);
   // A blank whose foreground alone changes shows nothing new.
   f.cells[3][3].fg = 14;
   EXPECT_EQ(DiffFrame(st, f, caps), "");
-  // Next to the cursor: no move at all; a bright colour as 90..97.
+  // Next to the cursor: no move at all, a colour code and the glyph (6 bytes).
   f.cells[5][11] = TermCell{U'A', 14, 0};
-  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[93mA"));
-  // A full redraw clears in the commonest background and writes only the rest.
+  Shown(term, st, f, caps, 6);
+  // A full redraw clears in the commonest background and writes only the rest (30
+  // bytes: the clear, a code, two glyphs, the cursor's way and showing it).
   TermState fresh;
+  Vterm other(caps.rows, caps.cols);
   TermFrame g = Blank(1);
   g.cells[0][0] = TermCell{U'A', 15, 1};
   g.cells[0][1] = TermCell{U'B', 15, 1};
   g.cursorRow = 2, g.cursorCol = 0;
-  EXPECT_EQ(Printable(DiffFrame(fresh, g, caps)),
-            Printable("\x1b[0;44m\x1b[H\x1b[2J\x1b[97mAB\n\n\r\x1b[?25h"));
+  Shown(other, fresh, g, caps, 30);
 }
 
 TEST(TerminalWriter, ShortCutsAgainstMoves) {
   TermCaps caps;
   TermState st;
+  Vterm term(caps.rows, caps.cols);
   TermFrame f = Blank();
   f.cells[2][11] = TermCell{U'a', 7, 0};
-  DiffFrame(st, f, caps);
-  // Two changes around an unchanged cell: writing it is cheaper than a move.
+  term.Feed(DiffFrame(st, f, caps));
+  // Two changes around an unchanged cell: writing it is cheaper than a move (two
+  // backspaces and XaY, 5 bytes).
   f.cells[2][10] = TermCell{U'X', 7, 0};
   f.cells[2][12] = TermCell{U'Y', 7, 0};
-  EXPECT_NE(DiffFrame(st, f, caps).find("XaY"), std::string::npos);
-  // A row's tail turning into blanks of a new background is erased at once.
+  Shown(term, st, f, caps, 5);
+  // A row's tail turning into blanks of a new background is erased at once (the
+  // place, the colour, the erase: 15 bytes).
   for (int c = 20; c < kScreenCols; ++c) f.cells[7][c] = TermCell{U' ', 7, 4};
-  std::string out = DiffFrame(st, f, caps);
-  EXPECT_NE(out.find("\x1b[41m\x1b[K"), std::string::npos) << Printable(out);
-  EXPECT_LT(out.size(), 20u);
+  Shown(term, st, f, caps, 15);
   // Moves: left by backspaces, down by line feeds, back to column 1 by CR.
   EXPECT_EQ(CursorMove(3, 10, 3, 8), "\b\b");
   EXPECT_EQ(CursorMove(3, 10, 5, 10), "\n\n");
@@ -387,29 +406,16 @@ TEST(TerminalWriter, RepeatsBlanksItMustPassAndSetsColoursAhead) {
   TermCaps caps;
   caps.repeat = caps.ech = true;
   TermState st;
+  Vterm term(caps.rows, caps.cols);
   TermFrame f = Blank();
-  DiffFrame(st, f, caps);
+  term.Feed(DiffFrame(st, f, caps));
   // Twenty blue blanks and text after them: a blank and a repeat code take the
   // cursor on, where an erase would leave it behind; the code for the blanks also
-  // sets the text's colour.
+  // sets the text's colour (22 bytes: the place, one code, a blank, the repeat, x).
   for (int c = 10; c < 30; ++c) f.cells[4][c] = TermCell{U' ', 7, 1};
   f.cells[4][30] = TermCell{U'x', 14, 1};
-  EXPECT_EQ(Printable(DiffFrame(st, f, caps)), Printable("\x1b[5;11H\x1b[44;93m \x1b[19bx"));
+  Shown(term, st, f, caps, 22);
 }
-
-namespace {
-
-// Colour codes a stream holds.
-std::size_t ColourCodes(const std::string& out) {
-  std::size_t codes = 0;
-  for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
-    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
-    codes += end != std::string::npos && out[end] == 'm';
-  }
-  return codes;
-}
-
-}  // namespace
 
 // Lines in one colour between text in another: a table's columns of lines between
 // figures, a box's sides around rows of text (the right side of one row and the left
@@ -431,18 +437,17 @@ TEST(TerminalWriter, LinesBetweenTextAreWrittenAfterTheRows) {
       for (int c = 13; c < 40; ++c) f.cells[r][c] = TermCell{U'0' + static_cast<char32_t>(c % 10), 14, 1};
     }
   };
-  for (void (*draw)(TermFrame&) : {+table, +box}) {
+  // Bytes as the writer sends them, its colours changing three times at the most.
+  const std::pair<void (*)(TermFrame&), std::size_t> cases[] = {{+table, 769}, {+box, 545}};
+  for (auto [draw, budget] : cases) {
     TermCaps caps;
     caps.tabs = true;
     TermState st;
     TermFrame f = Blank(1);
-    Emulator term;
+    Vterm term(caps.rows, caps.cols);
     term.Feed(DiffFrame(st, f, caps));
     draw(f);
-    const std::string out = DiffFrame(st, f, caps);
-    EXPECT_LE(ColourCodes(out), 3u) << Printable(out);
-    term.Feed(out);
-    EXPECT_EQ(term.Mismatch(f), "");
+    Shown(term, st, f, caps, budget);
   }
 }
 
@@ -452,15 +457,12 @@ TEST(TerminalWriter, ScatteredCellsStartWithTheTerminalsColours) {
   TermCaps caps;
   TermState st;
   TermFrame f = Blank(1);
-  Emulator term;
+  Vterm term(caps.rows, caps.cols);
   f.cells[20][5] = TermCell{U'1', 14, 1};  // leaves the terminal in yellow
   term.Feed(DiffFrame(st, f, caps));
   f.cells[2][40] = TermCell{U'3', 15, 1};
   f.cells[8][11] = f.cells[12][11] = TermCell{U'7', 14, 1};
-  const std::string out = DiffFrame(st, f, caps);
-  EXPECT_EQ(ColourCodes(out), 1u) << Printable(out);
-  term.Feed(out);
-  EXPECT_EQ(term.Mismatch(f), "");
+  Shown(term, st, f, caps, 27);  // three moves, one code, three glyphs
 }
 
 // A picture's few colours in many small patches: drawn colour by colour, with a code
@@ -475,18 +477,16 @@ TEST(TerminalWriter, PicturesAreDrawnColourByColour) {
     }
   TermCaps caps;
   for (bool afterText : {false, true}) {
+    SCOPED_TRACE(afterText ? "over the text screen" : "from nothing");
     TermState st;
-    Emulator term;
+    Vterm term(caps.rows, caps.cols);
     if (afterText) {
       TermFrame text = Blank(1);
       for (int r = 0; r < kScreenRows; ++r)
         for (int c = 0; c < kScreenCols; ++c) text.cells[r][c].glyph = U'a' + static_cast<char32_t>((r + c) % 26);
       term.Feed(DiffFrame(st, text, caps));
     }
-    const std::string out = DiffPicture(st, f, caps);
-    EXPECT_LE(ColourCodes(out), 3u) << afterText << ": " << Printable(out);
-    term.Feed(out);
-    EXPECT_EQ(term.Mismatch(f), "");
+    Shown(term, st, f, caps, afterText ? 1656 : 1662, true);
   }
 }
 

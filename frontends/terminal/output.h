@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "textui/pc.h"
@@ -97,6 +98,13 @@ std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps
 // row (on a terminal with too many of them for that, row by row).
 std::string DiffPicture(TermState& st, const TermFrame& next, const TermCaps& caps);
 
+// The buffers a flush tries its ways in (writer_scratch.h). DiffFrame and DiffPicture
+// on a bare TermState take fresh ones for each call; a TextWriter keeps its own.
+struct WriterScratch;
+struct ScratchFree {
+  void operator()(WriterScratch* s) const;
+};
+
 // The writer fed from the text screen: it keeps the screen it last sent, so that a
 // flush compares the code page rows byte for byte and turns into terminal cells, and
 // compares with what the terminal shows, only the rows that changed. An unchanged
@@ -106,9 +114,12 @@ struct TextWriter {
   TextScreen sent;  // the screen of the last flush, where term.shownValid
   TermFrame frame;  // its cells as the terminal's
   std::string out;  // the bytes of the last flush, kept for its storage
+  std::unique_ptr<WriterScratch, ScratchFree> scratch;  // made at the first flush
 };
 // The bytes of the flush, valid until the next flush with `w`.
 const std::string& FlushText(TextWriter& w, const TextScreen& s, const TermCaps& caps);
+// A picture sent by the writer, in its own buffers (see DiffPicture).
+std::string DiffPicture(TextWriter& w, const TermFrame& next, const TermCaps& caps);
 
 // The shortest cursor movement from (row0, col0) to (row1, col1) of the 80x25 screen
 // (placed in the terminal as `caps` says); row0 -1 when the position is unknown.
