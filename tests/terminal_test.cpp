@@ -616,13 +616,10 @@ TEST(TerminalPicture, BanksHalvesAndPalette) {
   image[0] = 0xC0;
   image[8192 + 1] = 0x40;
   image[80] = 0x02;
-  EXPECT_EQ(CgaPixel(image.data(), 0, 0), 3);
-  EXPECT_EQ(CgaPixel(image.data(), 1, 0), 0);
-  EXPECT_EQ(CgaPixel(image.data(), 4, 1), 1);
-  EXPECT_EQ(CgaPixel(image.data(), 3, 2), 2);
-  // The page's pixels come from the text machine's reading of the same memory.
-  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {4, 1}, {3, 2}, {319, 199}})
-    EXPECT_EQ(CgaPixelValue(image.data(), x, y), CgaPixel(image.data(), x, y)) << x << "," << y;
+  EXPECT_EQ(CgaPixelValue(image.data(), 0, 0), 3);
+  EXPECT_EQ(CgaPixelValue(image.data(), 1, 0), 0);
+  EXPECT_EQ(CgaPixelValue(image.data(), 4, 1), 1);
+  EXPECT_EQ(CgaPixelValue(image.data(), 3, 2), 2);
 
   // Cell (0, 0): upper 4x4 white, lower black; cell (0, 1): upper light cyan with
   // a few magenta pixels, lower the same; cell (1, 0): all magenta.

@@ -8,12 +8,11 @@
 #include "core/cp866.h"
 #include "frontends/terminal/writer_parts.h"
 #include "frontends/terminal/writer_scratch.h"
+#include "textui/cga.h"
 
 using namespace termout;
 
 namespace {
-
-constexpr uint32_t kCgaPalette[4] = {0, 11, 13, 15};  // BIOS default palette of mode 4
 
 TermCell TextCell(const Cell& cell) {
   return TermCell{cp866::kGlyph[cell.ch], static_cast<uint32_t>(cell.attr & 0x0F),
@@ -44,11 +43,6 @@ TermFrame FrameFromText(const TextScreen& s) {
   return f;
 }
 
-int CgaPixel(const uint8_t* image, int x, int y) {
-  uint8_t b = image[(y & 1) * 8192 + (y >> 1) * 80 + x / 4];
-  return (b >> (6 - 2 * (x % 4))) & 3;
-}
-
 TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
   TermFrame f;
   for (int r = 0; r < kScreenRows; ++r) {
@@ -59,7 +53,7 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
         uint32_t sum[3] = {};
         for (int y = r * 8 + h * 4; y < r * 8 + h * 4 + 4; ++y) {
           for (int x = c * 4; x < c * 4 + 4; ++x) {
-            int p = CgaPixel(image, x, y);
+            int p = CgaPixelValue(image, x, y);
             ++count[p];
             uint32_t rgb = kPcRgb[kCgaPalette[p]];
             sum[0] += rgb >> 16, sum[1] += (rgb >> 8) & 0xFF, sum[2] += rgb & 0xFF;
@@ -71,7 +65,7 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
           int best = 0;  // ties go to the brighter value, so thin lines survive
           for (int p = 1; p < 4; ++p)
             if (count[p] >= count[best]) best = p;
-          half[h] = kCgaPalette[best];
+          half[h] = static_cast<uint32_t>(kCgaPalette[best]);
         }
       }
       // A cell of one colour is a blank, which costs one byte instead of three.

@@ -82,9 +82,6 @@ TermFrame FrameFromText(const TextScreen& s);
 // the block's mean colour on a 24-bit terminal.
 TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps);
 
-// Pixel value 0..3 of the mode-4 image at x 0..319, y 0..199.
-int CgaPixel(const uint8_t* image, int x, int y);
-
 // Rows as bits, row 0 the lowest.
 inline constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontends/terminal/output.h"
+#include "textui/cga.h"  // the PC's colours (kPcRgb)
 
 struct WriterScratch;
 
@@ -21,10 +22,6 @@ inline Pen PenOf(const TermState& st) { return Pen{st.fg, st.bg, st.bold, st.rev
 inline void SetPen(TermState& st, const Pen& p) {
   st.fg = p.fg, st.bg = p.bg, st.bold = p.bold, st.reverse = p.reverse;
 }
-
-inline constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // Cells whose foreground does not show, and cells whose background does not show.
 inline bool Blank(char32_t g) { return g == U' ' || g == U'\u00A0'; }
