@@ -132,22 +132,23 @@ WeekItem WeekMenu(const RedrawFlags& redraw) {
   const int barBack = RoleColour(kRoleMenuBarBack);
   SetMenuHint(kItemLineRow, kItemLineCol, kItemLineWidth);
   for (;;) {
-    menuSideExit = 1;
-    const MenuChoice m = DecodeMenu(menu(kMenuWidth, items, game.menuItem, 2, text,
-                                         RoleColour(kRoleMenuDisabled), barText, barBack, hotkeys));
-    int side = menuSideExit;
-    menuSideExit = 0;
-    if (side == kMenuLeft || side == kMenuRight) {
-      int chosen = side == kMenuLeft ? 0 : 1;
-      if (game.bothPlaying != 0 && chosen != game.currentPlayer) {
-        PaintName(game.currentPlayer, text, -1);
-        PaintName(chosen, barText, barBack);
-        game.currentPlayer = static_cast<int16_t>(chosen);
-      }
-      continue;
-    }
+    const MenuChoice m =
+        DecodeMenu(menu(kMenuWidth, items, game.menuItem, MenuMode::kMovesAndDebug,
+                        {text, RoleColour(kRoleMenuDisabled), barText, barBack}, hotkeys,
+                        SideKeys::kExit));
     if (m.item < 0 || m.item >= kItems) continue;
     switch (m.end) {
+      case MenuEnd::kLeft:
+      case MenuEnd::kRight: {
+        // Left and Right hand the menu to the player on that side.
+        const int chosen = m.end == MenuEnd::kLeft ? 0 : 1;
+        if (game.bothPlaying != 0 && chosen != game.currentPlayer) {
+          PaintName(game.currentPlayer, text, -1);
+          PaintName(chosen, barText, barBack);
+          game.currentPlayer = static_cast<int16_t>(chosen);
+        }
+        break;
+      }
       case MenuEnd::kDebug:
         return WeekItem::kDebug;
       case MenuEnd::kEsc:

@@ -152,7 +152,8 @@ int ShowMainMenu(bool interactive) {
   SetMenuHint(kDescriptionRow, kDescriptionCol, kDescriptionWidth);
   for (;;) {
     const MenuChoice m =
-        DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, 1, normal, disabled, barText, barBack, ""));
+        DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, MenuMode::kMoves,
+                        {normal, disabled, barText, barBack}, ""));
     if (m.end == MenuEnd::kEsc) {
       // Esc leads to the leave item.
       menuitem(items, m.item, kBarWidth, normal, -1);

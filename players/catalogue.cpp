@@ -243,8 +243,7 @@ PlayerChoice ChoosePlayer(ChooseFor purpose, Seat seat, int firstPlayerSlot) {
       prtat(20, 57, "Выберите игрока"_cp, text);
     }
     prtat(21, 56, "  из каталога.."_cp, text);
-    const MenuChoice m = DecodeMenu(menu(16, entries, 0, 0, colours.normal, colours.disabled,
-                                         colours.highlight, colours.highlightBack, ""));
+    const MenuChoice m = DecodeMenu(menu(16, entries, 0, MenuMode::kChoose, colours, ""));
     chosen = (m.end == MenuEnd::kEnter && m.item < count) ? m.item : -1;
     if (chosen >= 0 && !confirmed()) chosen = -1;
   }

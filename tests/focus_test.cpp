@@ -39,7 +39,7 @@ testing::AssertionResult Is(const FocusSpan& got, FocusSpan want) {
 std::vector<MenuEntry> Items() { return {{5, 10, 1}, {6, 10, 0}, {7, 10, 1}, {7, 30, 1}, {}}; }
 
 int RunMenu(std::vector<MenuEntry>& e, int start, int mode) {
-  return menu(6, e.data(), start, mode, 7, 8, 15, 4, "");
+  return menu(6, e.data(), start, static_cast<MenuMode>(mode), {7, 8, 15, 4}, "");
 }
 
 TEST_F(FocusTest, TheItemFollowsTheBarAndGoesWithTheMenu) {

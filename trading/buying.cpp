@@ -124,9 +124,11 @@ int ChooseSecurity(bool keep) {
   if (status < 2) items[15].row = 0;
   int start = game.boardItem;
   if (start < 0 || start >= kItems || !items[start].enabled) start = 0;
-  const MenuChoice m = DecodeMenu(menu(kItemWidth, items, start, 0, game.textColour,
-                                       RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-                                       RoleColour(kRoleMenuBarBack), ""));
+  const MenuChoice m =
+      DecodeMenu(menu(kItemWidth, items, start, MenuMode::kChoose,
+                      {game.textColour, RoleColour(kRoleMenuDisabled),
+                       RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)},
+                      ""));
   game.boardItem = static_cast<int16_t>(m.item);
   return m.end == MenuEnd::kEnter ? m.item : -1;
 }
