@@ -58,8 +58,8 @@ void ClearAll(RedrawFlags& f) { f.column[0] = f.column[1] = f.middle = false; }
 int NameLeft(int player) { return player == 1 ? 65 : 2; }
 
 void PaintName(int player, int fg, int bg) {
-  modscreen(1, 2, NameLeft(player), 2, NameLeft(player) + 14, fg);
-  modscreen(0, 2, NameLeft(player), 2, NameLeft(player) + 14, bg);
+  modscreen(CellPart::kForeground, 2, NameLeft(player), 2, NameLeft(player) + 14, fg);
+  modscreen(CellPart::kBackground, 2, NameLeft(player), 2, NameLeft(player) + 14, bg);
 }
 
 void DrawMenuBox() {
@@ -176,7 +176,7 @@ bool ConfirmWeekChange() {
   const int idle = game.actedThisWeek[0] ? 1 : 0;
   uint8_t saved[RectBytes(8, 31, 17, 49)];
   const int window = RoleColour(kRoleWindow);
-  popwin(0, 8, 31, 17, 49, saved, window);
+  popwin(WindowStep::kOpen, 8, 31, 17, 49, saved, window);
   PlayerRecord& p = game.players[idle];
   p.name[sizeof p.name - 1] = 0;
   prtctr(9, 1, 80, p.name, game.textColour);
@@ -186,7 +186,7 @@ bool ConfirmWeekChange() {
   prtat(14, 37, "неделе?"_cp, game.emphasisColour);
   prtat(16, 38, "Да  Нет"_cp, game.textColour);
   int answer = TwoItemMenu(16, 37, 42, kYesNoKeys, BarColours());
-  popwin(1, 8, 31, 17, 49, saved, window);
+  popwin(WindowStep::kClose, 8, 31, 17, 49, saved, window);
   return answer == 0;
 }
 

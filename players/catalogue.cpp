@@ -300,17 +300,17 @@ bool ShowHistory(const CatalogueEntry& e) {
   int frame = RoleColour(kRoleFrame);
   if (e.week[1] == 0 && e.week[0] == 0) {
     uint8_t saved[RectBytes(16, 32, 22, 50)];
-    popwin(0, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
+    popwin(WindowStep::kOpen, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
     prtat(17, 35, "Этот игрок еще "_cp, text);
     prtat(18, 35, "не участвовал "_cp, text);
     prtat(19, 38, "в игре "_cp, text);
     prtat(21, 37, "          ", RoleColour(kRoleMenuBarText));
-    modscreen(0, 21, 37, 21, 46, RoleColour(kRoleMenuBarBack));
+    modscreen(CellPart::kBackground, 21, 37, 21, 46, RoleColour(kRoleMenuBarBack));
     curset(25, 80);
     bell();
     kbflush();
     getkey();
-    popwin(1, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
+    popwin(WindowStep::kClose, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
     return true;
   }
 

@@ -93,7 +93,7 @@ TEST_F(MenuTest, MovesWrapAndSkipDisabledItems) {
 
 TEST_F(MenuTest, StartOnDisabledItemShowsItDisabledAndOpensOnTheNextEnabled) {
   auto e = Column({4});
-  modscreen(1, 5, 1, 9, 80, kHigh);  // items start in a wrong colour
+  modscreen(CellPart::kForeground, 5, 1, 9, 80, kHigh);  // items start in a wrong colour
   QueueKeys("{Enter}");
   EXPECT_EQ(RunMenu(e, 4, 0), 0);  // wrapped to item 0
   EXPECT_EQ(Attr(9, 10), kDisabledAttr);

@@ -43,7 +43,7 @@ TEST(ProcessState, OneResetPutsTheGameAndTheTextMachineBackAsAtStart) {
   prtat(1, 1, "x", 15);
   SetMenuHint(20, 8, 29);
   uint8_t window[RectBytes(2, 2, 4, 10)];
-  popwin(0, 2, 2, 4, 10, window, 3);
+  popwin(WindowStep::kOpen, 2, 2, 4, 10, window, 3);
 
   ResetProcessState();
   EXPECT_EQ(PcFocus().window.top, 0);

@@ -96,7 +96,8 @@ void OpenField(const char* prompt, bool question, int maxLength, int promptColou
 // Recolours the foreground of an item's span when its first cell after the column
 // shows another colour; saves a repaint of items that are already right.
 void Settle(const MenuEntry& e, int width, int colour) {
-  if (getfg(e.row, e.col + 1) != colour) modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
+  if (getfg(e.row, e.col + 1) != colour)
+    modscreen(CellPart::kForeground, e.row, e.col, e.row, e.col + width - 1, colour);
 }
 
 // Left (dir -1) or Right (+1) across the columns of a multi-column menu. An enabled
@@ -228,8 +229,8 @@ void helpbar(HelpBar kind, int colour, int background) {
 
 void menuitem(const MenuEntry* entries, int item, int width, int colour, int background) {
   const MenuEntry& e = entries[item];
-  modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
-  modscreen(0, e.row, e.col, e.row, e.col + width - 1, background);
+  modscreen(CellPart::kForeground, e.row, e.col, e.row, e.col + width - 1, colour);
+  modscreen(CellPart::kBackground, e.row, e.col, e.row, e.col + width - 1, background);
   curset(25, 80);
 }
 
@@ -360,10 +361,10 @@ int TwoItemMenu(int row, int col0, int col1, const char* hotkeys, const MenuColo
 
 bool AskYesNo(int row, int col, int windowColour, const MenuColours& colours) {
   uint8_t saved[RectBytes(1, 1, 3, 37)];
-  popwin(0, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
+  popwin(WindowStep::kOpen, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
   prtat(row, col, "Вы согласны   (Да или Нет)?"_cp, colours.normal);
   const int answer = TwoItemMenu(row, col + 15, col + 22, kYesNoKeys, colours);
-  popwin(1, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
+  popwin(WindowStep::kClose, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
   return answer == 0;
 }
 

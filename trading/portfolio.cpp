@@ -90,11 +90,11 @@ void DrawSlotRow(int slot, int b) {
   curset(row, b + 48);
   picfmt("$##,###,###", PaperProfit(slot), nullptr, emphasis);
   if (slot == game.listCurrent) {
-    modscreen(1, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarText));
-    modscreen(0, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarBack));
+    modscreen(CellPart::kForeground, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarText));
+    modscreen(CellPart::kBackground, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarBack));
   } else {
-    modscreen(1, row, b + 2, row, b + 59, RoleColour(kRoleMenuDisabled));
-    modscreen(0, row, b + 2, row, b + 59, -1);
+    modscreen(CellPart::kForeground, row, b + 2, row, b + 59, RoleColour(kRoleMenuDisabled));
+    modscreen(CellPart::kBackground, row, b + 2, row, b + 59, -1);
   }
 }
 
