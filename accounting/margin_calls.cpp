@@ -112,7 +112,7 @@ void ForcedSales() {
       ShowPlayerFigures(i);
       // With nothing left to sell the request could never be met; the week's
       // bankruptcy check decides about the player next week.
-      if (SellAction() == 1) break;
+      if (SellAction() == SellOutcome::kNothingToSell) break;
       if (game.players[i].cash >= 0) break;
     }
     clrscr(BackColour());

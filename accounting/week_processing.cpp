@@ -13,13 +13,13 @@ namespace {
 
 constexpr double kWeeksPerYear = 52.0;
 
-void SettleInterest(int i, int show) {
+void SettleInterest(int i, WeekChange change) {
   PlayerRecord& p = game.players[i];
   const int week = game.gameState.week;
   game.marginCall[i] = ChargeWeekInterest(p, week, game.params) ? 1 : 0;
 
   if (week % 4 == 0) {
-    if (show == 1) ShowMonthlyReport(i);
+    if (change == WeekChange::kFull) ShowMonthlyReport(i);
     p.monthInterestPaid = 0;
     p.monthInterestEarned = 0;
     p.monthStartCash = p.cash;
@@ -49,11 +49,11 @@ bool ChargeWeekInterest(PlayerRecord& p, int week, const SessionParams& params) 
   return unpaid;
 }
 
-void ProcessWeek(int show) {
+void ProcessWeek(WeekChange change) {
   ExpireOptions();
   for (int i = 0; i < game.playerCount && i < 2; ++i) {
     if (!game.active[i]) continue;
-    SettleInterest(i, show);
+    SettleInterest(i, change);
     ValuePlayer(i);
     PlayerRecord& p = game.players[i];
     if (p.capital > p.bestCapital) p.bestCapital = p.capital;

@@ -12,6 +12,8 @@ inline constexpr int kFirstInterestWeek = 14;
 // settles them. True when the charge was more than the cash could pay.
 bool ChargeWeekInterest(PlayerRecord& p, int week, const SessionParams& params);
 
-// show is 1 on the full week change, which may show the monthly reports, 0 on the
-// quick one. Leaves game.courseOver set when the course has ended.
-void ProcessWeek(int show);
+// Which week change runs: the full one may show the monthly reports, the quick one
+// shows none.
+enum class WeekChange { kQuick, kFull };
+// Leaves game.courseOver set when the course has ended.
+void ProcessWeek(WeekChange change);

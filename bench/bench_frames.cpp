@@ -35,39 +35,39 @@ void DrawMenuScreen() {
   prtat(25, 33, "<Esc> - Выход"_cp, 0);
   prtat(25, 55, "F1-Помощь"_cp, 0);
   prtat(25, 66, "F2-Сокращения "_cp, 0);
-  modscreen(0, 5 + 2 * item, 10, 5 + 2 * item, 10 + kItemWidth - 1, 7);
-  modscreen(1, 5 + 2 * item, 10, 5 + 2 * item, 10 + kItemWidth - 1, 0);
+  modscreen(CellPart::kBackground, 5 + 2 * item, 10, 5 + 2 * item, 10 + kItemWidth - 1, 7);
+  modscreen(CellPart::kForeground, 5 + 2 * item, 10, 5 + 2 * item, 10 + kItemWidth - 1, 0);
   curset(26, 79);
   layout ^= 1;
 }
 
 void MoveBar() {
   int row = 5 + 2 * item;
-  modscreen(1, row, 10, row, 10 + kItemWidth - 1, 11);
-  modscreen(0, row, 10, row, 10 + kItemWidth - 1, -1);
+  modscreen(CellPart::kForeground, row, 10, row, 10 + kItemWidth - 1, 11);
+  modscreen(CellPart::kBackground, row, 10, row, 10 + kItemWidth - 1, -1);
   item = (item + 1) % kItems;
   row = 5 + 2 * item;
-  modscreen(0, row, 10, row, 10 + kItemWidth - 1, 7);
-  modscreen(1, row, 10, row, 10 + kItemWidth - 1, 0);
+  modscreen(CellPart::kBackground, row, 10, row, 10 + kItemWidth - 1, 7);
+  modscreen(CellPart::kForeground, row, 10, row, 10 + kItemWidth - 1, 0);
   curset(26, 79);
 }
 
 void OpenPopup() {
-  popwin(0, 8, 20, 14, 62, saved, 14);
+  popwin(WindowStep::kOpen, 8, 20, 14, 62, saved, 14);
   prtat(10, 24, "Введите Ваше имя? "_cp, 15);
-  modscreen(0, 10, 42, 10, 57, 4);
+  modscreen(CellPart::kBackground, 10, 42, 10, 57, 4);
   curset(10, 42);
   typed = 0;
 }
 
 void ClosePopup() {
-  popwin(1, 8, 20, 14, 62, saved, 14);
+  popwin(WindowStep::kClose, 8, 20, 14, 62, saved, 14);
   curset(26, 79);
 }
 
 void TypeCharacter() {
   if (typed == 15) {  // a full field starts again
-    modscreen(0, 10, 42, 10, 57, 4);
+    modscreen(CellPart::kBackground, 10, 42, 10, 57, 4);
     for (int c = 42; c < 57; ++c) prtat(10, c, " ", 15);
     typed = 0;
   }

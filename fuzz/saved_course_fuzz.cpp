@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawPlayerPanel(0);
     ShowPlayerFigures(0);
     UpdatePrices();
-    ProcessWeek(size > kSaveFileBytes ? data[kSaveFileBytes] & 1 : 0);
+    ProcessWeek(size > kSaveFileBytes && (data[kSaveFileBytes] & 1) ? WeekChange::kFull
+                                                                 : WeekChange::kQuick);
     ValuePlayer(0);
     ShowPlayerFigures(0);
   }

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kItems = 11;
-constexpr int kQuitItem = 10;
+constexpr int kQuitItem = static_cast<int>(WeekItem::kQuit);
 constexpr int kMenuWidth = 14;
 
 constexpr const char* kItemNames[kItems] = {
@@ -51,14 +51,15 @@ void ShowItemLine(int item) {
   if (item >= 0 && item < kItems) prtat(kItemLineRow, kItemLineCol, kItemLines[item], game.emphasisColour);
 }
 
+// Nothing of the week-menu screen is drawn again: what stands on it stays as it is.
 void ClearAll(RedrawFlags& f) { f.column[0] = f.column[1] = f.middle = false; }
 
 // Columns of a player's name field on row 2.
 int NameLeft(int player) { return player == 1 ? 65 : 2; }
 
 void PaintName(int player, int fg, int bg) {
-  modscreen(1, 2, NameLeft(player), 2, NameLeft(player) + 14, fg);
-  modscreen(0, 2, NameLeft(player), 2, NameLeft(player) + 14, bg);
+  modscreen(CellPart::kForeground, 2, NameLeft(player), 2, NameLeft(player) + 14, fg);
+  modscreen(CellPart::kBackground, 2, NameLeft(player), 2, NameLeft(player) + 14, bg);
 }
 
 void DrawMenuBox() {
@@ -87,13 +88,13 @@ void ShowExpiryMark(int player) {
 }
 
 // The information screens of the week menu.
-void ShowInformation(int item) {
+void ShowInformation(WeekItem item) {
   switch (item) {
-    case 2: DescriptionMenu(); break;
-    case 3: ChartsMenu(); break;
-    case 4: ShowJournal(); ShowPriceSummary(); break;
-    case 5: ShowPrices(); break;
-    case 9: ShowCapitalChart(); break;
+    case WeekItem::kDescriptions: DescriptionMenu(); break;
+    case WeekItem::kCharts: ChartsMenu(); break;
+    case WeekItem::kNews: ShowJournal(); ShowPriceSummary(); break;
+    case WeekItem::kPrices: ShowPrices(); break;
+    case WeekItem::kCapital: ShowCapitalChart(); break;
     default: break;
   }
 }
@@ -103,7 +104,7 @@ void EndTheCourse() { CloseCourseFiles(); }
 
 }  // namespace
 
-int WeekMenu(const RedrawFlags& redraw) {
+WeekItem WeekMenu(const RedrawFlags& redraw) {
   NoteResumePoint();  // what a hang-up from here until the next week menu saves
   MenuEntry items[kItems + 1] = {};
   char hotkeys[kItems + 1] = {};
@@ -131,35 +132,36 @@ int WeekMenu(const RedrawFlags& redraw) {
   const int barBack = RoleColour(kRoleMenuBarBack);
   SetMenuHint(kItemLineRow, kItemLineCol, kItemLineWidth);
   for (;;) {
-    menuSideExit = 1;
-    const MenuChoice m = DecodeMenu(menu(kMenuWidth, items, game.menuItem, 2, text,
-                                         RoleColour(kRoleMenuDisabled), barText, barBack, hotkeys));
-    int side = menuSideExit;
-    menuSideExit = 0;
-    if (side == kMenuLeft || side == kMenuRight) {
-      int chosen = side == kMenuLeft ? 0 : 1;
-      if (game.bothPlaying != 0 && chosen != game.currentPlayer) {
-        PaintName(game.currentPlayer, text, -1);
-        PaintName(chosen, barText, barBack);
-        game.currentPlayer = static_cast<int16_t>(chosen);
-      }
-      continue;
-    }
+    const MenuChoice m =
+        DecodeMenu(menu(kMenuWidth, items, game.menuItem, MenuMode::kMovesAndDebug,
+                        {text, RoleColour(kRoleMenuDisabled), barText, barBack}, hotkeys,
+                        SideKeys::kExit));
     if (m.item < 0 || m.item >= kItems) continue;
     switch (m.end) {
+      case MenuEnd::kLeft:
+      case MenuEnd::kRight: {
+        // Left and Right hand the menu to the player on that side.
+        const int chosen = m.end == MenuEnd::kLeft ? 0 : 1;
+        if (game.bothPlaying != 0 && chosen != game.currentPlayer) {
+          PaintName(game.currentPlayer, text, -1);
+          PaintName(chosen, barText, barBack);
+          game.currentPlayer = static_cast<int16_t>(chosen);
+        }
+        break;
+      }
       case MenuEnd::kDebug:
-        return kMenuDebug;
+        return WeekItem::kDebug;
       case MenuEnd::kEsc:
         // Esc means leaving: the bar goes to "Выход", which is taken as chosen.
         menuitem(items, m.item, kMenuWidth, text, -1);
         menuitem(items, kQuitItem, kMenuWidth, barText, barBack);
         game.menuItem = kQuitItem;
         ShowItemLine(kQuitItem);
-        return kQuitItem;
+        return WeekItem::kQuit;
       case MenuEnd::kEnter:
         game.menuItem = static_cast<int16_t>(m.item);
         ShowItemLine(m.item);
-        return m.item;
+        return static_cast<WeekItem>(m.item);
       case MenuEnd::kMove:
         game.menuItem = static_cast<int16_t>(m.item);
         ShowItemLine(m.item);
@@ -168,13 +170,13 @@ int WeekMenu(const RedrawFlags& redraw) {
   }
 }
 
-int ConfirmWeekChange() {
-  if (game.bothPlaying == 0) return 1;
-  if (game.actedThisWeek[0] == game.actedThisWeek[1]) return 1;
+bool ConfirmWeekChange() {
+  if (game.bothPlaying == 0) return true;
+  if (game.actedThisWeek[0] == game.actedThisWeek[1]) return true;
   const int idle = game.actedThisWeek[0] ? 1 : 0;
   uint8_t saved[RectBytes(8, 31, 17, 49)];
   const int window = RoleColour(kRoleWindow);
-  popwin(0, 8, 31, 17, 49, saved, window);
+  popwin(WindowStep::kOpen, 8, 31, 17, 49, saved, window);
   PlayerRecord& p = game.players[idle];
   p.name[sizeof p.name - 1] = 0;
   prtctr(9, 1, 80, p.name, game.textColour);
@@ -184,8 +186,8 @@ int ConfirmWeekChange() {
   prtat(14, 37, "неделе?"_cp, game.emphasisColour);
   prtat(16, 38, "Да  Нет"_cp, game.textColour);
   int answer = TwoItemMenu(16, 37, 42, kYesNoKeys, BarColours());
-  popwin(1, 8, 31, 17, 49, saved, window);
-  return answer == 0 ? 1 : 0;
+  popwin(WindowStep::kClose, 8, 31, 17, 49, saved, window);
+  return answer == 0;
 }
 
 void FullWeekChange(int& industry) {
@@ -198,7 +200,7 @@ void FullWeekChange(int& industry) {
   }
   if (SwitchOn(game.params.showJournal)) ShowJournal();
   if (SwitchOn(game.params.showPriceSummary)) ShowPriceSummary();
-  ProcessWeek(1);
+  ProcessWeek(WeekChange::kFull);
 }
 
 void PlayCourse() {
@@ -221,11 +223,11 @@ void PlayCourse() {
 
   RedrawFlags redraw;
   for (;;) {
-    int item = WeekMenu(redraw);
+    const WeekItem item = WeekMenu(redraw);
     redraw = RedrawFlags{};
     const int current = CurrentSlot();
     switch (item) {
-      case 0:
+      case WeekItem::kNextWeek:
         if (ConfirmWeekChange()) {
           FullWeekChange(industry);
           if (game.courseOver) return EndTheCourse();
@@ -233,14 +235,14 @@ void PlayCourse() {
           ClearAll(redraw);
         }
         break;
-      case 1:
+      case WeekItem::kQuickWeek:
         if (!ConfirmWeekChange()) {
           ClearAll(redraw);
           break;
         }
         game.reportShown = 0;
         UpdatePrices();
-        ProcessWeek(0);
+        ProcessWeek(WeekChange::kQuick);
         if (game.courseOver) return EndTheCourse();
         if (game.reportShown == 0) {
           // Nothing covered the menu: only the week and the figures change.
@@ -251,27 +253,28 @@ void PlayCourse() {
             if (game.active[p]) ShowPlayerFigures(p);
         }
         break;
-      case 2: case 3: case 4: case 5: case 9:
+      case WeekItem::kDescriptions: case WeekItem::kCharts: case WeekItem::kNews:
+      case WeekItem::kPrices: case WeekItem::kCapital:
         ShowInformation(item);
         game.actedThisWeek[current] = 1;
         break;
-      case 6:
+      case WeekItem::kPortfolio:
         // The trading screens keep the current player's panel up to date themselves.
         redraw.column[current] = false;
-        if (PortfolioList(0, 0) == -2) ClearAll(redraw);  // only a message box was shown
+        if (PortfolioList(ListPurpose::kShow, false).end == ListEnd::kEmpty) ClearAll(redraw);
         game.actedThisWeek[current] = 1;
         break;
-      case 7:
+      case WeekItem::kBuy:
         BuyAction();
         redraw.column[current] = false;
         game.actedThisWeek[current] = 1;
         break;
-      case 8:
+      case WeekItem::kSell:
         redraw.column[current] = false;
-        if (SellAction() == 1) ClearAll(redraw);
+        if (SellAction() == SellOutcome::kNothingToSell) ClearAll(redraw);
         game.actedThisWeek[current] = 1;
         break;
-      case kQuitItem:
+      case WeekItem::kQuit:
         switch (QuitCourse()) {
           case QuitOutcome::kDeclined:
             ClearAll(redraw);
@@ -283,10 +286,8 @@ void PlayCourse() {
             break;
         }
         break;
-      case kMenuDebug:
+      case WeekItem::kDebug:
         CheatScreen();
-        break;
-      default:
         break;
     }
   }

@@ -8,13 +8,29 @@ struct RedrawFlags {
   bool middle = true;             // the menu box between them
 };
 
+// The items of the week menu, in their order on screen, and the hidden key.
+enum class WeekItem : int {
+  kNextWeek = 0,  // "Переход": the week change with the weekly displays
+  kQuickWeek,     // "Быстро": the week change without them
+  kDescriptions,
+  kCharts,
+  kNews,
+  kPrices,
+  kPortfolio,
+  kBuy,
+  kSell,
+  kCapital,
+  kQuit,
+  kDebug = 97,  // the hidden key, which opens the adjustment screen
+};
+
 // Runs the course whose players, market and parameters are ready; returns when the
 // course is over for every player.
 void PlayCourse();
-// Shows the week menu and returns the chosen item 0..10, or 97 for the hidden key.
-int WeekMenu(const RedrawFlags& redraw);
-// 1 to change the week, 0 to stay in it.
-int ConfirmWeekChange();
+// Shows the week menu and returns the chosen item or the hidden key.
+WeekItem WeekMenu(const RedrawFlags& redraw);
+// True to change the week, false to stay in it.
+bool ConfirmWeekChange();
 // The week change with the weekly displays; industry (1..5) is the industry whose
 // chart comes next, moved on when that chart is switched on.
 void FullWeekChange(int& industry);

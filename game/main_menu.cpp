@@ -152,7 +152,8 @@ int ShowMainMenu(bool interactive) {
   SetMenuHint(kDescriptionRow, kDescriptionCol, kDescriptionWidth);
   for (;;) {
     const MenuChoice m =
-        DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, 1, normal, disabled, barText, barBack, ""));
+        DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, MenuMode::kMoves,
+                        {normal, disabled, barText, barBack}, ""));
     if (m.end == MenuEnd::kEsc) {
       // Esc leads to the leave item.
       menuitem(items, m.item, kBarWidth, normal, -1);
@@ -185,12 +186,12 @@ bool AskPlayerCount() {
   }
   uint8_t saved[RectBytes(16, 11, 23, 31)];
   int window = RoleColour(kRoleWindow);
-  popwin(0, 16, 11, 23, 31, saved, window);
+  popwin(WindowStep::kOpen, 16, 11, 23, 31, saved, window);
   prtat(18, 13, " Выберите число  "_cp, Emphasis());
   prtat(19, 16, " игроков  "_cp, Emphasis());
   prtat(21, 18, "1    2", Text());
   int answer = TwoItemMenu(21, 17, 22, "12", BarColours());
-  popwin(1, 16, 11, 23, 31, saved, window);
+  popwin(WindowStep::kClose, 16, 11, 23, 31, saved, window);
   if (answer < 0) return true;
   game.bothPlaying = static_cast<int16_t>(answer);
   return false;

@@ -16,17 +16,17 @@ constexpr int kWarningWeek = 87;
 void ShowLastWeeksWarning() {
   constexpr int kTop = 8, kLeft = 25, kBottom = 15, kRight = 55;
   uint8_t saved[RectBytes(kTop, kLeft, kBottom, kRight)];
-  popwin(0, kTop, kLeft, kBottom, kRight, saved, RoleColour(kRoleWindow));
+  popwin(WindowStep::kOpen, kTop, kLeft, kBottom, kRight, saved, RoleColour(kRoleWindow));
   prtctr(9, 1, 80, "Внимание !"_cp, game.textColour);
   prtat(11, 27, "  Осталось только 4 недели "_cp, game.textColour);
   prtat(12, 31, " до окончания курса"_cp, game.textColour);
   prtat(14, 36, "          ", RoleColour(kRoleMenuBarText));
-  modscreen(0, 14, 36, 14, 45, RoleColour(kRoleMenuBarBack));
+  modscreen(CellPart::kBackground, 14, 36, 14, 45, RoleColour(kRoleMenuBarBack));
   bell();
   kbflush();
   ParkCursor();
   getkey();
-  popwin(1, kTop, kLeft, kBottom, kRight, saved, RoleColour(kRoleWindow));
+  popwin(WindowStep::kClose, kTop, kLeft, kBottom, kRight, saved, RoleColour(kRoleWindow));
 }
 
 }  // namespace

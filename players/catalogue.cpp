@@ -243,8 +243,7 @@ PlayerChoice ChoosePlayer(ChooseFor purpose, Seat seat, int firstPlayerSlot) {
       prtat(20, 57, "Выберите игрока"_cp, text);
     }
     prtat(21, 56, "  из каталога.."_cp, text);
-    const MenuChoice m = DecodeMenu(menu(16, entries, 0, 0, colours.normal, colours.disabled,
-                                         colours.highlight, colours.highlightBack, ""));
+    const MenuChoice m = DecodeMenu(menu(16, entries, 0, MenuMode::kChoose, colours, ""));
     chosen = (m.end == MenuEnd::kEnter && m.item < count) ? m.item : -1;
     if (chosen >= 0 && !confirmed()) chosen = -1;
   }
@@ -301,17 +300,17 @@ bool ShowHistory(const CatalogueEntry& e) {
   int frame = RoleColour(kRoleFrame);
   if (e.week[1] == 0 && e.week[0] == 0) {
     uint8_t saved[RectBytes(16, 32, 22, 50)];
-    popwin(0, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
+    popwin(WindowStep::kOpen, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
     prtat(17, 35, "Этот игрок еще "_cp, text);
     prtat(18, 35, "не участвовал "_cp, text);
     prtat(19, 38, "в игре "_cp, text);
     prtat(21, 37, "          ", RoleColour(kRoleMenuBarText));
-    modscreen(0, 21, 37, 21, 46, RoleColour(kRoleMenuBarBack));
+    modscreen(CellPart::kBackground, 21, 37, 21, 46, RoleColour(kRoleMenuBarBack));
     curset(25, 80);
     bell();
     kbflush();
     getkey();
-    popwin(1, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
+    popwin(WindowStep::kClose, 16, 32, 22, 50, saved, RoleColour(kRoleWindow));
     return true;
   }
 

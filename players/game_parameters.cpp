@@ -135,8 +135,11 @@ void EditGameParameters() {
     ShowValues();
     clrrows(21, 21, background);
     prtctr(21, 1, 80, "Выберите пункт..."_cp, text);
-    const MenuChoice m = DecodeMenu(menu(25, items, current, 0, text, RoleColour(kRoleMenuDisabled),
-                                         RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack), ""));
+    const MenuChoice m =
+        DecodeMenu(menu(25, items, current, MenuMode::kChoose,
+                        {text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
+                         RoleColour(kRoleMenuBarBack)},
+                        ""));
     if (m.end != MenuEnd::kEnter || m.item >= kItems) break;
     current = m.item;
     clrrows(21, 21, background);

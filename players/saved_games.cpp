@@ -145,23 +145,23 @@ std::string SaveFileName(int slot) {
 
 bool AskEndCourse() {
   uint8_t saved[RectBytes(9, 18, 14, 63)];
-  popwin(0, 9, 18, 14, 63, saved, Window());
+  popwin(WindowStep::kOpen, 9, 18, 14, 63, saved, Window());
   PlayerRecord& p = CurrentPlayer();
   p.name[sizeof p.name - 1] = 0;
   prtctr(10, 1, 80, p.name, Text());
   prtat(11, 20, "Вы хотите закончить данный игровой курс ? "_cp, Emphasis());
   prtat(13, 37, "Да   Нет"_cp, Emphasis());
   int answer = TwoItemMenu(13, 36, 42, kYesNoKeys, BarColours());
-  popwin(1, 9, 18, 14, 63, saved, Window());
+  popwin(WindowStep::kClose, 9, 18, 14, 63, saved, Window());
   return answer == 0;
 }
 
 bool AskSaveGame() {
   uint8_t saved[RectBytes(19, 18, 23, 63)];
-  popwin(0, 19, 18, 23, 63, saved, Window());
+  popwin(WindowStep::kOpen, 19, 18, 23, 63, saved, Window());
   prtat(21, 21, "Вы хотите сохранить эту игру ?   Да   Нет"_cp, Emphasis());
   int answer = TwoItemMenu(21, 53, 59, kYesNoKeys, BarColours());
-  popwin(1, 19, 18, 23, 63, saved, Window());
+  popwin(WindowStep::kClose, 19, 18, 23, 63, saved, Window());
   return answer == 0;
 }
 
@@ -221,14 +221,14 @@ PartnerAnswer AskPlayAgainst(int slot) {
   CatalogueEntry partner;
   ReadCatalogueRecord(slot, partner);
   uint8_t saved[RectBytes(16, 31, 23, 50)];
-  popwin(0, 16, 31, 23, 50, saved, Window());
+  popwin(WindowStep::kOpen, 16, 31, 23, 50, saved, Window());
   prtat(17, 34, "  Вы хотите  "_cp, Emphasis());
   prtat(18, 34, "играть против"_cp, Emphasis());
   prtctr(19, 1, 80, partner.name, Text());
   prtat(20, 38, "снова?"_cp, Emphasis());
   prtat(22, 38, "Да  Нет"_cp, Text());
   int answer = TwoItemMenu(22, 37, 42, kYesNoKeys, BarColours());
-  popwin(1, 16, 31, 23, 50, saved, Window());
+  popwin(WindowStep::kClose, 16, 31, 23, 50, saved, Window());
   if (answer < 0) return PartnerAnswer::kCancelled;
   return answer == 0 ? PartnerAnswer::kYes : PartnerAnswer::kNo;
 }

@@ -41,7 +41,7 @@ void DrawChooser(const MenuEntry* items) {
 MenuChoice Choose(MenuEntry* items, int start) {
   const MenuColours c = BarColours();
   if (start < 0 || start >= kItems) start = 0;
-  return DecodeMenu(menu(kWidth, items, start, 0, c.normal, c.disabled, c.highlight, c.highlightBack, ""));
+  return DecodeMenu(menu(kWidth, items, start, MenuMode::kChoose, c, ""));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void DescriptionMenu() {
     int start = game.descriptionItem;
     if (start < 0 || start >= kStocks) start = 0;
     const MenuChoice m =
-        DecodeMenu(menu(19, items, start, 0, c.normal, c.disabled, c.highlight, c.highlightBack, ""));
+        DecodeMenu(menu(19, items, start, MenuMode::kChoose, c, ""));
     game.descriptionItem = static_cast<int16_t>(m.item);
     if (m.end != MenuEnd::kEnter) return;
     ShowDescription(m.item + 1);

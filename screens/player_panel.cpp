@@ -50,8 +50,8 @@ void ShowPlayerFigures(int player) {
   p.name[sizeof p.name - 1] = 0;  // a damaged record still gives a string
   prtctr(2, x + 2, kSpan, p.name, game.textColour);
   if (player == game.currentPlayer) {
-    modscreen(1, 2, x + 2, 2, x + 16, RoleColour(kRoleMenuBarText));
-    modscreen(0, 2, x + 2, 2, x + 16, RoleColour(kRoleMenuBarBack));
+    modscreen(CellPart::kForeground, 2, x + 2, 2, x + 16, RoleColour(kRoleMenuBarText));
+    modscreen(CellPart::kBackground, 2, x + 2, 2, x + 16, RoleColour(kRoleMenuBarBack));
   }
   CentredFigure(5, x, StatusName(p.status));
   Money(8, x, p.capital);

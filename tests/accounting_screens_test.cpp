@@ -102,7 +102,7 @@ TEST_F(AccountingTest, UnpaidInterestForcesSalesUntilTheCashIsNoLongerNegative) 
   P().cash = 5;
   P().positions[0] = Long(1, 100, 100, 5200);  // 48 %: not called
   // The request; Esc in the list brings it back; then one share sold.
-  ASSERT_TRUE(Run("x{Esc}x{Enter}1{Enter}x", [] { ProcessWeek(0); }));
+  ASSERT_TRUE(Run("x{Esc}x{Enter}1{Enter}x", [] { ProcessWeek(WeekChange::kQuick); }));
   EXPECT_EQ(Trimmed(seen.at(0), 8), "Вынужденная продажа");
   EXPECT_EQ(Trimmed(seen.at(0), 12), "Продайте акции");
   EXPECT_EQ(Trimmed(seen.at(0), 14), "или опционы для оплаты");

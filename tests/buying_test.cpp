@@ -30,9 +30,9 @@ TEST_F(BuyingTest, PurchaseThatLeavesTheCapitalNegativeIsABankruptcy) {
   ASSERT_GT(p.capital, 1000);
   ASSERT_LT(p.capital, 4000);
   // All the cash allows of FRD: the commission both ways takes more than is left.
-  int bought = 0;
+  bool bought = false;
   ASSERT_TRUE(Run("4807{Enter}x", [&] { bought = BuyTransaction(0); }));
-  EXPECT_EQ(bought, 1);
+  EXPECT_TRUE(bought);
   EXPECT_EQ(ScreenText(9, 24, 33, seen.back()), "      ВЫ -- Б А Н К Р О Т  !!!   ");
   EXPECT_EQ(p.status, 0);
   EXPECT_EQ(p.cash, 7500);

@@ -39,7 +39,7 @@ testing::AssertionResult Is(const FocusSpan& got, FocusSpan want) {
 std::vector<MenuEntry> Items() { return {{5, 10, 1}, {6, 10, 0}, {7, 10, 1}, {7, 30, 1}, {}}; }
 
 int RunMenu(std::vector<MenuEntry>& e, int start, int mode) {
-  return menu(6, e.data(), start, mode, 7, 8, 15, 4, "");
+  return menu(6, e.data(), start, static_cast<MenuMode>(mode), {7, 8, 15, 4}, "");
 }
 
 TEST_F(FocusTest, TheItemFollowsTheBarAndGoesWithTheMenu) {
@@ -127,26 +127,26 @@ TEST_F(FocusTest, AFieldHasItsPromptStartAndCursorWhileTyped) {
 
 TEST_F(FocusTest, WindowsNestAndCloseInAnyOrder) {
   uint8_t outer[RectBytes(5, 10, 15, 60)], inner[RectBytes(8, 20, 10, 40)];
-  popwin(0, 5, 10, 15, 60, outer, 3);
+  popwin(WindowStep::kOpen, 5, 10, 15, 60, outer, 3);
   EXPECT_EQ(PcFocus().window.top, 5);
   EXPECT_EQ(PcFocus().windows, 1u);
-  popwin(0, 8, 20, 10, 40, inner, 3);
+  popwin(WindowStep::kOpen, 8, 20, 10, 40, inner, 3);
   EXPECT_EQ(PcFocus().window.left, 20);
   EXPECT_EQ(PcFocus().window.right, 40);
-  popwin(1, 8, 20, 10, 40, inner, 3);
+  popwin(WindowStep::kClose, 8, 20, 10, 40, inner, 3);
   EXPECT_EQ(PcFocus().window.top, 5) << "the outer window again";
   EXPECT_EQ(PcFocus().window.bottom, 15);
   // The same window opened again is a new one.
-  popwin(0, 8, 20, 10, 40, inner, 3);
+  popwin(WindowStep::kOpen, 8, 20, 10, 40, inner, 3);
   EXPECT_EQ(PcFocus().windows, 3u);
-  popwin(1, 5, 10, 15, 60, outer, 3);  // the outer closed first
+  popwin(WindowStep::kClose, 5, 10, 15, 60, outer, 3);  // the outer closed first
   EXPECT_EQ(PcFocus().window.top, 8);
-  popwin(1, 8, 20, 10, 40, inner, 3);
+  popwin(WindowStep::kClose, 8, 20, 10, 40, inner, 3);
   EXPECT_EQ(PcFocus().window.top, 0);
   // A screen that never closes its windows does not pile them up.
   uint8_t w[RectBytes(1, 1, 3, 5)];
-  for (int i = 0; i < 100; ++i) popwin(0, 1, 1, 3, 5, w, 3);
-  for (int i = 0; i < 100; ++i) popwin(1, 1, 1, 3, 5, w, 3);
+  for (int i = 0; i < 100; ++i) popwin(WindowStep::kOpen, 1, 1, 3, 5, w, 3);
+  for (int i = 0; i < 100; ++i) popwin(WindowStep::kClose, 1, 1, 3, 5, w, 3);
   EXPECT_EQ(PcFocus().window.top, 0);
 }
 

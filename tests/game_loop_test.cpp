@@ -61,9 +61,9 @@ TEST_F(GameLoopTest, ExpiryMarkStandsBesideTheMenuOnTheOwnersSide) {
 
 TEST_F(GameLoopTest, EscGoesToLeavingAndTheHiddenKeyKeepsTheItem) {
   game.menuItem = 3;
-  int item = -1;
+  WeekItem item = WeekItem::kNextWeek;
   ASSERT_TRUE(Run("{Esc}", [&] { item = WeekMenu(RedrawFlags{}); }));
-  EXPECT_EQ(item, 10);
+  EXPECT_EQ(item, WeekItem::kQuit);
   EXPECT_EQ(game.menuItem, 10);
   EXPECT_EQ(ScreenAttr(17, 34), kBar);
   EXPECT_NE(ScreenAttr(10, 34), kBar);
@@ -71,7 +71,7 @@ TEST_F(GameLoopTest, EscGoesToLeavingAndTheHiddenKeyKeepsTheItem) {
 
   game.menuItem = 5;
   ASSERT_TRUE(Run("{Down}`", [&] { item = WeekMenu(RedrawFlags{}); }));
-  EXPECT_EQ(item, kMenuDebug);
+  EXPECT_EQ(item, WeekItem::kDebug);
   EXPECT_EQ(game.menuItem, 6);  // the move before the key was remembered
   EXPECT_EQ(bells, 1);
 }
@@ -79,9 +79,9 @@ TEST_F(GameLoopTest, EscGoesToLeavingAndTheHiddenKeyKeepsTheItem) {
 TEST_F(GameLoopTest, OnePlayerIsNeverAskedToChangeTheWeek) {
   game.bothPlaying = 0;
   game.actedThisWeek[0] = 1;
-  int answer = 0;
+  bool answer = false;
   ASSERT_TRUE(Run("", [&] { answer = ConfirmWeekChange(); }));
-  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(answer);
 }
 
 TEST_F(GameLoopTest, IndustryChartCursorTurnsOnlyWhenItsChartIsOn) {

@@ -175,7 +175,7 @@ TEST_F(HelpScreens, F1InAMenuOpensHelpAndGivesTheScreenBack) {
   SetHelpKeys(ShowHelp, ShowFirmLegend);
   MenuEntry e[] = {{5, 10, 1}, {6, 10, 1}, {}};
   QueueKeys("{F1}{F1}{Enter}");
-  EXPECT_EQ(menu(6, e, 0, 0, 7, 8, 15, 4, ""), 0);
+  EXPECT_EQ(menu(6, e, 0, MenuMode::kChoose, {7, 8, 15, 4}, ""), 0);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(Text(seen[1], 2, 36, 11), "Меню Игрока"_cp);
   EXPECT_EQ(Text(seen[1], 4, 5, 6), "Помощь"_cp);

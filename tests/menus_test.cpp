@@ -53,7 +53,8 @@ std::vector<MenuEntry> ChartChooser() {
 }
 
 int RunMenu(std::vector<MenuEntry>& e, int start, int mode, const char* hot = "") {
-  return menu(kW, e.data(), start, mode, kNormal, kDisabled, kHigh, kHighBack, hot);
+  return menu(kW, e.data(), start, static_cast<MenuMode>(mode),
+              {kNormal, kDisabled, kHigh, kHighBack}, hot);
 }
 
 TEST_F(MenuTest, MovesWrapAndSkipDisabledItems) {
@@ -92,7 +93,7 @@ TEST_F(MenuTest, MovesWrapAndSkipDisabledItems) {
 
 TEST_F(MenuTest, StartOnDisabledItemShowsItDisabledAndOpensOnTheNextEnabled) {
   auto e = Column({4});
-  modscreen(1, 5, 1, 9, 80, kHigh);  // items start in a wrong colour
+  modscreen(CellPart::kForeground, 5, 1, 9, 80, kHigh);  // items start in a wrong colour
   QueueKeys("{Enter}");
   EXPECT_EQ(RunMenu(e, 4, 0), 0);  // wrapped to item 0
   EXPECT_EQ(Attr(9, 10), kDisabledAttr);
@@ -143,7 +144,7 @@ TEST_F(MenuTest, MenuWithoutAnEnabledItemLeavesAtOnce) {
   auto e = Column({0, 1, 2, 3, 4});
   EXPECT_EQ(RunMenu(e, 2, 0), 102);
   MenuEntry none[] = {{}};  // only the end mark: nothing is read beyond it
-  EXPECT_EQ(menu(kW, none, 0, 0, kNormal, kDisabled, kHigh, kHighBack, ""), 100);
+  EXPECT_EQ(menu(kW, none, 0, MenuMode::kChoose, {kNormal, kDisabled, kHigh, kHighBack}, ""), 100);
   e = Column();
   QueueKeys("{Enter}");
   EXPECT_EQ(RunMenu(e, 9, 0), 0) << "a start beyond the list opens on the first item";
@@ -232,21 +233,22 @@ TEST_F(MenuTest, ChartChooserLeftAndRight) {
   EXPECT_EQ(RunMenu(e, 1, 1), -(7 + 1));  // company on row 7
 }
 
-TEST_F(MenuTest, SideExitReturnsTheItemAndLeavesTheDirection) {
+TEST_F(MenuTest, SideExitReturnsTheItemAndTheDirection) {
   struct Case {
     const char* key;
-    int flag;
-  } cases[] = {{"{Left}", kMenuLeft}, {"{Right}", kMenuRight}};
+    MenuEnd end;
+  } cases[] = {{"{Left}", MenuEnd::kLeft}, {"{Right}", MenuEnd::kRight}};
   for (const Case& c : cases) {
     SetUp();
     auto e = Column();
-    menuSideExit = 1;
     QueueKeys(c.key);
-    EXPECT_EQ(RunMenu(e, 2, 0), 2);
-    EXPECT_EQ(menuSideExit, c.flag);
+    const MenuChoice m = DecodeMenu(menu(kW, e.data(), 2, MenuMode::kChoose,
+                                         {kNormal, kDisabled, kHigh, kHighBack}, "",
+                                         SideKeys::kExit));
+    EXPECT_EQ(m.end, c.end);
+    EXPECT_EQ(m.item, 2);
     EXPECT_EQ(Attr(7, 10), kHighAttr);
   }
-  menuSideExit = 0;
 }
 
 TEST_F(MenuTest, InnumResults) {

@@ -32,7 +32,6 @@ TEST(ProcessState, OneResetPutsTheGameAndTheTextMachineBackAsAtStart) {
   uint8_t buffer[4] = {};
   ASSERT_EQ(rfile('o', 2, buffer, 4, "A.DAT"), 0);
   PcPushKey('x');
-  menuSideExit = 1;
   secondsTimer(1);
   SetHelpKeys(CountHelp, CountLegend);
   WriteFile("B.DAT", "");
@@ -44,7 +43,7 @@ TEST(ProcessState, OneResetPutsTheGameAndTheTextMachineBackAsAtStart) {
   prtat(1, 1, "x", 15);
   SetMenuHint(20, 8, 29);
   uint8_t window[RectBytes(2, 2, 4, 10)];
-  popwin(0, 2, 2, 4, 10, window, 3);
+  popwin(WindowStep::kOpen, 2, 2, 4, 10, window, 3);
 
   ResetProcessState();
   EXPECT_EQ(PcFocus().window.top, 0);
@@ -54,7 +53,6 @@ TEST(ProcessState, OneResetPutsTheGameAndTheTextMachineBackAsAtStart) {
   EXPECT_EQ(game.slotSaved[3], 0);
   EXPECT_EQ(game.catalogueImage[0], 0);
   EXPECT_EQ(RandomSeed(), kInitialSeed);
-  EXPECT_EQ(menuSideExit, 0);
   EXPECT_EQ(Screen().cells[0][0].ch, ' ');
   EXPECT_FALSE(DosKeyWaiting());
   EXPECT_EQ(ffind(1, "*.DAT", 1), nullptr) << "the previous search is forgotten";
@@ -72,7 +70,7 @@ TEST(ProcessState, OneResetPutsTheGameAndTheTextMachineBackAsAtStart) {
   PcPushKey(ExtendedKey(kScanF1));
   PcPushKey(ExtendedKey(kScanF2));
   PcPushKey(kKeyEnter);
-  EXPECT_EQ(DecodeMenu(menu(3, e, 0, 0, 7, 8, 15, 4, "")).end, MenuEnd::kEnter);
+  EXPECT_EQ(DecodeMenu(menu(3, e, 0, MenuMode::kChoose, {7, 8, 15, 4}, "")).end, MenuEnd::kEnter);
   EXPECT_EQ(helpShown + legendShown, 0);
   ResetProcessState();
 }
@@ -86,7 +84,7 @@ TEST(ProcessState, MenuKeysOpenTheInstalledHelpAndLegend) {
   SetHelpKeys(CountHelp, CountLegend);
   MenuEntry e[] = {{5, 10, 1}, {6, 10, 1}, {}};
   for (uint16_t k : {ExtendedKey(kScanF1), ExtendedKey(kScanF2), ExtendedKey(kScanF2), kKeyEsc}) PcPushKey(k);
-  const MenuChoice m = DecodeMenu(menu(3, e, 1, 0, 7, 8, 15, 4, ""));
+  const MenuChoice m = DecodeMenu(menu(3, e, 1, MenuMode::kChoose, {7, 8, 15, 4}, ""));
   EXPECT_EQ(m.end, MenuEnd::kEsc);
   EXPECT_EQ(m.item, 1);
   EXPECT_EQ(helpShown, 1);
@@ -102,7 +100,7 @@ TEST(MenuResult, DecodesEveryKindOfEnd) {
   } cases[] = {
       {0, MenuEnd::kEnter, 0},     {6, MenuEnd::kEnter, 6},     {100, MenuEnd::kEsc, 0},
       {104, MenuEnd::kEsc, 4},     {-1, MenuEnd::kMove, 0},     {-21, MenuEnd::kMove, 20},
-      {kMenuDebug, MenuEnd::kDebug, 0},
+      {kMenuDebug, MenuEnd::kDebug, 0}, {200, MenuEnd::kLeft, 0},     {305, MenuEnd::kRight, 5},
   };
   for (const Case& c : cases) {
     const MenuChoice m = DecodeMenu(c.result);

@@ -54,22 +54,24 @@ TEST_F(ScreenTest, ClearingGivesBlanksOfTheBackgroundAndLeavesTheCursorTopLeft) 
 
 TEST_F(ScreenTest, BaseColourIsReadFromTheFirstCell) {
   clrscr(6);
-  modscreen(0, 1, 1, 1, 1, 2);  // the base colour is now 2, the rest of the screen 6
+  // The base colour is now 2, the rest of the screen 6.
+  modscreen(CellPart::kBackground, 1, 1, 1, 1, 2);
   zclr(4, 2, 22, 77, -1);
   EXPECT_EQ(Attr(4, 2), 0x20);
   EXPECT_EQ(Attr(22, 77), 0x20);
   EXPECT_EQ(Attr(3, 2), 0x60);
   prtat(10, 10, "ab", 14);
-  modscreen(0, 10, 10, 10, 11, 5);
+  modscreen(CellPart::kBackground, 10, 10, 10, 11, 5);
   EXPECT_EQ(Attr(10, 10), 0x5E);
-  modscreen(0, 10, 10, 10, 11, -1);
+  modscreen(CellPart::kBackground, 10, 10, 10, 11, -1);
   EXPECT_EQ(Attr(10, 10), 0x2E);
   EXPECT_EQ(Text(10, 10, 2), "ab");
-  modscreen(1, 10, 10, 10, 11, 3);
+  modscreen(CellPart::kForeground, 10, 10, 10, 11, 3);
   EXPECT_EQ(Attr(10, 11), 0x23);
   EXPECT_EQ(Row(), 10);
   EXPECT_EQ(Col(), 12);  // after the last cell
-  modscreen(1, 12, 10, 11, 11, 9);  // corners in the wrong order: nothing changes
+  // Corners in the wrong order: nothing changes.
+  modscreen(CellPart::kForeground, 12, 10, 11, 11, 9);
   EXPECT_EQ(Attr(11, 10), 0x20);
   EXPECT_EQ(Attr(12, 10), 0x20);
 }
@@ -143,7 +145,7 @@ TEST_F(ScreenTest, CursorRangeAndMessages) {
   EXPECT_EQ(Text(4, 1, 20), "ZCLR bad coordinates");
   EXPECT_EQ(Attr(1, 1), 0x07);
   curset(10, 1);
-  modscreen(0, 1, 1, 26, 80, 4);
+  modscreen(CellPart::kBackground, 1, 1, 26, 80, 4);
   EXPECT_EQ(Text(11, 1, 25), "MODSCREEN bad coordinates");
   EXPECT_EQ(Attr(1, 1), 0x07);
   curset(15, 1);
@@ -197,13 +199,13 @@ TEST_F(ScreenTest, TableBoxWithTwoColumnLines) {
 TEST_F(ScreenTest, PopUpWindowGivesBackWhatItCovered) {
   clrscr(2);
   prtat(5, 5, "Капитал"_cp, 14);
-  modscreen(0, 6, 1, 6, 80, 4);
+  modscreen(CellPart::kBackground, 6, 1, 6, 80, 4);
   prtat(6, 20, "полоса"_cp, 1);
   Cell before[kScreenRows][kScreenCols];
   std::memcpy(before, Screen().cells, sizeof before);
 
   std::vector<uint8_t> saved(RectBytes(4, 3, 9, 30));
-  popwin(0, 4, 3, 9, 30, saved.data(), 11);
+  popwin(WindowStep::kOpen, 4, 3, 9, 30, saved.data(), 11);
   EXPECT_EQ(Text(4, 3, 2), "\xC9\xCD");
   EXPECT_EQ(Attr(4, 3), 0x2B);
   EXPECT_EQ(Attr(6, 20), 0x20);  // cleared to the base colour
@@ -212,9 +214,9 @@ TEST_F(ScreenTest, PopUpWindowGivesBackWhatItCovered) {
   EXPECT_EQ(saved[1], 0x20);
   EXPECT_EQ(saved[2 * (1 * 28 + 2)], static_cast<uint8_t>("К"_cp[0]));
   prtat(6, 6, "окно"_cp, 15);
-  modscreen(0, 1, 1, 1, 1, 7);  // even with another base colour by now
+  modscreen(CellPart::kBackground, 1, 1, 1, 1, 7);  // even with another base colour by now
 
-  popwin(1, 4, 3, 9, 30, saved.data(), 11);
+  popwin(WindowStep::kClose, 4, 3, 9, 30, saved.data(), 11);
   for (int r = 2; r <= kScreenRows; ++r)  // row 1 holds the changed base colour
     for (int c = 1; c <= kScreenCols; ++c) {
       ASSERT_EQ(Ch(r, c), static_cast<char>(before[r - 1][c - 1].ch)) << r << "," << c;

@@ -18,7 +18,7 @@
 #include "tests/pty_util.h"
 #include "tests/replay_util.h"
 #include "tests/tmux_util.h"
-#include "textui/text_machine.h"
+#include "textui/pc.h"
 
 namespace fs = std::filesystem;
 
@@ -232,7 +232,7 @@ TEST(Recording, WritesOverNothingAndLeavesNothingWhenItCannotStart) {
 TEST(Recording, KeysThatCannotBeWrittenMakeTheRecordingIncomplete) {
   const std::string root = MakeScratchDir("record_incomplete");
   auto typeEnter = [](int times) {
-    for (int i = 0; i < times; ++i) textMachine.backend.keyTaken(0x1C0D, KeyTaking::kRead);
+    for (int i = 0; i < times; ++i) PcBackend().keyTaken(0x1C0D, KeyTaking::kRead);
   };
   std::string error;
   ASSERT_TRUE(StartRecording(root + "/whole.keys", {}, error)) << error;

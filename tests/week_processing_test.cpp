@@ -87,7 +87,7 @@ TEST_F(WeekProcessingTest, CapitalOfAThousandOrLessIsBankruptcy) {
     P().capitalHistory[13] = 5000;
     P().positions[0] = Position{kCall, 4, 40, 0, 0, 30, 0};  // worth nothing, held
     const bool bankrupt = cash <= 1000.0;
-    ASSERT_TRUE(Run(bankrupt ? "x" : "", [] { ProcessWeek(0); }));
+    ASSERT_TRUE(Run(bankrupt ? "x" : "", [] { ProcessWeek(WeekChange::kQuick); }));
     EXPECT_EQ(game.reportShown, bankrupt ? 1 : 0);
     EXPECT_EQ(P().status, bankrupt ? 0 : 3);
     EXPECT_EQ(P().cash, bankrupt ? 7500.0 : cash);
@@ -113,7 +113,7 @@ TEST_F(WeekProcessingTest, MonthClosesEveryFourthWeekAndReportsOnlyOnTheFullChan
       game.gameState.week = static_cast<uint8_t>(week);
       game.reportShown = 0;
       P().monthStartCash = -1;
-      ASSERT_TRUE(Run(show == 1 && week % 4 == 0 ? "x" : "", [show] { ProcessWeek(show); }));
+      ASSERT_TRUE(Run(show == 1 && week % 4 == 0 ? "x" : "", [show] { ProcessWeek(show == 1 ? WeekChange::kFull : WeekChange::kQuick); }));
       const bool monthEnd = week % 4 == 0;
       EXPECT_EQ(game.reportShown, show == 1 && monthEnd ? 1 : 0);
       if (monthEnd) {
@@ -133,7 +133,7 @@ TEST_F(WeekProcessingTest, LastWeekEndsTheCourseAndClosesTheMessageFiles) {
   std::strcpy(P().name, "Anna");
   P().catalogueSlot = 1;
   game.gameState.week = 91;
-  ASSERT_TRUE(Run("xx", [] { ProcessWeek(0); }));
+  ASSERT_TRUE(Run("xx", [] { ProcessWeek(WeekChange::kQuick); }));
   EXPECT_EQ(game.courseOver, 1);
   EXPECT_FALSE(game.courseFilesOpen);
   EXPECT_EQ(ScreenText(2, 31, 21, atWait), "Anna Статистика курса");

@@ -79,9 +79,3 @@ bool DosCommit(int handle) { return ::fsync(handle) == 0; }
 bool DosClose(int handle) { return handle >= 0 && ::close(handle) == 0; }
 
 bool DosRename(const char* from, const char* to) { return std::rename(from, to) == 0; }
-
-long DosFileSize(const char* name) {
-  struct stat st;
-  if (::stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<long>(st.st_size);
-}

@@ -25,5 +25,3 @@ bool DosCommit(int handle);
 bool DosClose(int handle);
 // Replaces `to` by `from` in one step; false when the file system refused.
 bool DosRename(const char* from, const char* to);
-// Size of a file of the current directory in bytes, or -1 when there is none.
-long DosFileSize(const char* name);

@@ -9,8 +9,6 @@
 #include "textui/screen.h"
 #include "textui/text_machine.h"
 
-int16_t& menuSideExit = textMachine.menuSideExit;
-
 namespace {
 
 int& timerStart = textMachine.timerStart;
@@ -98,7 +96,8 @@ void OpenField(const char* prompt, bool question, int maxLength, int promptColou
 // Recolours the foreground of an item's span when its first cell after the column
 // shows another colour; saves a repaint of items that are already right.
 void Settle(const MenuEntry& e, int width, int colour) {
-  if (getfg(e.row, e.col + 1) != colour) modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
+  if (getfg(e.row, e.col + 1) != colour)
+    modscreen(CellPart::kForeground, e.row, e.col, e.row, e.col + width - 1, colour);
 }
 
 // Left (dir -1) or Right (+1) across the columns of a multi-column menu. An enabled
@@ -230,13 +229,16 @@ void helpbar(HelpBar kind, int colour, int background) {
 
 void menuitem(const MenuEntry* entries, int item, int width, int colour, int background) {
   const MenuEntry& e = entries[item];
-  modscreen(1, e.row, e.col, e.row, e.col + width - 1, colour);
-  modscreen(0, e.row, e.col, e.row, e.col + width - 1, background);
+  modscreen(CellPart::kForeground, e.row, e.col, e.row, e.col + width - 1, colour);
+  modscreen(CellPart::kBackground, e.row, e.col, e.row, e.col + width - 1, background);
   curset(25, 80);
 }
 
-int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled, int highlight,
-         int highlightBack, const char* hotkeys) {
+int menu(int width, MenuEntry* e, int start, MenuMode mode, const MenuColours& colours,
+         const char* hotkeys, SideKeys sides) {
+  const int normal = colours.normal, disabled = colours.disabled;
+  const int highlight = colours.highlight, highlightBack = colours.highlightBack;
+  const bool debugEnds = mode == MenuMode::kMovesAndDebug;
   // A list that is only its end mark has no item to look at beyond it.
   if (e[0].row == 0) return 100;
   int last = 0;
@@ -287,11 +289,9 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
       kbflush();
       continue;
     }
-    if (menuSideExit != 0 && (k == kMenuLeft || k == kMenuRight)) {
-      menuSideExit = static_cast<int16_t>(k);
-      return c;
-    }
-    if (k == kMenuEnter || k == kMenuEsc || (k == kMenuDebug && mode == 2)) break;
+    if (sides == SideKeys::kExit && (k == kMenuLeft || k == kMenuRight))
+      return c + (k == kMenuLeft ? 200 : 300);
+    if (k == kMenuEnter || k == kMenuEsc || (k == kMenuDebug && debugEnds)) break;
 
     switch (k) {
       case kMenuUp:
@@ -331,19 +331,22 @@ int menu(int width, MenuEntry* e, int start, int mode, int normal, int disabled,
       menuitem(e, old, width, normal, -1);
       menuitem(e, c, width, highlight, highlightBack);
     }
-    if (mode != 0) break;
+    if (mode != MenuMode::kChoose) break;
   }
 
-  if (k == kMenuEsc || k == kMenuEnter || (k == kMenuDebug && mode == 2)) textMachine.menuHint = FocusSpan{};
+  if (k == kMenuEsc || k == kMenuEnter || (k == kMenuDebug && debugEnds))
+    textMachine.menuHint = FocusSpan{};
   if (k == kMenuEsc) return c + 100;
   if (k == kMenuEnter) return c;
-  if (k == kMenuDebug && mode == 2) return kMenuDebug;
+  if (k == kMenuDebug && debugEnds) return kMenuDebug;
   return -(c + 1);
 }
 
 MenuChoice DecodeMenu(int result) {
   if (result == kMenuDebug) return {MenuEnd::kDebug, 0};
   if (result < 0) return {MenuEnd::kMove, -result - 1};
+  if (result >= 300) return {MenuEnd::kRight, result - 300};
+  if (result >= 200) return {MenuEnd::kLeft, result - 200};
   if (result >= 100) return {MenuEnd::kEsc, result - 100};
   return {MenuEnd::kEnter, result};
 }
@@ -352,17 +355,16 @@ int TwoItemMenu(int row, int col0, int col1, const char* hotkeys, const MenuColo
   MenuEntry items[3];
   items[0] = {static_cast<int16_t>(row), static_cast<int16_t>(col0), 1};
   items[1] = {static_cast<int16_t>(row), static_cast<int16_t>(col1), 1};
-  const MenuChoice m = DecodeMenu(menu(3, items, 0, 0, colours.normal, colours.disabled, colours.highlight,
-                                       colours.highlightBack, hotkeys));
+  const MenuChoice m = DecodeMenu(menu(3, items, 0, MenuMode::kChoose, colours, hotkeys));
   return m.end == MenuEnd::kEnter ? m.item : -1;
 }
 
 bool AskYesNo(int row, int col, int windowColour, const MenuColours& colours) {
   uint8_t saved[RectBytes(1, 1, 3, 37)];
-  popwin(0, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
+  popwin(WindowStep::kOpen, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
   prtat(row, col, "Вы согласны   (Да или Нет)?"_cp, colours.normal);
   const int answer = TwoItemMenu(row, col + 15, col + 22, kYesNoKeys, colours);
-  popwin(1, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
+  popwin(WindowStep::kClose, row - 1, col - 5, row + 1, col + 31, saved, windowColour);
   return answer == 0;
 }
 

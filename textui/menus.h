@@ -25,9 +25,6 @@ inline constexpr char kDebugKey = '`';
 // screen. Chosen like the debug key and likewise documented nowhere.
 inline constexpr char kCheatKey = '~';
 
-// While non-zero, Left and Right end a menu, leaving their code (2 or 3) here.
-extern int16_t& menuSideExit;
-
 int kbdread();    // BIOS key: scan code * 256 + character
 int keypoll();    // next console character or 0; 0x80..0xFF sign-extended
 int getkey();     // waits for a console character; an extended key gives its scan code
@@ -48,25 +45,6 @@ enum HelpBar : int {
 };
 void helpbar(HelpBar kind, int colour, int background);
 
-// Modes: 0 stays until Enter or Esc; 1 also returns after every move; 2 as 1 and also
-// passes the debug key through. Result: item for Enter or a hot key, item + 100 for
-// Esc, -(item + 1) for a move, 97 for the debug key in mode 2; with menuSideExit set,
-// Left and Right give the item. hotkeys[j] chooses item j ("" for none). Callers read
-// the result through DecodeMenu.
-int menu(int width, MenuEntry* entries, int start, int mode, int normal, int disabled,
-         int highlight, int highlightBack, const char* hotkeys);
-void menuitem(const MenuEntry* entries, int item, int width, int colour, int background);
-
-// How a menu ended, and on which item.
-enum class MenuEnd { kEnter, kEsc, kMove, kDebug };
-struct MenuChoice {
-  MenuEnd end = MenuEnd::kEsc;
-  int item = 0;  // the item under the bar; 0 for the debug key
-};
-// Reads a result of menu. Enter also stands for a hot key and, with menuSideExit set,
-// for Left or Right.
-MenuChoice DecodeMenu(int result);
-
 // The colours of a bar menu: items, disabled items, the bar's text and background.
 struct MenuColours {
   int normal = 0;
@@ -74,6 +52,32 @@ struct MenuColours {
   int highlight = 0;
   int highlightBack = 0;
 };
+
+// When a menu returns.
+enum class MenuMode : int {
+  kChoose = 0,         // only on Enter, a hot key or Esc
+  kMoves = 1,          // also after every move of the bar
+  kMovesAndDebug = 2,  // as kMoves, and on the debug key
+};
+// What Left and Right do: move the bar between columns, or end the menu on the item
+// under the bar.
+enum class SideKeys { kMove, kExit };
+
+// Result: item for Enter or a hot key, item + 100 for Esc, -(item + 1) for a move, 97
+// for the debug key, item + 200 for Left and item + 300 for Right when they exit.
+// hotkeys[j] chooses item j ("" for none). Callers read the result through DecodeMenu.
+int menu(int width, MenuEntry* entries, int start, MenuMode mode, const MenuColours& colours,
+         const char* hotkeys, SideKeys sides = SideKeys::kMove);
+void menuitem(const MenuEntry* entries, int item, int width, int colour, int background);
+
+// How a menu ended, and on which item.
+enum class MenuEnd { kEnter, kEsc, kMove, kDebug, kLeft, kRight };
+struct MenuChoice {
+  MenuEnd end = MenuEnd::kEsc;
+  int item = 0;  // the item under the bar; 0 for the debug key
+};
+// Reads a result of menu. Enter also stands for a hot key.
+MenuChoice DecodeMenu(int result);
 
 // A bar menu of two items on one row, three cells wide at col0 and col1, with a hot
 // key each: 0 or 1 for the item chosen, -1 for Esc.

@@ -1,7 +1,5 @@
 #include "textui/pc.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -48,6 +46,8 @@ void PcInstall(const Backend& b) {
 }
 
 const Backend& PcBackend() { return backend; }
+
+void PcSetKeyTaken(void (*keyTaken)(uint16_t key, KeyTaking how)) { backend.keyTaken = keyTaken; }
 
 void BiosSetCursor(int row0, int col0) {
   screen.cursorRow = row0;
@@ -179,15 +179,6 @@ void DosPutChar(char ch) {
 
 void DosPutString(const char* s) {
   while (*s) DosPutChar(*s++);
-}
-
-void DosPrintf(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  DosPutString(buf);
 }
 
 void PcDiagnostic(const char* text) {

@@ -63,6 +63,9 @@ struct Backend {
 TextScreen& Screen();
 void PcInstall(const Backend& b);  // also resets the screen, the keyboard and the clock
 const Backend& PcBackend();
+// Replaces the keyTaken hook of the front end installed, keeping the rest of it and the
+// machine's state (the terminal adds its recording once it has installed itself).
+void PcSetKeyTaken(void (*keyTaken)(uint16_t key, KeyTaking how));
 
 // BIOS video services.
 void BiosSetCursor(int row0, int col0);
@@ -90,7 +93,6 @@ KeyTaking PcSetKeyTaking(KeyTaking how);
 // bottom row scrolls the screen up.
 void DosPutChar(char c);
 void DosPutString(const char* s);
-void DosPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // The text machine's own error messages (a cursor position or clearing rectangle off
 // the screen, a record-file error, bad bounds of a random draw): written as console

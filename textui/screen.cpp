@@ -88,16 +88,16 @@ void clrrows(int first, int last, int background) { zclr(first, 1, last, 80, bac
 
 void clrscr(int background) { zclr(1, 1, 25, 80, background); }
 
-void modscreen(int mode, int top, int left, int bottom, int right, int colour) {
+void modscreen(CellPart part, int top, int left, int bottom, int right, int colour) {
   if (!OnScreen(top, left) || !OnScreen(bottom, right)) {
     PcDiagnostic("\nMODSCREEN bad coordinates");
     return;
   }
-  if (mode == 0 && colour == -1) colour = BaseColour();
+  if (part == CellPart::kBackground && colour == -1) colour = BaseColour();
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       BiosSetCursor(r - 1, c - 1);
-      if (mode == 0) setbg(colour);
+      if (part == CellPart::kBackground) setbg(colour);
       else setfg(colour);
     }
   }
@@ -163,12 +163,12 @@ void box(BoxStyle style, int colour, int top, int left, int bottom, int right, i
   }
 }
 
-void scrrect(int top, int left, int bottom, int right, int mode, uint8_t* buffer) {
+void scrrect(int top, int left, int bottom, int right, RectCopy copy, uint8_t* buffer) {
   int k = 0;
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       BiosSetCursor(r - 1, c - 1);
-      if (mode == 1) {
+      if (copy == RectCopy::kRestore) {
         BiosWriteCell(buffer[k], buffer[k + 1]);
       } else {
         BiosReadCell(buffer[k], buffer[k + 1]);
@@ -178,15 +178,16 @@ void scrrect(int top, int left, int bottom, int right, int mode, uint8_t* buffer
   }
 }
 
-void popwin(int mode, int top, int left, int bottom, int right, uint8_t* buffer, int colour) {
-  if (mode == 0) {
-    scrrect(top, left, bottom, right, 0, buffer);
+void popwin(WindowStep step, int top, int left, int bottom, int right, uint8_t* buffer,
+            int colour) {
+  if (step == WindowStep::kOpen) {
+    scrrect(top, left, bottom, right, RectCopy::kSave, buffer);
     zclr(top, left, bottom, right, -1);
     box(kBoxDouble, colour, top, left, bottom, right);
     FocusWindowOpened(top, left, bottom, right);
   } else {
     zclr(top, left, bottom, right, -1);
-    scrrect(top, left, bottom, right, 1, buffer);
+    scrrect(top, left, bottom, right, RectCopy::kRestore, buffer);
     FocusWindowClosed(top, left, bottom, right);
   }
 }

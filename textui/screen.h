@@ -15,7 +15,10 @@ void prtctr(int row, int left, int width, const char* s, int colour);
 void zclr(int top, int left, int bottom, int right, int background);
 void clrrows(int first, int last, int background);
 void clrscr(int background);
-void modscreen(int mode, int top, int left, int bottom, int right, int colour);
+// What modscreen changes in every cell of its rectangle, keeping the character and the
+// other half of the attribute. A background colour of -1 is the top-left corner's.
+enum class CellPart : int { kBackground = 0, kForeground = 1 };
+void modscreen(CellPart part, int top, int left, int bottom, int right, int colour);
 void setfg(int colour);
 void setbg(int colour);
 int getfg(int row, int col);
@@ -34,8 +37,15 @@ void box(BoxStyle style, int colour, int top, int left, int bottom, int right, i
          const int* columns = nullptr);
 void hsep(LineStyle style, int row, int left, int right, int colour);
 void vsep(LineStyle style, int col, int top, int bottom, int colour);
-void scrrect(int top, int left, int bottom, int right, int mode, uint8_t* buffer);
-void popwin(int mode, int top, int left, int bottom, int right, uint8_t* buffer, int colour);
+// Which way scrrect copies the cells of a rectangle (RectBytes of them): from the screen
+// into buffer, or from buffer back onto the screen.
+enum class RectCopy : int { kSave = 0, kRestore = 1 };
+void scrrect(int top, int left, int bottom, int right, RectCopy copy, uint8_t* buffer);
+// popwin kOpen saves the rectangle into buffer, clears it and frames it with a double
+// box in colour; kClose (the same rectangle and buffer) puts back what it covered. The
+// input focus learns of either.
+enum class WindowStep : int { kOpen = 0, kClose = 1 };
+void popwin(WindowStep step, int top, int left, int bottom, int right, uint8_t* buffer, int colour);
 
 // Bytes a saved rectangle needs.
 constexpr int RectBytes(int top, int left, int bottom, int right) {

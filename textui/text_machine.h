@@ -36,7 +36,6 @@ struct TextMachine {
   std::vector<std::string> found;   // the names the last ffind search matched, sorted
   std::size_t foundNext = 0;        // the next of them to give
   std::string foundName;            // the one given last, which the caller holds
-  int16_t menuSideExit = 0;         // menus.h: Left and Right end a menu while non-zero
   int timerStart = 0;               // second of the DOS clock remembered by secondsTimer(1)
   void (*helpScreen)() = nullptr;   // F1 in a menu, installed by the game
   void (*legendScreen)() = nullptr; // F2 in a menu, installed by the game

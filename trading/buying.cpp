@@ -95,19 +95,19 @@ void BuyAction() {
     ShowMessageBox(11, 29, "Нет места в Портфеле"_cp);
     return;
   }
-  int keep = 0;
+  bool keep = false;
   for (;;) {
     const int item = ChooseSecurity(keep);
     if (item < 0) return;
-    if (BuyTransaction(item) != 0) return;
-    keep = 1;  // the board stays, the cursor on the item just tried
+    if (BuyTransaction(item)) return;
+    keep = true;  // the board stays, the cursor on the item just tried
   }
 }
 
-int ChooseSecurity(int keep) {
+int ChooseSecurity(bool keep) {
   const int b = BoardOffset();
   const int status = CurrentPlayer().status;
-  if (keep == 0) {
+  if (!keep) {
     DrawBoard(b, status);
     game.boardItem = 0;
   }
@@ -124,15 +124,17 @@ int ChooseSecurity(int keep) {
   if (status < 2) items[15].row = 0;
   int start = game.boardItem;
   if (start < 0 || start >= kItems || !items[start].enabled) start = 0;
-  const MenuChoice m = DecodeMenu(menu(kItemWidth, items, start, 0, game.textColour,
-                                       RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-                                       RoleColour(kRoleMenuBarBack), ""));
+  const MenuChoice m =
+      DecodeMenu(menu(kItemWidth, items, start, MenuMode::kChoose,
+                      {game.textColour, RoleColour(kRoleMenuDisabled),
+                       RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)},
+                      ""));
   game.boardItem = static_cast<int16_t>(m.item);
   return m.end == MenuEnd::kEnter ? m.item : -1;
 }
 
-int BuyTransaction(int item) {
-  if (item < 0 || item >= kItems) return 0;
+bool BuyTransaction(int item) {
+  if (item < 0 || item >= kItems) return false;
   const int s = ItemStock(item), kind = ItemKind(item);
   const int b = BoardOffset();
   const int player = CurrentSlot();
@@ -150,18 +152,18 @@ int BuyTransaction(int item) {
   const int most = MaxPurchase(kind, p.status, p.cash, P, premium, c);
   if (most < 1) {
     ShowMessageBox(r, k, kNoMoney);
-    return 0;
+    return false;
   }
 
   // Esc and an empty entry come back below 1.
   const int q = AskQuantity({r, k, right, r + 2, k + 2, k + 1, 31, "   Введите количество: "_cp}, most);
-  if (q < 1) return 0;
+  if (q < 1) return false;
   const PurchaseCost cost = CostOfPurchase(kind, p.status, q, P, premium, c);
   const int slot = PurchaseSlot(p, kind, s, game.gameState.week);
   if (!CashCovers(p.cash, cost.need) ||
       !ApplyPurchase(p, slot, kind, s, q, P, premium, game.gameState.week, cost.loan, c)) {
     ShowMessageBox(r, k, kNoMoney);
-    return 0;
+    return false;
   }
 
   ValuePlayer(player);
@@ -170,11 +172,11 @@ int BuyTransaction(int item) {
     // The bankruptcy screen covered the panel, which the week menu will not redraw.
     DrawPlayerPanel(player);
     ShowPlayerFigures(player);
-    return 1;
+    return true;
   }
   ShowPlayerFigures(player);
   ShowBuyReport(slot, s, q, cost);
-  return 1;
+  return true;
 }
 
 void ShowBuyReport(int slot, int s, int q, const PurchaseCost& cost) {

@@ -56,7 +56,7 @@ void DrawListFrame(int b) {
   prtat(20, b + 60, "╨"_cp, f);
 }
 
-void DrawHeadings(int b, int mode) {
+void DrawHeadings(int b, ListPurpose purpose) {
   const int text = game.textColour;
   WeekHeading(2, b + 3, text);
   prtat(2, b + 27, "Портфель"_cp, text);
@@ -69,7 +69,7 @@ void DrawHeadings(int b, int mode) {
   prtat(5, b + 41, "Цена"_cp, text);
   prtat(4, b + 50, " Прибыль"_cp, text);
   prtat(5, b + 50, "       ", text);
-  if (mode == 1) prtat(23, b + 21, "Выберите вид продаж "_cp, text);
+  if (purpose == ListPurpose::kSell) prtat(23, b + 21, "Выберите вид продаж "_cp, text);
 }
 
 // One slot's row, highlighted when it is the current one.
@@ -90,11 +90,11 @@ void DrawSlotRow(int slot, int b) {
   curset(row, b + 48);
   picfmt("$##,###,###", PaperProfit(slot), nullptr, emphasis);
   if (slot == game.listCurrent) {
-    modscreen(1, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarText));
-    modscreen(0, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarBack));
+    modscreen(CellPart::kForeground, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarText));
+    modscreen(CellPart::kBackground, row, b + 2, row, b + 59, RoleColour(kRoleMenuBarBack));
   } else {
-    modscreen(1, row, b + 2, row, b + 59, RoleColour(kRoleMenuDisabled));
-    modscreen(0, row, b + 2, row, b + 59, -1);
+    modscreen(CellPart::kForeground, row, b + 2, row, b + 59, RoleColour(kRoleMenuDisabled));
+    modscreen(CellPart::kBackground, row, b + 2, row, b + 59, -1);
   }
 }
 
@@ -151,27 +151,27 @@ void RemoveSlot(int slot, int player) {
   RemoveSlotOf(game.players[player], slot);
 }
 
-int PortfolioList(int mode, int keep) {
+ListChoice PortfolioList(ListPurpose purpose, bool keep) {
   const int n = UsedSlots(CurrentPlayer());
   if (n == 0) {
     ShowMessageBox(15, 27, " Ваш портфель пуст !  "_cp);
-    return -2;
+    return {ListEnd::kEmpty};
   }
   const int b = CurrentSlot() == 0 ? 18 : 0;
   int& top = game.listTop;
   int& current = game.listCurrent;
   int& bottom = game.listBottom;
   // A list left by an earlier call goes on only while it still fits the portfolio.
-  if (keep != 0 && (current < top || current > bottom || bottom > n - 1 || top < 0 ||
+  if (keep && (current < top || current > bottom || bottom > n - 1 || top < 0 ||
                     game.listOffset != b))
-    keep = 0;
+    keep = false;
   game.listOffset = b;
-  if (keep == 0) {
+  if (!keep) {
     top = 0;
     current = 0;
     bottom = std::min(kVisible - 1, n - 1);
     DrawListFrame(b);
-    DrawHeadings(b, mode);
+    DrawHeadings(b, purpose);
     DrawVisibleRows(b);
     helpbar(kHelpBarChoose, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));
     DrawInfoLine(b);
@@ -182,8 +182,8 @@ int PortfolioList(int mode, int keep) {
     const int previous = current;
     bool paged = false;
     switch (menukey()) {
-      case kMenuEnter: return current;
-      case kMenuEsc: return -1;
+      case kMenuEnter: return {ListEnd::kChosen, current};
+      case kMenuEsc: return {ListEnd::kEsc};
       case kMenuUp: --current; break;
       case kMenuDown: ++current; break;
       case kMenuHome: current = 0; break;

@@ -104,16 +104,17 @@ int AskSaleQuantity(int slot) {
                      CurrentPlayer().positions[slot].quantity);
 }
 
-int SellAction() {
+SellOutcome SellAction() {
   if (UsedSlots(CurrentPlayer()) == 0) {
     ShowMessageBox(10, 24, "  Увы! Вам нечего продавать   "_cp);
-    return 1;
+    return SellOutcome::kNothingToSell;
   }
-  int keep = 0;
+  bool keep = false;
   for (;;) {
-    const int slot = PortfolioList(1, keep);
-    keep = 1;
-    if (slot < 0) return 0;
+    const ListChoice choice = PortfolioList(ListPurpose::kSell, keep);
+    keep = true;
+    if (choice.end != ListEnd::kChosen) return SellOutcome::kLeft;
+    const int slot = choice.slot;
     const int q = AskSaleQuantity(slot);
     if (q < 1) continue;
     if (q > CurrentPlayer().positions[slot].quantity) {
@@ -121,6 +122,6 @@ int SellAction() {
       continue;
     }
     SellTransaction(slot, q);
-    return 0;
+    return SellOutcome::kSold;
   }
 }

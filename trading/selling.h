@@ -2,9 +2,14 @@
 // one position, with its report.
 #pragma once
 
-// Lets the current player sell part or all of one position. 1 when there was nothing
-// to sell, 0 otherwise.
-int SellAction();
+// How a turn at selling ended.
+enum class SellOutcome {
+  kNothingToSell,  // an empty portfolio: only a message box was shown
+  kLeft,           // Esc in the list
+  kSold,
+};
+// Lets the current player sell part or all of one position.
+SellOutcome SellAction();
 // The quantity typed for a sale of the slot, truncated; 0 for Esc or nothing typed.
 int AskSaleQuantity(int slot);
 

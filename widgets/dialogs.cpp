@@ -22,15 +22,16 @@ void ShowMessageBox(int row, int col, const char* text) {
   const int bottom = row + 4, right = col + n + 4;
   std::vector<uint8_t> saved(static_cast<size_t>(RectBytes(row, col, bottom, right)));
   const int window = RoleColour(kRoleWindow);
-  popwin(0, row, col, bottom, right, saved.data(), window);
+  popwin(WindowStep::kOpen, row, col, bottom, right, saved.data(), window);
   prtctr(row + 1, col + 2, n + 2, text, game.emphasisColour);
   prtctr(row + 3, col + 2, n + 2, "          ", RoleColour(kRoleMenuBarText));
-  modscreen(0, row + 3, col + 2, row + 3, col + n + 2, RoleColour(kRoleMenuBarBack));
+  modscreen(CellPart::kBackground, row + 3, col + 2, row + 3, col + n + 2,
+            RoleColour(kRoleMenuBarBack));
   ParkCursor();
   DosPutChar(kCharBell);
   kbflush();
   getkey();
-  popwin(1, row, col, bottom, right, saved.data(), window);
+  popwin(WindowStep::kClose, row, col, bottom, right, saved.data(), window);
 }
 
 void WeekHeading(int row, int col, int colour, int blanks) {

@@ -26,7 +26,7 @@ void ShowHelp() {
   int text = RoleColour(kRoleText);
   int frame = RoleColour(kRoleFrame);
   uint8_t saved[RectBytes(1, 1, 25, 80)];
-  popwin(0, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+  popwin(WindowStep::kOpen, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
   clrscr(RoleColour(kRoleBackground));
   box(kBoxDouble, frame, 1, 2, 23, 79);
   hsep(kLineSingleOnDouble, 3, 2, 79, frame);
@@ -52,7 +52,7 @@ void ShowHelp() {
       putsa(name, text);
       DosExit(1);
     }
-    popwin(1, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+    popwin(WindowStep::kClose, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
     ShowFileError("О Ш И Б К А !!"_cp, name);
     return;
   }
@@ -63,7 +63,7 @@ void ShowHelp() {
   prtctr(25, 1, 80, "  Нажмите любую клавишу  "_cp, RoleColour(kRoleHelpBarText));
   kbflush();
   getkeyup();
-  popwin(1, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
+  popwin(WindowStep::kClose, 1, 1, 25, 80, saved, RoleColour(kRoleWindow));
 }
 
 void ShowHelpText(const uint8_t* buf, int size) {
@@ -96,7 +96,7 @@ void ShowFirmLegend() {
   int text = RoleColour(kRoleText);
   int window = RoleColour(kRoleWindow);
   uint8_t saved[RectBytes(4, 53, 22, 80)];
-  popwin(0, 4, 53, 22, 80, saved, window);
+  popwin(WindowStep::kOpen, 4, 53, 22, 80, saved, window);
   hsep(kLineDouble, 6, 53, 80, window);
   prtat(5, 59, "Обозначения фирм"_cp, text);
   for (int s = 1; s <= 15; ++s) {
@@ -104,11 +104,11 @@ void ShowFirmLegend() {
     prtat(6 + s, 62, kCompanyNames[s], text);
   }
   prtat(22, 59, " Выход-клавиша "_cp, RoleColour(kRoleMenuBarText));
-  modscreen(0, 22, 59, 22, 73, RoleColour(kRoleMenuBarBack));
+  modscreen(CellPart::kBackground, 22, 59, 22, 73, RoleColour(kRoleMenuBarBack));
   ParkCursor();
   kbflush();
   getkeyup();
-  popwin(1, 4, 53, 22, 80, saved, window);
+  popwin(WindowStep::kClose, 4, 53, 22, 80, saved, window);
   ParkCursor();
 }
 

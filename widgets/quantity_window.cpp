@@ -14,7 +14,7 @@ int AskQuantity(const QuantityWindow& w, int most) {
   const int bottom = w.top + 5;
   std::vector<uint8_t> saved(static_cast<size_t>(RectBytes(w.top, w.left, bottom, w.right)));
   const int window = RoleColour(kRoleWindow);
-  popwin(0, w.top, w.left, bottom, w.right, saved.data(), window);
+  popwin(WindowStep::kOpen, w.top, w.left, bottom, w.right, saved.data(), window);
   char figure[16], line[40];
   std::strcpy(line, "(Максимальное:  "_cp);
   picfmt("##,###", most, figure, game.textColour);
@@ -24,6 +24,6 @@ int AskQuantity(const QuantityWindow& w, int most) {
   curset(w.fieldRow, w.fieldCol);
   const double entry = innum(w.prompt, 6, game.emphasisColour, RoleColour(kRoleFieldText),
                              RoleColour(kRoleFieldBack));
-  popwin(1, w.top, w.left, bottom, w.right, saved.data(), window);
+  popwin(WindowStep::kClose, w.top, w.left, bottom, w.right, saved.data(), window);
   return entry >= 1 ? static_cast<int>(entry) : 0;
 }

@@ -13,7 +13,7 @@
 #include "frontends/replay/replay.h"
 #include "frontends/terminal/game_dir.h"
 #include "frontends/terminal/terminal.h"
-#include "textui/text_machine.h"
+#include "textui/pc.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void SayWhereRecorded() {
     std::fprintf(stderr, "zlatovrat: keys recorded in %s, the starting files in %s\n"
                  "  to replay: copy %s to a new directory and run there: zlatovrat-replay %s%s\n",
                  file.c_str(), start.c_str(), start.c_str(), file.c_str(),
-                 textMachine.backend.monochrome ? " --mono" : "");
+                 PcBackend().monochrome ? " --mono" : "");
   }
   recordName.clear();
 }
@@ -136,7 +136,7 @@ bool StartRecording(const std::string& file, const std::vector<std::string>& fil
 
 void AttachRecording() {
   if (recordFd < 0) return;
-  textMachine.backend.keyTaken = KeyTaken;
+  PcSetKeyTaken(KeyTaken);
   std::atexit(SayWhereRecorded);
   TerminalAtSignalEnd(SayWhereRecorded);  // an end on a signal runs no atexit
 }

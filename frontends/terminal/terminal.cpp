@@ -710,8 +710,8 @@ const TermCaps& TerminalCapabilities() { return caps; }
 
 namespace {
 
-std::string StringCap(const char* name, const std::string& fallback, bool found) {
-  if (!found) return fallback;
+// A string capability of the terminal described; "" when it has none.
+std::string StringCap(const char* name) {
   char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
   return s;
@@ -727,20 +727,20 @@ Description ReadDescription(int fd) {
   d.caps.bce = tigetflag("bce") > 0;
   // Erasing characters only in its standard form. Whether the terminal repeats is
   // asked of the terminal itself (AskRepeat), never taken from its description.
-  d.caps.ech = StringCap("ech", "", true) == "\x1b[%p1%dX";
+  d.caps.ech = StringCap("ech") == "\x1b[%p1%dX";
   d.caps.repeat = false;
-  d.caps.dim = !StringCap("dim", "", true).empty();
+  d.caps.dim = !StringCap("dim").empty();
   // Tabs where their stops can be set (to every eight columns, at the start).
-  d.caps.tabs = StringCap("ht", "", true) == "\t" && StringCap("hts", "", true) == "\x1bH" &&
-           StringCap("tbc", "", true) == "\x1b[3g";
+  d.caps.tabs = StringCap("ht") == "\t" && StringCap("hts") == "\x1bH" &&
+           StringCap("tbc") == "\x1b[3g";
   d.caps.autoMargin = tigetflag("am") > 0;
   d.caps.lateWrap = tigetflag("xenl") > 0;
-  std::string rmam = StringCap("rmam", "", true), smam = StringCap("smam", "", true);
+  std::string rmam = StringCap("rmam"), smam = StringCap("smam");
   if (!rmam.empty() && !smam.empty()) {
     d.caps.marginsOff = rmam;
     d.caps.marginsOn = smam;
   }
-  d.caps.insertChar = StringCap("ich1", "", true);
+  d.caps.insertChar = StringCap("ich1");
   if (d.caps.insertChar.empty()) {
     char* ich = tigetstr("ich");
     if (ich != nullptr && ich != reinterpret_cast<char*>(-1)) {
@@ -748,14 +748,14 @@ Description ReadDescription(int fd) {
       if (one != nullptr) d.caps.insertChar = one;
     }
   }
-  std::string smir = StringCap("smir", "", true), rmir = StringCap("rmir", "", true);
+  std::string smir = StringCap("smir"), rmir = StringCap("rmir");
   if (!smir.empty() && !rmir.empty()) {
     d.caps.insertOn = smir;
     d.caps.insertOff = rmir;
   }
-  d.enterScreen = StringCap("smcup", d.enterScreen, true);
-  d.leaveScreen = StringCap("rmcup", d.leaveScreen, true);
-  std::string civis = StringCap("civis", "", true), cnorm = StringCap("cnorm", "", true);
+  d.enterScreen = StringCap("smcup");
+  d.leaveScreen = StringCap("rmcup");
+  std::string civis = StringCap("civis"), cnorm = StringCap("cnorm");
   if (!civis.empty() && !cnorm.empty()) {
     d.caps.hideCursor = civis;
     d.caps.showCursor = cnorm;
@@ -770,7 +770,7 @@ Description ReadDescription(int fd) {
       {"kf2", ExtendedKey(kScanF2)},      {"kdch1", kKeyDelete},             {"kent", kKeyEnter},
   };
   for (const auto& n : named) {
-    std::string s = StringCap(n.cap, "", true);
+    std::string s = StringCap(n.cap);
     if (s.size() > 1 && s[0] == '\x1b') d.keys.push_back(KeyString{s, n.key});
   }
   return d;
