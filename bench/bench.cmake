@@ -6,7 +6,7 @@ set_source_files_properties(bench/floor.cpp PROPERTIES COMPILE_OPTIONS "-O2")
 # through the terminal front end into a pseudo-terminal, against the byte floor.
 find_library(ZV_UTIL_LIB util)
 find_package(Threads REQUIRED)
-add_executable(zvbench bench/terminal_bench.cpp bench/bench_frames.cpp bench/floor.cpp tests/vterm_screen.cpp)
+add_executable(zvbench bench/terminal_bench.cpp bench/bench_frames.cpp bench/floor.cpp tests/support/vterm_screen.cpp)
 zv_outside_layers(zvbench)
 target_include_directories(zvbench PRIVATE ${VTERM_INCLUDE})
 target_link_libraries(zvbench zvterminal zvgame ${VTERM_LIB} Threads::Threads)
@@ -27,7 +27,7 @@ add_dependencies(zvcoursebench compileddata)
 # typed into the terminal program, the balance tool's scaling.
 find_library(ZV_NCURSESW_LIB ncursesw REQUIRED)
 add_executable(zvgamebench bench/game_bench.cpp bench/floor.cpp bench/curses_screen.cpp bench/program_runs.cpp
-                           tests/vterm_screen.cpp)
+                           tests/support/vterm_screen.cpp)
 zv_outside_layers(zvgamebench)
 target_include_directories(zvgamebench PRIVATE ${VTERM_INCLUDE})
 target_link_libraries(zvgamebench zvterminal zvgame ${VTERM_LIB} ${ZV_NCURSESW_LIB} Threads::Threads)

@@ -36,7 +36,7 @@
 #include "frontends/terminal/output.h"
 #include "frontends/terminal/terminal.h"
 #include "game/startup.h"
-#include "tests/vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 #include "textui/pc.h"
 #include "textui/text_machine.h"
 

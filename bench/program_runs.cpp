@@ -1,5 +1,5 @@
 #include "bench/program_runs.h"
-#include "tests/vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -19,7 +19,7 @@
 #include "textui/screen.h"
 #include "frontends/terminal/terminal.h"
 #include "frontends/terminal/output.h"
-#include "tests/vterm_screen.h"
+#include "tests/support/vterm_screen.h"
 
 namespace {
 
