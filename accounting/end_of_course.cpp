@@ -4,9 +4,9 @@
 #include "core/game.h"
 #include "players/catalogue.h"
 #include "players/course_statistics.h"
-#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/screen.h"
+#include "widgets/help_screens.h"
 
 void EndCourse() {
   const int text = game.textColour, emphasis = game.emphasisColour;

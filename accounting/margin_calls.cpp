@@ -4,7 +4,6 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "widgets/help_screens.h"
 #include "screens/player_panel.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
@@ -12,13 +11,11 @@
 #include "trading/portfolio.h"
 #include "trading/selling.h"
 #include "trading/trade_money.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
-
 void Centred(int row, const char* text) { prtctr(row, 1, 80, text, game.textColour); }
-
-
 
 void DrawNotice(int bottom, const char* title, int player) {
   const int frame = RoleColour(kRoleFrame);

@@ -5,10 +5,10 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
-#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ void ShowMonthlyReport(int player) {
   RateLine(13, "Процент получ.  ("_cp, game.params.depositRate, p.monthInterestEarned);
   RateLine(14, "Процент уплач. ("_cp, game.params.marginRate, p.monthInterestPaid);
   // What is left of the month's change in cash once the interest is set apart.
-  MoneyLine(15, "Сделки"_cp, p.cash - p.monthStartCash - p.monthInterestEarned + p.monthInterestPaid);
+  MoneyLine(15, "Сделки"_cp,
+            p.cash - p.monthStartCash - p.monthInterestEarned + p.monthInterestPaid);
   MoneyLine(17, "Конечный баланс"_cp, p.cash);
   AnyKeyWait();
 }

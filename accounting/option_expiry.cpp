@@ -5,17 +5,16 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
-#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
 #include "trading/portfolio.h"
 #include "trading/trade_money.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
 constexpr int kFirstRow = 11, kLastRow = 19;  // the table's rows on one page
-
 
 void DrawExpiryScreen(int player) {
   const int frame = RoleColour(kRoleFrame), text = game.textColour;

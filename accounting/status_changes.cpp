@@ -3,23 +3,20 @@
 #include <cstring>
 
 #include "core/cp866.h"
-#include "core/game.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "core/tables.h"
-#include "widgets/help_screens.h"
 #include "players/saved_games.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/picfmt.h"
 #include "textui/pictures.h"
 #include "textui/screen.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
 constexpr int kTopStatus = 5;
-
-
-
 
 // The pictures need a colour adapter.
 void ShowPictureUnlessMono(const char* bareName) {

@@ -31,9 +31,8 @@ void SettleInterest(int i, WeekChange change) {
 // Interest on the cash held, then on the loans: the cash that earns interest does not
 // yet show this week's charge.
 bool ChargeWeekInterest(PlayerRecord& p, int week, const SessionParams& params) {
-  double earned = (p.cash > 0 && week > kFirstInterestWeek)
-                      ? p.cash * params.depositRate / kWeeksPerYear
-                      : 0.0;
+  double earned =
+      (p.cash > 0 && week > kFirstInterestWeek) ? p.cash * params.depositRate / kWeeksPerYear : 0.0;
   p.weekInterestEarned = earned;
   p.monthInterestEarned += earned;
   p.cash += earned;

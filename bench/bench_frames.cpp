@@ -5,16 +5,16 @@
 #include "core/cp866.h"
 #include "textui/screen.h"
 
-const char* const kBenchFrameNames[kBenchFrameKinds] = {"full redraw", "menu move", "pop-up open", "pop-up close",
-                                        "typed character"};
+const char* const kBenchFrameNames[kBenchFrameKinds] = {"full redraw", "menu move", "pop-up open",
+                                                        "pop-up close", "typed character"};
 
 namespace {
 
 constexpr int kItems = 7;
 constexpr int kItemWidth = 27;
-int layout = 0;    // which of the two full screens is up
-int item = 0;      // highlighted menu item
-int typed = 0;     // characters in the entry field
+int layout = 0;  // which of the two full screens is up
+int item = 0;    // highlighted menu item
+int typed = 0;   // characters in the entry field
 uint8_t saved[RectBytes(8, 20, 14, 62)];
 
 void DrawMenuScreen() {
@@ -23,13 +23,15 @@ void DrawMenuScreen() {
   box(kBoxDouble, 14, 1, 6, 21, 38);
   hsep(kLineDouble, 3, 6, 38, 14);
   prtat(2, 16, "Меню игрока"_cp, 15);
-  const char* items[kItems] = {"Начало новой игры"_cp, "Вызов сохраненной игры"_cp, "Ввод нового игрока"_cp,
-                               "Удаление игрока"_cp,   "История игрока"_cp,         "Модификация игры"_cp,
+  const char* items[kItems] = {"Начало новой игры"_cp,  "Вызов сохраненной игры"_cp,
+                               "Ввод нового игрока"_cp, "Удаление игрока"_cp,
+                               "История игрока"_cp,     "Модификация игры"_cp,
                                "Окончание игры"_cp};
   for (int i = 0; i < kItems; ++i) prtat(5 + 2 * i, 11, items[i], layout ? 7 : 11);
   box(kBoxDouble, 14, 4, 51, 18, 76);
   prtat(5, 56, "Каталог  игроков"_cp, 15);
-  for (int r = 8; r <= 17; ++r) prtat(r, 53, layout ? "Игрок №  ...     "_cp : "                "_cp, 10);
+  for (int r = 8; r <= 17; ++r)
+    prtat(r, 53, layout ? "Игрок №  ...     "_cp : "                "_cp, 10);
   clrrows(25, 25, 3);
   prtat(25, 2, "\x19\x1a\x18\x1b <Enter>  - Выбор "_cp, 0);
   prtat(25, 33, "<Esc> - Выход"_cp, 0);
@@ -102,4 +104,3 @@ std::vector<BenchFrameKind> BenchScript() {
   s.resize(200);
   return s;
 }
-

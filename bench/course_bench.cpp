@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/game.h"
+#include "frontends/replay/replay.h"
 #include "game/startup.h"
 #include "market/random.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
-#include "frontends/replay/replay.h"
 #include "textui/rfile.h"
 
 namespace fs = std::filesystem;
@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
   // A new player, a course at the first status, 77 quick changes (the four-weeks
   // warning answered), the end screen and the statistics, then leaving the program.
-  const std::string script = "{Enter}Анна{Enter}{Home}{Enter}{Enter}{Down}" + Repeat("{Enter}", 73) + "x" +
-                             Repeat("{Enter}", 4) + "xx{Esc}Y";
+  const std::string script = "{Enter}Анна{Enter}{Home}{Enter}{Enter}{Down}" +
+                             Repeat("{Enter}", 73) + "x" + Repeat("{Enter}", 4) + "xx{Esc}Y";
   std::string error;
   if (!ParseReplayScript(script, keys, error)) {
     std::fprintf(stderr, "zvcoursebench: %s\n", error.c_str());
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   }
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
-  std::printf("91-week course, quick week changes: %.3f ms per course on average, %.3f ms best (%d courses)\n",
-              1000 * total / runs, 1000 * best, runs);
+  std::printf(
+      "91-week course, quick week changes: %.3f ms per course on average, %.3f ms best (%d courses)\n",
+      1000 * total / runs, 1000 * best, runs);
   return 0;
 }

@@ -24,7 +24,9 @@ namespace {
 constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 short Colour(uint32_t pc) { return static_cast<short>(kAnsi[pc & 7] + (pc >= 8 ? 8 : 0)); }
 
-bool SameCell(const TermCell& a, const TermCell& b) { return a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg; }
+bool SameCell(const TermCell& a, const TermCell& b) {
+  return a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg;
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ CursesScreen::CursesScreen(const char* term) : s_(new State) {
   doupdate();
   char buf[65536];
   ssize_t n;
-  while ((n = read(s_->readEnd, buf, sizeof buf)) > 0) s_->setup.append(buf, static_cast<std::size_t>(n));
+  while ((n = read(s_->readEnd, buf, sizeof buf)) > 0)
+    s_->setup.append(buf, static_cast<std::size_t>(n));
 }
 
 const std::string& CursesScreen::Setup() const { return s_->setup; }
@@ -121,6 +124,7 @@ std::string CursesScreen::Show(const TermFrame& f, double& cpu) {
   std::string bytes;
   char buf[65536];
   ssize_t n;
-  while ((n = read(s_->readEnd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
+  while ((n = read(s_->readEnd, buf, sizeof buf)) > 0)
+    bytes.append(buf, static_cast<std::size_t>(n));
   return bytes;
 }

@@ -87,7 +87,8 @@ bool PenUnknown(const TermState& st) { return st.fg == kColourUnknown || st.bg =
 // colours a bright foreground of the current base is bold alone.
 int ParamLength(uint32_t colour, bool background, const TermCaps& caps) {
   if (colour & kRgb)
-    return 5 + Digits((colour >> 16) & 0xFF) + 1 + Digits((colour >> 8) & 0xFF) + 1 + Digits(colour & 0xFF);
+    return 5 + Digits((colour >> 16) & 0xFF) + 1 + Digits((colour >> 8) & 0xFF) + 1 +
+           Digits(colour & 0xFF);
   if (caps.colours < 16) return background ? 2 : 1;
   return background && colour >= 8 ? 3 : 2;
 }
@@ -102,7 +103,7 @@ bool Continues(int j, bool wrapMerge) { return j % kCols != 0 || wrapMerge; }
 // cells are not, as the first of them written was reached from elsewhere.
 constexpr int kAnywhere = -1;  // an absolute move, or a row reached for its blanks
 constexpr int kNoLabel = -2;
-constexpr int kStart = -3;     // where the cursor is, in the terminal's colours
+constexpr int kStart = -3;  // where the cursor is, in the terminal's colours
 
 // The places the cursor can be: every terminal column from the left edge up to the
 // one just after the screen, on every screen row. The last of a row, where the
@@ -122,8 +123,12 @@ struct Arrivals {
   std::vector<std::array<Best, kKept>> best;
 
   Arrivals(const TermCaps& c, bool merge)
-      : caps(c), top(ScreenTop(c)), left(ScreenLeft(c)), width(ScreenLeft(c) + kCols + 1),
-        flushRight(ScreenLeft(c) + kCols >= c.cols), wrapMerge(merge) {}
+      : caps(c),
+        top(ScreenTop(c)),
+        left(ScreenLeft(c)),
+        width(ScreenLeft(c) + kCols + 1),
+        flushRight(ScreenLeft(c) + kCols >= c.cols),
+        wrapMerge(merge) {}
 
   int Node(int r, int tc) const { return r * width + tc; }
   int EndColumn() const { return left + kCols; }
@@ -131,7 +136,8 @@ struct Arrivals {
   int MoveColumn(int tc) const { return tc == EndColumn() && flushRight ? tc - 1 : tc; }
   int LastColumn() const { return std::min(EndColumn() - (flushRight ? 1 : 0), caps.cols - 1); }
   int NodeOfLinear(int i) const {
-    return i % kCols == 0 && i > 0 ? Node(i / kCols - 1, EndColumn()) : Node(i / kCols, left + i % kCols);
+    return i % kCols == 0 && i > 0 ? Node(i / kCols - 1, EndColumn())
+                                   : Node(i / kCols, left + i % kCols);
   }
   // The cheapest arrival at the place `node` from a source not labelled `own`
   // for which `fits(label)`; where none of the kept ones is, the dearest kept (which
@@ -140,7 +146,8 @@ struct Arrivals {
   int At(int node, int own, Fits fits) const {
     const auto& b = best[static_cast<std::size_t>(node)];
     for (const Best& x : b)
-      if (x.label == kNoLabel || ((x.label != own || own == kAnywhere) && fits(x.label))) return x.d;
+      if (x.label == kNoLabel || ((x.label != own || own == kAnywhere) && fits(x.label)))
+        return x.d;
     return b[kKept - 1].d;
   }
   // The same for writing the cell: a row's first is also written from just after
@@ -166,7 +173,9 @@ struct Arrivals {
       // No better than the dearest kept: no better than the label's own either.
       if (d >= b[kKept - 1].d || d >= kBuckets) return;
       int at = 0;
-      while (at < kKept && b[static_cast<std::size_t>(at)].label != label && b[static_cast<std::size_t>(at)].label != kNoLabel) ++at;
+      while (at < kKept && b[static_cast<std::size_t>(at)].label != label &&
+             b[static_cast<std::size_t>(at)].label != kNoLabel)
+        ++at;
       if (at < kKept && b[static_cast<std::size_t>(at)].label == label) {
         if (d >= b[static_cast<std::size_t>(at)].d) return;
       } else if (at == kKept) {
@@ -174,7 +183,8 @@ struct Arrivals {
         at = kKept - 1;
       }
       b[static_cast<std::size_t>(at)] = Best{d, label};
-      for (; at > 0 && b[static_cast<std::size_t>(at - 1)].d > d; --at) std::swap(b[static_cast<std::size_t>(at - 1)], b[static_cast<std::size_t>(at)]);
+      for (; at > 0 && b[static_cast<std::size_t>(at - 1)].d > d; --at)
+        std::swap(b[static_cast<std::size_t>(at - 1)], b[static_cast<std::size_t>(at)]);
       bucket[static_cast<std::size_t>(d)].push_back({node, label});
     };
     // An absolute move reaches every column on the terminal from anywhere; nothing
@@ -183,8 +193,10 @@ struct Arrivals {
     for (int r = 0; r < kRows; ++r) {
       const int tr = r + top;
       for (int tc = 0; tc <= LastColumn(); ++tc) {
-        int cup = tr == 0 && tc == 0 ? 3 : tc == 0 ? 3 + Digits(tr + 1) : tr == 0 ? 4 + Digits(tc + 1)
-                                                                            : 4 + Digits(tr + 1) + Digits(tc + 1);
+        int cup = tr == 0 && tc == 0 ? 3
+                  : tc == 0          ? 3 + Digits(tr + 1)
+                  : tr == 0          ? 4 + Digits(tc + 1)
+                                     : 4 + Digits(tr + 1) + Digits(tc + 1);
         offer(Node(r, tc), cup, kAnywhere);
         cap = std::max(cap, cup);
       }
@@ -212,7 +224,9 @@ struct Arrivals {
         const int node = bucket[static_cast<std::size_t>(d)][k].first;
         const int label = bucket[static_cast<std::size_t>(d)][k].second;
         const auto& b = best[static_cast<std::size_t>(node)];
-        if (std::none_of(b.begin(), b.end(), [&](const Best& x) { return x.label == label && x.d == d; })) continue;
+        if (std::none_of(b.begin(), b.end(),
+                         [&](const Best& x) { return x.label == label && x.d == d; }))
+          continue;
         if (!first(expanded[static_cast<std::size_t>(node)], label)) continue;
         const int r = node / width, tc = node % width, mc = MoveColumn(tc);
         // Just after the last column with the wrap deferred, the terminal is still in
@@ -250,10 +264,12 @@ struct Arrivals {
           if (r - n >= 0) to(Node(r - n, vc), cost), to(Node(r - n, 0), cost);
         }
         // Tab stops every eight columns, forward and back.
-        for (int n = 1, stop = (mc / 8 + 1) * 8; n <= 9 && stop <= LastColumn() && !pending; ++n, stop += 8)
+        for (int n = 1, stop = (mc / 8 + 1) * 8; n <= 9 && stop <= LastColumn() && !pending;
+             ++n, stop += 8)
           to(Node(r, stop), n == 1 ? 1 : Counted(n));
         if (mc > 0 && !pending)
-          for (int n = 1, stop = (mc - 1) / 8 * 8; n <= 9 && stop >= 0; ++n, stop -= 8) to(Node(r, stop), Counted(n));
+          for (int n = 1, stop = (mc - 1) / 8 * 8; n <= 9 && stop >= 0; ++n, stop -= 8)
+            to(Node(r, stop), Counted(n));
         // A column of the row, a row of the column.
         if (first(rowDone[static_cast<std::size_t>(r)], label))
           for (int c = 0; c <= LastColumn(); ++c) to(Node(r, c), Placed(c));
@@ -270,7 +286,8 @@ struct Need {
   bool fg, bg;
   uint32_t fgColour, bgColour;
   bool operator==(const Need& o) const {
-    return fg == o.fg && bg == o.bg && (!fg || fgColour == o.fgColour) && (!bg || bgColour == o.bgColour);
+    return fg == o.fg && bg == o.bg && (!fg || fgColour == o.fgColour) &&
+           (!bg || bgColour == o.bgColour);
   }
 };
 
@@ -283,7 +300,8 @@ bool Fits(const Need& a, const Need& b) {
 
 // Bytes of the shortest code from colours (f0, b0) to (f1, b1); `reset` when the
 // terminal's attributes are not known, so that the code must reset them.
-int CodeBytes(uint32_t f0, uint32_t b0, uint32_t f1, uint32_t b1, bool reset, const TermCaps& caps) {
+int CodeBytes(uint32_t f0, uint32_t b0, uint32_t f1, uint32_t b1, bool reset,
+              const TermCaps& caps) {
   if (f0 == f1 && b0 == b1 && !reset) return 0;
   if (Mono(caps)) {
     // Bold 1 / 22, reverse 7 / 27; or a reset (ESC [ m) and what is not plain.
@@ -318,7 +336,7 @@ constexpr std::size_t kErase = 3;  // the shortest erase: CSI K, CSI X, CSI J
 struct Background {
   uint32_t bg;
   bool erasable;
-  std::size_t written = 0;                 // every changed blank written
+  std::size_t written = 0;                  // every changed blank written
   std::array<std::size_t, kRows> row = {};  // the same by the row its stretch starts in
 };
 
@@ -393,7 +411,8 @@ void FindRuns(FloorWork& w) {
                           Same(ch.want[i], ch.want[i - 1])
                       ? runStart[i - 1]
                       : i;
-  for (int i = kCells - 1; i >= 0; --i) runEnd[i] = i + 1 < kCells && runStart[i + 1] == runStart[i] ? runEnd[i + 1] : i + 1;
+  for (int i = kCells - 1; i >= 0; --i)
+    runEnd[i] = i + 1 < kCells && runStart[i + 1] == runStart[i] ? runEnd[i + 1] : i + 1;
 }
 
 // The glyphs' bytes, and what passing each cell costs.
@@ -491,12 +510,13 @@ void CollectBlanks(FloorWork& w) {
     }
     // The stretch: blanks of one background, changed or not, in writing order.
     int end = i + 1, changedBlanks = ch.changed[i];
-    while (end < kCells && Blank(ch.want[end].glyph) && ch.want[end].bg == ch.want[i].bg && Continues(end, wrapMerge))
+    while (end < kCells && Blank(ch.want[end].glyph) && ch.want[end].bg == ch.want[i].bg &&
+           Continues(end, wrapMerge))
       changedBlanks += ch.changed[end++];
     if (changedBlanks > 0) {
       Background& x = w.BackgroundOf(ch.want[i].bg);
-      const std::size_t bytes =
-          static_cast<std::size_t>(caps.repeat ? std::min(changedBlanks, Counted(changedBlanks)) : changedBlanks);
+      const std::size_t bytes = static_cast<std::size_t>(
+          caps.repeat ? std::min(changedBlanks, Counted(changedBlanks)) : changedBlanks);
       x.written += bytes;
       x.row[static_cast<std::size_t>(i / kCols)] += bytes;
       // Written blanks are passed for nothing; so are the unchanged ones a repeat
@@ -526,7 +546,8 @@ void MarkTargets(FloorWork& w) {
   // What must be reached: the changed cells with text and the blanks that cannot be
   // erased, run by run (cells next to each other in writing order). The cursor can
   // be where it is, or just after any of them.
-  if (before.shownValid && before.row >= 0 && before.col >= 0 && before.row < kRows && before.col <= kCols) {
+  if (before.shownValid && before.row >= 0 && before.col >= 0 && before.row < kRows &&
+      before.col <= kCols) {
     sources.push_back({arrivals.Node(before.row, left + before.col), kStart});
     rowHasSource[static_cast<std::size_t>(before.row)] = true;
   }
@@ -545,11 +566,14 @@ void MarkTargets(FloorWork& w) {
     segment[i] = i > 0 && target[i - 1] && Continues(i, wrapMerge) ? segment[i - 1] : i;
     rowHasTarget[static_cast<std::size_t>(i / kCols)] = true;
     rowHasSource[static_cast<std::size_t>(i / kCols)] = true;
-    if ((i + 1) % kCols == 0 && wrapMerge && i + 1 < kCells) rowHasSource[static_cast<std::size_t>(i / kCols + 1)] = true;
+    if ((i + 1) % kCols == 0 && wrapMerge && i + 1 < kCells)
+      rowHasSource[static_cast<std::size_t>(i / kCols + 1)] = true;
   }
   // Rows with only blanks to erase: each is reached once, from another row.
   blankOnly = {};
-  for (int r = 0; r < kRows; ++r) blankOnly[static_cast<std::size_t>(r)] = rowHasBlank[static_cast<std::size_t>(r)] && !rowHasTarget[static_cast<std::size_t>(r)];
+  for (int r = 0; r < kRows; ++r)
+    blankOnly[static_cast<std::size_t>(r)] =
+        rowHasBlank[static_cast<std::size_t>(r)] && !rowHasTarget[static_cast<std::size_t>(r)];
 
   // Runs of targets of one colour need, as labels of the places just after them: an
   // arrival from one whose colours clash with the run reached takes a colour code.
@@ -560,7 +584,8 @@ void MarkTargets(FloorWork& w) {
     if (same && !Fits(NeedOf(ch.want[i - 1]), NeedOf(ch.want[i]))) ++clashesInRuns;
     label[i] = same && NeedOf(ch.want[i - 1]) == NeedOf(ch.want[i]) ? label[i - 1] : i;
   }
-  w.startPen = Need{PenFg(before, caps) != kNone, PenBg(before, caps) != kNone, PenFg(before, caps), PenBg(before, caps)};
+  w.startPen = Need{PenFg(before, caps) != kNone, PenBg(before, caps) != kNone, PenFg(before, caps),
+                    PenBg(before, caps)};
   w.shortestCode = mono ? 3 : caps.colours < 16 ? 4 : 5;
 }
 
@@ -577,7 +602,8 @@ Reach Arrive(FloorWork& w, const int* passing) {
   const int* runEnd = w.runEnd;
   const auto& blankOnly = w.blankOnly;
   const Need startPen = w.startPen;
-  const std::size_t colourFloor = w.colourFloor, shortestCode = w.shortestCode, clashesInRuns = w.clashesInRuns;
+  const std::size_t colourFloor = w.colourFloor, shortestCode = w.shortestCode,
+                    clashesInRuns = w.clashesInRuns;
   const bool cursorVisible = w.cursorVisible;
   const int cursorRow = w.cursorRow, cursorCol = w.cursorCol, left = w.left;
   std::vector<std::pair<int, int>> from = sources;
@@ -586,7 +612,8 @@ Reach Arrive(FloorWork& w, const int* passing) {
   // Where a row with only blanks was reached, the cursor may go on from.
   for (int r = 0; r < kRows; ++r)
     if (blankOnly[static_cast<std::size_t>(r)])
-      for (int tc = 0; tc <= arrivals.LastColumn(); ++tc) from.push_back({arrivals.Node(r, tc), kAnywhere});
+      for (int tc = 0; tc <= arrivals.LastColumn(); ++tc)
+        from.push_back({arrivals.Node(r, tc), kAnywhere});
   int* repeatEnd = w.repeatEnd;
   for (int i = 0; i < kCells; ++i) repeatEnd[i] = passing[i] > 0 ? runEnd[i] : i;
   arrivals.Run(from, passing, repeatEnd);
@@ -620,7 +647,8 @@ Reach Arrive(FloorWork& w, const int* passing) {
     // k arrivals and the clashes in runs each take a code, or for a clash in a run
     // a byte of moves to write the second cell on its own.
     const std::size_t codes = k + clashesInRuns, covered = colourFloor / shortestCode;
-    const std::size_t breaks[] = {0, clashesInRuns, codes > covered ? std::min(clashesInRuns, codes - covered) : 0};
+    const std::size_t breaks[] = {0, clashesInRuns,
+                                  codes > covered ? std::min(clashesInRuns, codes - covered) : 0};
     for (std::size_t b : breaks) {
       const std::size_t colours = std::max(colourFloor, shortestCode * (codes - b));
       const std::size_t moves = fitting - saved + b;
@@ -628,8 +656,8 @@ Reach Arrive(FloorWork& w, const int* passing) {
     }
   }
   if (cursorVisible)
-    reach.moves += static_cast<std::size_t>(
-        arrivals.At(arrivals.Node(cursorRow, left + cursorCol), kNoLabel, [](int) { return true; }));
+    reach.moves += static_cast<std::size_t>(arrivals.At(arrivals.Node(cursorRow, left + cursorCol),
+                                                        kNoLabel, [](int) { return true; }));
   // The run written first was reached from none of the others.
   if (!heads.empty()) {
     std::vector<std::pair<int, int>> roots;
@@ -638,7 +666,9 @@ Reach Arrive(FloorWork& w, const int* passing) {
     arrivals.Run(roots, passing, repeatEnd);
     int extra = INT_MAX;
     for (const Head& h : heads)
-      extra = std::min(extra, arrivals.Cost(h.at / kCols, h.at % kCols, kNoLabel, [](int) { return true; }) - h.fitting);
+      extra = std::min(extra, arrivals.Cost(h.at / kCols, h.at % kCols, kNoLabel, [](int) {
+        return true;
+      }) - h.fitting);
     reach.moves += static_cast<std::size_t>(std::max(extra, 0));
   }
   return reach;
@@ -658,7 +688,9 @@ std::size_t RowVisits(const FloorWork& w, const std::array<bool, kRows>& visit) 
     if (!visit[static_cast<std::size_t>(r)] || rowHasSource[static_cast<std::size_t>(r)]) continue;
     std::size_t cheapest = static_cast<std::size_t>(Placed(r + ScreenTop(caps)));
     for (int s = 0; s < kRows; ++s) {
-      if (s == r || !(rowHasSource[static_cast<std::size_t>(s)] || visit[static_cast<std::size_t>(s)])) continue;
+      if (s == r ||
+          !(rowHasSource[static_cast<std::size_t>(s)] || visit[static_cast<std::size_t>(s)]))
+        continue;
       std::size_t cost;
       if (s < r) {
         std::size_t feeds = 0;
@@ -715,7 +747,8 @@ void TrySweeps(FloorWork& w, StreamBytes& floor) {
     // another background each written or, for each background, an erase.
     auto remake = [&](int from, int to, uint32_t bg) {
       std::size_t bytes = 0;
-      std::vector<std::pair<uint32_t, std::size_t>> others;  // background, bytes to write its blanks
+      std::vector<std::pair<uint32_t, std::size_t>>
+          others;  // background, bytes to write its blanks
       for (int i = from; i < to;) {
         const int end = std::min(runEnd[i], to);
         int count = 0, first = -1, last = -1;
@@ -729,7 +762,8 @@ void TrySweeps(FloorWork& w, StreamBytes& floor) {
           int b = count * u;
           if (caps.repeat) b = std::min({b, Counted(last - first + 1), 3 + u});
           if (Blank(ch.want[i].glyph)) {
-            auto at = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == ch.want[i].bg; });
+            auto at = std::find_if(others.begin(), others.end(),
+                                   [&](const auto& o) { return o.first == ch.want[i].bg; });
             if (at == others.end()) others.push_back({ch.want[i].bg, 0}), at = others.end() - 1;
             at->second += static_cast<std::size_t>(b);
           } else {
@@ -749,7 +783,8 @@ void TrySweeps(FloorWork& w, StreamBytes& floor) {
     std::vector<Sweep> sweeps;
     for (std::size_t b = 0; b < backgrounds.size(); ++b) {
       if (!backgrounds[b].erasable) continue;
-      std::size_t others = 0;  // the other backgrounds' blanks: at least an erase each where it pays
+      std::size_t others =
+          0;  // the other backgrounds' blanks: at least an erase each where it pays
       for (std::size_t o = 0; o < backgrounds.size(); ++o)
         if (o != b && backgrounds[o].erasable) others += std::min(rowwiseOf[o], kErase);
       for (int k = 0; k < kRows; ++k)
@@ -768,13 +803,15 @@ void TrySweeps(FloorWork& w, StreamBytes& floor) {
           visit[static_cast<std::size_t>(k)] = !rowHasTarget[static_cast<std::size_t>(k)];
           const std::size_t wiped = down ? remake((k + 1) * kCols, kCells, backgrounds[b].bg)
                                          : remake(0, k * kCols, backgrounds[b].bg);
-          sweeps.push_back(Sweep{kErase + wiped + rows + others + writtenOnly, RowVisits(w, visit), k, down});
+          sweeps.push_back(
+              Sweep{kErase + wiped + rows + others + writtenOnly, RowVisits(w, visit), k, down});
         }
     }
     // Cheapest first; the moves are worked out only while the sweep can still win,
     // with what it covers passed for free.
-    std::sort(sweeps.begin(), sweeps.end(),
-              [](const Sweep& x, const Sweep& y) { return x.blanks + x.reach < y.blanks + y.reach; });
+    std::sort(sweeps.begin(), sweeps.end(), [](const Sweep& x, const Sweep& y) {
+      return x.blanks + x.reach < y.blanks + y.reach;
+    });
     std::size_t best = floor.blanks + floor.moves + floor.colours, least = SIZE_MAX;
     int* passing = w.sweepPassing;
     for (const Sweep& sw : sweeps) {
@@ -797,7 +834,7 @@ void TrySweeps(FloorWork& w, StreamBytes& floor) {
         floor.colours = r.colours;
       }
     }
-}
+  }
 }
 
 // Another floor of the same bytes: getting past a changed blank costs a byte
@@ -813,7 +850,8 @@ void TryPassingBlanks(FloorWork& w, StreamBytes& floor) {
   for (int i = 0; i < kCells; ++i)
     passing[i] = ch.changed[i] && Blank(ch.want[i].glyph) && !target[i] ? 1 : pass[i];
   const Reach r = Arrive(w, passing);
-  const std::size_t passed = writtenOnly + r.moves + r.colours, now = floor.blanks + floor.moves + floor.colours;
+  const std::size_t passed = writtenOnly + r.moves + r.colours,
+                    now = floor.blanks + floor.moves + floor.colours;
   if (passed > now) {
     floor.colours = std::min(r.colours, passed - floor.blanks);
     floor.moves = passed - floor.blanks - floor.colours;
@@ -832,11 +870,11 @@ std::size_t OtherBytes(const FloorWork& w) {
   const std::size_t hide = std::min<std::size_t>(6, caps.hideCursor.size());
   if (cursorVisible && before.cursorShown == 0) other += show;
   if (!cursorVisible && before.cursorShown == 1) other += hide;
-  if (!before.shownValid && !(left == 0 && flushRight && ScreenTop(caps) == 0 && ScreenTop(caps) + kRows >= caps.rows))
+  if (!before.shownValid &&
+      !(left == 0 && flushRight && ScreenTop(caps) == 0 && ScreenTop(caps) + kRows >= caps.rows))
     other += kErase;
   return other;
 }
-
 
 }  // namespace
 
@@ -866,7 +904,8 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
   return floor;
 }
 
-std::size_t RowMajorColourBytes(const TermState& before, const TermFrame& next, const TermCaps& caps) {
+std::size_t RowMajorColourBytes(const TermState& before, const TermFrame& next,
+                                const TermCaps& caps) {
   static Change ch;
   Compare(before, next, caps, ch);
   std::vector<Need> needs;
@@ -879,8 +918,10 @@ std::size_t RowMajorColourBytes(const TermState& before, const TermFrame& next, 
     const Need n = NeedOf(ch.want[i]);
     if (!needs.empty() && needs.back() == n) continue;
     needs.push_back(n);
-    if (n.fg && std::find(fgs.begin(), fgs.end(), n.fgColour) == fgs.end()) fgs.push_back(n.fgColour);
-    if (n.bg && std::find(bgs.begin(), bgs.end(), n.bgColour) == bgs.end()) bgs.push_back(n.bgColour);
+    if (n.fg && std::find(fgs.begin(), fgs.end(), n.fgColour) == fgs.end())
+      fgs.push_back(n.fgColour);
+    if (n.bg && std::find(bgs.begin(), bgs.end(), n.bgColour) == bgs.end())
+      bgs.push_back(n.bgColour);
   }
   if (needs.empty()) return 0;
   const std::size_t F = fgs.size(), B = bgs.size();
@@ -921,7 +962,8 @@ std::size_t RowMajorColourBytes(const TermState& before, const TermFrame& next, 
   return static_cast<std::size_t>(*std::min_element(cost.begin(), cost.end()));
 }
 
-StreamBytes StreamSorter::Sort(const std::string& s, const TermState& before, const TermFrame& next) {
+StreamBytes StreamSorter::Sort(const std::string& s, const TermState& before,
+                               const TermFrame& next) {
   static Change ch;
   Compare(before, next, caps_, ch);
   const int top = ScreenTop(caps_), left = ScreenLeft(caps_);
@@ -979,14 +1021,18 @@ StreamBytes StreamSorter::Sort(const std::string& s, const TermState& before, co
       bool move = true;
       const int n = arg(0, 1);
       switch (f) {
-        case 'H': case 'f': row_ = arg(0, 1) - 1, col_ = arg(1, 1) - 1; break;
+        case 'H':
+        case 'f': row_ = arg(0, 1) - 1, col_ = arg(1, 1) - 1; break;
         case 'A': row_ = std::max(0, row_ - n); break;
-        case 'B': case 'e': row_ = std::min(caps_.rows - 1, row_ + n); break;
-        case 'C': case 'a': col_ = std::min(caps_.cols - 1, col_ + n); break;
+        case 'B':
+        case 'e': row_ = std::min(caps_.rows - 1, row_ + n); break;
+        case 'C':
+        case 'a': col_ = std::min(caps_.cols - 1, col_ + n); break;
         case 'D': col_ = std::max(0, col_ - n); break;
         case 'E': row_ = std::min(caps_.rows - 1, row_ + n), col_ = 0; break;
         case 'F': row_ = std::max(0, row_ - n), col_ = 0; break;
-        case 'G': case '`': col_ = n - 1; break;
+        case 'G':
+        case '`': col_ = n - 1; break;
         case 'd': row_ = n - 1; break;
         case 'I': col_ = std::min(caps_.cols - 1, (col_ / 8 + n) * 8); break;
         case 'Z': col_ = std::max(0, ((col_ - 1) / 8 - (n - 1)) * 8); break;
@@ -1021,8 +1067,12 @@ StreamBytes StreamSorter::Sort(const std::string& s, const TermState& before, co
       }
       i += 2;
       switch (f) {
-        case 'D': row_ = std::min(caps_.rows - 1, row_ + 1), pending_ = false, out.moves += 2; break;
-        case 'E': row_ = std::min(caps_.rows - 1, row_ + 1), col_ = 0, pending_ = false, out.moves += 2; break;
+        case 'D':
+          row_ = std::min(caps_.rows - 1, row_ + 1), pending_ = false, out.moves += 2;
+          break;
+        case 'E':
+          row_ = std::min(caps_.rows - 1, row_ + 1), col_ = 0, pending_ = false, out.moves += 2;
+          break;
         case 'M': row_ = std::max(0, row_ - 1), pending_ = false, out.moves += 2; break;
         case '7': savedRow_ = row_, savedCol_ = col_, out.moves += 2; break;
         case '8': row_ = savedRow_, col_ = savedCol_, pending_ = false, out.moves += 2; break;
@@ -1036,8 +1086,11 @@ StreamBytes StreamSorter::Sort(const std::string& s, const TermState& before, co
         case '\r': col_ = 0, pending_ = false, ++out.moves; break;
         case '\n': row_ = std::min(caps_.rows - 1, row_ + 1), pending_ = false, ++out.moves; break;
         case '\b': col_ = std::max(0, col_ - 1), pending_ = false, ++out.moves; break;
-        case '\t': col_ = std::min(caps_.cols - 1, (col_ / 8 + 1) * 8), pending_ = false, ++out.moves; break;
-        case 0x0E: case 0x0F: ++out.colours; break;
+        case '\t':
+          col_ = std::min(caps_.cols - 1, (col_ / 8 + 1) * 8), pending_ = false, ++out.moves;
+          break;
+        case 0x0E:
+        case 0x0F: ++out.colours; break;
         default: ++out.other;
       }
       continue;

@@ -46,7 +46,8 @@ StreamBytes ByteFloor(const TermState& before, const TermFrame& next, const Term
 // from the terminal's colours in `before`: each cell with text needs its foreground,
 // each cell but a full block its background, and a code may set what a later cell
 // needs.
-std::size_t RowMajorColourBytes(const TermState& before, const TermFrame& next, const TermCaps& caps);
+std::size_t RowMajorColourBytes(const TermState& before, const TermFrame& next,
+                                const TermCaps& caps);
 
 // Follows one terminal's cursor through its stream, frame after frame, and sorts each
 // frame's bytes by what they do (a printed character by the cell it lands on).

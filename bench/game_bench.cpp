@@ -44,11 +44,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFloorGoal = 1.4;   // the writer's bytes against the floor, every kind
+constexpr double kFloorGoal = 1.4;  // the writer's bytes against the floor, every kind
 // What the writer reaches, checked so that it does not slip back: overall, for a
 // kind of text frame, for the opening picture.
 constexpr double kFloorLimit = 1.4, kFloorLimitKind = 1.45, kFloorLimitPicture = 2.5;
-constexpr double kCursesGoal = 0.5;  // the writer's CPU against ncurses', every kind
+constexpr double kCursesGoal = 0.5;     // the writer's CPU against ncurses', every kind
 constexpr double kUnchangedGoal = 1.0;  // us for a flush that finds nothing changed
 constexpr double kKeyGoal = 25.0;       // us of CPU per key typed into the terminal program
 
@@ -83,7 +83,8 @@ std::vector<Segment> Session() {
   // The first week change of the course shows the weekly displays.
   s.push_back({"full week change", Times("x", 4)});
   for (int week = 0; week < 8; ++week) {
-    s.push_back({"menu move", "{Down}{Down}{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Up}{Up}{Up}{End}{Home}"});
+    s.push_back(
+        {"menu move", "{Down}{Down}{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Up}{Up}{Up}{End}{Home}"});
     switch (week % 4) {
       case 0:  // descriptions of two companies, a chart of two series, the news
         s.push_back({"screen change", Item(2)});
@@ -106,7 +107,8 @@ std::vector<Segment> Session() {
         s.push_back({"screen change", "{Enter}x"});
         break;
       default:  // the news and an industry's chart
-        s.push_back({"screen change", Item(4) + "xx" + Item(3) + "{Down}{Down}{Enter}{Enter}x{Esc}"});
+        s.push_back(
+            {"screen change", Item(4) + "xx" + Item(3) + "{Down}{Down}{Enter}{Enter}x{Esc}"});
         break;
     }
     // A full week change: the market chart, an industry chart, the journal and the
@@ -148,7 +150,7 @@ struct Recorded {
 std::vector<Recorded> recorded;
 
 bool bytesOnly = false;
-bool framesOnly = false;  // --frames: bytes and CPU of the frames, no whole programs
+bool framesOnly = false;         // --frames: bytes and CPU of the frames, no whole programs
 const char* dumpKind = nullptr;  // --dump KIND: print that kind's frames, byte by byte
 int profilePasses = 0;           // --profile N: the writer alone over the frames N times
 std::vector<ReplayStep> steps;
@@ -179,7 +181,8 @@ void Wait(bool timed) {
     TermFrame expected = FrameFromText(Screen());
     if (!text) {
       for (int r = 0; r < kScreenRows; ++r)
-        for (int c = 0; c < kScreenCols; ++c) expected.cells[r][c] = TerminalWriterState().shown[r][c];
+        for (int c = 0; c < kScreenCols; ++c)
+          expected.cells[r][c] = TerminalWriterState().shown[r][c];
       expected.cursorRow = -1;
     }
     // The emulator sees what the terminal received, then must show the frame.
@@ -197,22 +200,30 @@ void Wait(bool timed) {
     ++k.frames;
     StreamBytes floor;
     if (!profilePasses) floor = ByteFloor(before, expected, TerminalCapabilities());
-    floor.other += static_cast<std::size_t>(std::count(feed.begin(), feed.end(), '\a'));  // the game's bells
+    floor.other +=
+        static_cast<std::size_t>(std::count(feed.begin(), feed.end(), '\a'));  // the game's bells
     const StreamBytes writer = sorter->Sort(feed, before, expected);
     k.floor += floor;
     k.writer += writer;
-    if (!profilePasses) k.rowMajorColours += RowMajorColourBytes(before, expected, TerminalCapabilities());
+    if (!profilePasses)
+      k.rowMajorColours += RowMajorColourBytes(before, expected, TerminalCapabilities());
     if (!profilePasses && writer.Total() < floor.Total() && belowFloor++ == 0)
-      firstBelow = std::string(currentKind) + ", frame " + std::to_string(recorded.size() + 1) + ": " +
-                   std::to_string(writer.Total()) + " bytes, floor " + std::to_string(floor.Total());
+      firstBelow = std::string(currentKind) + ", frame " + std::to_string(recorded.size() + 1) +
+                   ": " + std::to_string(writer.Total()) + " bytes, floor " +
+                   std::to_string(floor.Total());
     recorded.push_back(Recorded{KindIndex(currentKind), text, Screen(), expected});
     if (dumpKind && k.name == dumpKind) {
       std::string shown;
-      for (unsigned char c : feed) shown += c == 0x1B ? std::string("\\e") : c < 0x20 ? "^" + std::string(1, char(c + 64)) : std::string(1, char(c));
-      std::printf("frame %zu: writer %zu (glyphs %zu blanks %zu colours %zu moves %zu other %zu), "
-                  "floor %zu (glyphs %zu blanks %zu colours %zu moves %zu other %zu)\n%s\n\n",
-                  recorded.size(), writer.Total(), writer.glyphs, writer.blanks, writer.colours, writer.moves, writer.other,
-                  floor.Total(), floor.glyphs, floor.blanks, floor.colours, floor.moves, floor.other, shown.c_str());
+      for (unsigned char c : feed)
+        shown += c == 0x1B  ? std::string("\\e")
+                 : c < 0x20 ? "^" + std::string(1, char(c + 64))
+                            : std::string(1, char(c));
+      std::printf(
+          "frame %zu: writer %zu (glyphs %zu blanks %zu colours %zu moves %zu other %zu), "
+          "floor %zu (glyphs %zu blanks %zu colours %zu moves %zu other %zu)\n%s\n\n",
+          recorded.size(), writer.Total(), writer.glyphs, writer.blanks, writer.colours,
+          writer.moves, writer.other, floor.Total(), floor.glyphs, floor.blanks, floor.colours,
+          floor.moves, floor.other, shown.c_str());
     }
   }
 
@@ -302,10 +313,12 @@ void SideBySide(int passes) {
     k.cursesCpu += std::max(cursesBest[i], 0.0);
   }
   if (cursesMismatches)
-    std::printf("EMULATOR MISMATCH of ncurses in %d frames; first: %s\n", cursesMismatches, firstCurses.c_str());
-  else
-    std::printf("every frame of ncurses shown exactly by the emulator\n");
-  if (cursesBelow) std::printf("ncurses below the floor in %d frames (from where its own cursor was)\n", cursesBelow);
+    std::printf("EMULATOR MISMATCH of ncurses in %d frames; first: %s\n", cursesMismatches,
+                firstCurses.c_str());
+  else std::printf("every frame of ncurses shown exactly by the emulator\n");
+  if (cursesBelow)
+    std::printf("ncurses below the floor in %d frames (from where its own cursor was)\n",
+                cursesBelow);
 }
 
 // ---- A flush that finds nothing changed ----
@@ -330,7 +343,8 @@ KeyNames CourseKeys(int count) {
   // A new player and a course, then the week menu's bar up and down with a quick
   // week change now and then: 70 weeks in all, inside the course's 91.
   KeyNames keys;
-  const KeyNames block = {"{Down}", "{Down}", "{Down}", "{Down}", "{Down}", "{Up}", "{Up}", "{Up}", "{Up}", "{Up}"};
+  const KeyNames block = {"{Down}", "{Down}", "{Down}", "{Down}", "{Down}",
+                          "{Up}",   "{Up}",   "{Up}",   "{Up}",   "{Up}"};
   while (static_cast<int>(keys.size()) < count) {
     for (int i = 0; i < 14 && static_cast<int>(keys.size()) < count; ++i)
       for (const std::string& k : block)
@@ -353,7 +367,8 @@ std::string keyReport;
 KeyCost KeysInTheTerminal(int count) {
   const std::string bin = ZV_BINARY_DIR;
   const KeyNames intro = {"x", "x"};
-  KeyNames start = {"{Enter}", "А", "н", "н", "а", "{Enter}", "{Home}", "{Enter}", "{Enter}", "{Home}"};
+  KeyNames start = {"{Enter}", "А",      "н",       "н",       "а",
+                    "{Enter}", "{Home}", "{Enter}", "{Enter}", "{Home}"};
   KeyNames all = start;
   const KeyNames course = CourseKeys(count);
   for (const std::string& k : course) all.push_back(k);
@@ -369,9 +384,11 @@ KeyCost KeysInTheTerminal(int count) {
   std::size_t perKey = 0;
   for (int i = 0; i < 3; ++i) {
     const std::string game = bin + "/zlatovrat";
-    cheaper(base, TypeIntoTerminal(game, GameDir("pty0", false).string(), intro, start, true), i == 0);
+    cheaper(base, TypeIntoTerminal(game, GameDir("pty0", false).string(), intro, start, true),
+            i == 0);
     cheaper(run, TypeIntoTerminal(game, GameDir("pty1", false).string(), intro, all, true), i == 0);
-    if (i == 0 && run.shown > base.shown) perKey = (run.shown - base.shown) / static_cast<std::size_t>(count);
+    if (i == 0 && run.shown > base.shown)
+      perKey = (run.shown - base.shown) / static_cast<std::size_t>(count);
     setenv("ZV_ECHO_BYTES", std::to_string(perKey).c_str(), 1);
     cheaper(echoBase, TypeIntoTerminal(bin + "/zvptyecho", scratch.string(), {}, {}), i == 0);
     cheaper(echoRun, TypeIntoTerminal(bin + "/zvptyecho", scratch.string(), {}, course), i == 0);
@@ -380,17 +397,20 @@ KeyCost KeysInTheTerminal(int count) {
   const bool ok = base.ok && run.ok, echoOk = echoBase.ok && echoRun.ok;
   if (ok) cost.pty = 1e6 * (run.cpu - base.cpu) / count;
   const double echo = echoOk ? 1e6 * (echoRun.cpu - echoBase.cpu) / count : -1;
-  ChildUsage rbase = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay0", false).string(), intro, start);
-  ChildUsage rrun = ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay1", false).string(), intro, all);
+  ChildUsage rbase =
+      ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay0", false).string(), intro, start);
+  ChildUsage rrun =
+      ReplayKeys(bin + "/zlatovrat-replay", GameDir("replay1", false).string(), intro, all);
   if (rbase.ok && rrun.ok) cost.replay = 1e6 * (rrun.cpu - rbase.cpu) / count;
   char line[512];
-  std::snprintf(line, sizeof line,
-                "%d keys of a course typed one by one: %.1f us of CPU per key in the terminal program "
-                "through a pseudo-terminal (goal %.0f), %zu bytes shown a key;\n"
-                "  a program that only waits, reads the key and writes as many bytes: %.1f us; "
-                "the game alone in the replay runner: %.1f us%s\n",
-                count, cost.pty, kKeyGoal, perKey, echo, cost.replay,
-                ok && echoOk ? "" : " (a terminal run FAILED)");
+  std::snprintf(
+      line, sizeof line,
+      "%d keys of a course typed one by one: %.1f us of CPU per key in the terminal program "
+      "through a pseudo-terminal (goal %.0f), %zu bytes shown a key;\n"
+      "  a program that only waits, reads the key and writes as many bytes: %.1f us; "
+      "the game alone in the replay runner: %.1f us%s\n",
+      count, cost.pty, kKeyGoal, perKey, echo, cost.replay,
+      ok && echoOk ? "" : " (a terminal run FAILED)");
   keyReport = line;
   return cost;
 }
@@ -401,28 +421,32 @@ void BalanceScaling() {
   const std::string bin = std::string(ZV_BINARY_DIR) + "/zvbalance";
   const int all = AllowedCpus();
   std::vector<int> counts = {1, 2, 4, 8};
-  counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int n) { return n >= all; }), counts.end());
+  counts.erase(std::remove_if(counts.begin(), counts.end(), [&](int n) { return n >= all; }),
+               counts.end());
   counts.push_back(all);
   std::printf("\nbalance tool: courses per second by CPUs allowed (%d allowed)\n", all);
-  std::printf("%6s %9s %9s %10s %9s %9s\n", "cpus", "courses", "seconds", "courses/s", "speed-up", "peak MB");
+  std::printf("%6s %9s %9s %10s %9s %9s\n", "cpus", "courses", "seconds", "courses/s", "speed-up",
+              "peak MB");
   double one = 0;
   for (int n : counts) {
     const int courses = 24 * n;
     ChildUsage u = BalanceOn(bin, GameDir("balance", false).string(), courses, n);
     const double rate = u.wall > 0 ? courses / u.wall : 0;
     if (n == 1) one = rate;
-    std::printf("%6d %9d %9.2f %10.1f %8.2fx %9.1f%s\n", n, courses, u.wall, rate, one > 0 ? rate / one : 0,
-                static_cast<double>(u.peakKb) / 1024, u.ok ? "" : "  (FAILED)");
+    std::printf("%6d %9d %9.2f %10.1f %8.2fx %9.1f%s\n", n, courses, u.wall, rate,
+                one > 0 ? rate / one : 0, static_cast<double>(u.peakKb) / 1024,
+                u.ok ? "" : "  (FAILED)");
   }
 }
 
 // ---- The report ----
 
 void PrintBytes() {
-  std::printf("\nbytes per kind of frame: the floor, the writer and ncurses, and of the writer's the colour codes\n"
-              "(against the row-major minimum) and the moves (against the floor's)\n");
-  std::printf("%-18s %6s %8s %8s %6s %8s %6s %8s %8s %7s %7s\n", "frame", "frames", "floor", "writer", "ratio",
-              "ncurses", "ratio", "colours", "row-maj", "moves", "floor");
+  std::printf(
+      "\nbytes per kind of frame: the floor, the writer and ncurses, and of the writer's the colour codes\n"
+      "(against the row-major minimum) and the moves (against the floor's)\n");
+  std::printf("%-18s %6s %8s %8s %6s %8s %6s %8s %8s %7s %7s\n", "frame", "frames", "floor",
+              "writer", "ratio", "ncurses", "ratio", "colours", "row-maj", "moves", "floor");
   Kind all;
   all.name = "total";
   for (const Kind& k : kinds) {
@@ -434,26 +458,30 @@ void PrintBytes() {
   rows.push_back(&all);
   for (const Kind* k : rows) {
     const double f = static_cast<double>(k->floor.Total());
-    std::printf("%-18s %6d %8zu %8zu %6.2f %8zu %6.2f %8zu %8zu %7zu %7zu\n", k->name.c_str(), k->frames,
-                k->floor.Total(), k->writer.Total(), Ratio(static_cast<double>(k->writer.Total()), f),
-                k->curses, Ratio(static_cast<double>(k->curses), f),
-                k->writer.colours, k->rowMajorColours, k->writer.moves, k->floor.moves);
+    std::printf("%-18s %6d %8zu %8zu %6.2f %8zu %6.2f %8zu %8zu %7zu %7zu\n", k->name.c_str(),
+                k->frames, k->floor.Total(), k->writer.Total(),
+                Ratio(static_cast<double>(k->writer.Total()), f), k->curses,
+                Ratio(static_cast<double>(k->curses), f), k->writer.colours, k->rowMajorColours,
+                k->writer.moves, k->floor.moves);
   }
-  std::printf("by what the bytes do, writer / floor: glyphs %zu / %zu, blanks %zu / %zu, colours %zu / %zu, "
-              "moves %zu / %zu, other %zu / %zu\n",
-              all.writer.glyphs, all.floor.glyphs, all.writer.blanks, all.floor.blanks, all.writer.colours,
-              all.floor.colours, all.writer.moves, all.floor.moves, all.writer.other, all.floor.other);
+  std::printf(
+      "by what the bytes do, writer / floor: glyphs %zu / %zu, blanks %zu / %zu, colours %zu / %zu, "
+      "moves %zu / %zu, other %zu / %zu\n",
+      all.writer.glyphs, all.floor.glyphs, all.writer.blanks, all.floor.blanks, all.writer.colours,
+      all.floor.colours, all.writer.moves, all.floor.moves, all.writer.other, all.floor.other);
 }
 
 void PrintCpu() {
-  std::printf("\nCPU per frame (us), the best of several passes: the writer and ncurses, each into a pipe\n");
+  std::printf(
+      "\nCPU per frame (us), the best of several passes: the writer and ncurses, each into a pipe\n");
   std::printf("%-18s %6s %9s %9s %7s\n", "frame", "frames", "writer", "ncurses", "ratio");
   double w = 0, c = 0;
   int n = 0;
   for (const Kind& k : kinds) {
     w += k.writerCpu, c += k.cursesCpu, n += k.frames;
-    std::printf("%-18s %6d %9.2f %9.2f %7.2f\n", k.name.c_str(), k.frames, 1e6 * k.writerCpu / k.frames,
-                1e6 * k.cursesCpu / k.frames, Ratio(k.writerCpu, k.cursesCpu));
+    std::printf("%-18s %6d %9.2f %9.2f %7.2f\n", k.name.c_str(), k.frames,
+                1e6 * k.writerCpu / k.frames, 1e6 * k.cursesCpu / k.frames,
+                Ratio(k.writerCpu, k.cursesCpu));
   }
   std::printf("%-18s %6d %9.2f %9.2f %7.2f\n", "total", n, 1e6 * w / n, 1e6 * c / n, Ratio(w, c));
 }
@@ -474,7 +502,8 @@ void Profile(int passes) {
     }
   }
   std::printf("%d passes of %zu frames: %.2f us a frame, %zu bytes\n", passes, recorded.size(),
-              1e6 * (ThreadCpuSeconds() - start) / (passes * static_cast<double>(recorded.size())), bytes);
+              1e6 * (ThreadCpuSeconds() - start) / (passes * static_cast<double>(recorded.size())),
+              bytes);
 }
 
 void Finish() {
@@ -485,11 +514,14 @@ void Finish() {
     std::_Exit(0);
   }
   std::printf("TERM=xterm-256color (%s), %zu keys, %zu frames\n",
-              TerminalCapabilities().repeat ? "the repeat code honoured" : "no repeat code", steps.size(),
-              recorded.size());
-  if (mismatches) std::printf("EMULATOR MISMATCH in %d frames; first: %s\n", mismatches, firstMismatch.c_str());
+              TerminalCapabilities().repeat ? "the repeat code honoured" : "no repeat code",
+              steps.size(), recorded.size());
+  if (mismatches)
+    std::printf("EMULATOR MISMATCH in %d frames; first: %s\n", mismatches, firstMismatch.c_str());
   else std::printf("every frame of the writer shown exactly by the emulator\n");
-  if (belowFloor) std::printf("BELOW THE FLOOR in %d frames, a fault of the floor; first: %s\n", belowFloor, firstBelow.c_str());
+  if (belowFloor)
+    std::printf("BELOW THE FLOOR in %d frames, a fault of the floor; first: %s\n", belowFloor,
+                firstBelow.c_str());
 
   SideBySide(bytesOnly ? 1 : 7);
   PrintBytes();
@@ -502,15 +534,17 @@ void Finish() {
     if (r > worst) worst = r, worstKind = k.name;
   }
   const double ratio = Ratio(static_cast<double>(w), static_cast<double>(f));
-  std::printf("bytes against the floor: %.2f overall, at most %.2f (%s); the goal of %.1f %s\n", ratio, worst,
-              worstKind.c_str(), kFloorGoal, worst <= kFloorGoal ? "reached" : "not reached");
+  std::printf("bytes against the floor: %.2f overall, at most %.2f (%s); the goal of %.1f %s\n",
+              ratio, worst, worstKind.c_str(), kFloorGoal,
+              worst <= kFloorGoal ? "reached" : "not reached");
   bool slipped = ratio > kFloorLimit;
   for (const Kind& k : kinds) {
-    const double r = Ratio(static_cast<double>(k.writer.Total()), static_cast<double>(k.floor.Total()));
+    const double r =
+        Ratio(static_cast<double>(k.writer.Total()), static_cast<double>(k.floor.Total()));
     if (r > (k.name == "opening picture" ? kFloorLimitPicture : kFloorLimitKind)) slipped = true;
   }
-  std::printf("the limits of %.2f overall, %.2f a kind (%.2f the picture): %s\n", kFloorLimit, kFloorLimitKind,
-              kFloorLimitPicture, slipped ? "ABOVE" : "within");
+  std::printf("the limits of %.2f overall, %.2f a kind (%.2f the picture): %s\n", kFloorLimit,
+              kFloorLimitKind, kFloorLimitPicture, slipped ? "ABOVE" : "within");
 
   if (!bytesOnly) {
     PrintCpu();
@@ -523,8 +557,8 @@ void Finish() {
     }
     const double unchanged = UnchangedFlush();
     std::printf("a flush with nothing changed: %.3f us (goal %.1f)\n", unchanged, kUnchangedGoal);
-    std::printf("CPU against ncurses: %.2f overall, at most %.2f (%s); goal %.1f\n", Ratio(cw, cc), worstCpu,
-                worstCpuKind.c_str(), kCursesGoal);
+    std::printf("CPU against ncurses: %.2f overall, at most %.2f (%s); goal %.1f\n", Ratio(cw, cc),
+                worstCpu, worstCpuKind.c_str(), kCursesGoal);
     if (framesOnly) {
       std::fflush(stdout);
       std::_Exit(mismatches || belowFloor ? 1 : 0);
@@ -532,9 +566,11 @@ void Finish() {
     std::printf("\n");
     std::printf("%s", keyReport.c_str());
     BalanceScaling();
-    std::printf("\nfloor ratio %.2f (worst %s %.2f); ncurses cpu ratio %.2f (worst %s %.2f); "
-                "unchanged flush %.1f us; pty key %.1f us\n",
-                ratio, worstKind.c_str(), worst, Ratio(cw, cc), worstCpuKind.c_str(), worstCpu, unchanged, keyCost.pty);
+    std::printf(
+        "\nfloor ratio %.2f (worst %s %.2f); ncurses cpu ratio %.2f (worst %s %.2f); "
+        "unchanged flush %.1f us; pty key %.1f us\n",
+        ratio, worstKind.c_str(), worst, Ratio(cw, cc), worstCpuKind.c_str(), worstCpu, unchanged,
+        keyCost.pty);
   }
   std::fflush(stdout);
   std::error_code ignored;
@@ -557,7 +593,8 @@ fs::path GameDir(const std::string& name, bool allDisplays) {
     std::fclose(in);
   }
   const int on = allDisplays ? 1 : 0;
-  params.showMarketChart = params.showIndustryChart = params.showJournal = params.showPriceSummary = on;
+  params.showMarketChart = params.showIndustryChart = params.showJournal = params.showPriceSummary =
+      on;
   Encode(params, image);
   if (std::FILE* out = std::fopen((dir / "SESSION.VAR").c_str(), "wb")) {
     std::fwrite(image, 1, sizeof image, out);
@@ -594,7 +631,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--bytes") == 0) bytesOnly = true;
     if (std::strcmp(argv[i], "--frames") == 0) framesOnly = true;
-    if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) profilePasses = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc)
+      profilePasses = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) dumpKind = argv[++i], bytesOnly = true;
   }
   std::string error;

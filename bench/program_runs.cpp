@@ -21,7 +21,9 @@
 
 namespace {
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+}
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -45,10 +47,10 @@ ChildUsage Reap(pid_t pid, double started, int expectedStatus) {
 // The bytes a terminal sends for the key.
 std::string TerminalBytes(const std::string& key) {
   static const std::pair<const char*, const char*> named[] = {
-      {"{Enter}", "\r"},    {"{Esc}", "\x1b"},    {"{Up}", "\x1bOA"},   {"{Down}", "\x1bOB"},
-      {"{Right}", "\x1bOC"}, {"{Left}", "\x1bOD"}, {"{Home}", "\x1bOH"}, {"{End}", "\x1bOF"},
-      {"{PgUp}", "\x1b[5~"}, {"{PgDn}", "\x1b[6~"}, {"{F1}", "\x1bOP"},  {"{F2}", "\x1bOQ"},
-      {"{Bksp}", "\x7f"},    {"{Tab}", "\t"},      {"{Space}", " "},
+      {"{Enter}", "\r"},     {"{Esc}", "\x1b"},     {"{Up}", "\x1bOA"},   {"{Down}", "\x1bOB"},
+      {"{Right}", "\x1bOC"}, {"{Left}", "\x1bOD"},  {"{Home}", "\x1bOH"}, {"{End}", "\x1bOF"},
+      {"{PgUp}", "\x1b[5~"}, {"{PgDn}", "\x1b[6~"}, {"{F1}", "\x1bOP"},   {"{F2}", "\x1bOQ"},
+      {"{Bksp}", "\x7f"},    {"{Tab}", "\t"},       {"{Space}", " "},
   };
   for (const auto& [name, bytes] : named)
     if (key == name) return bytes;
@@ -109,8 +111,8 @@ void WriteAll(int fd, const std::string& s) {
 
 }  // namespace
 
-ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, const KeyNames& intro,
-                            const KeyNames& keys, bool asks) {
+ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir,
+                            const KeyNames& intro, const KeyNames& keys, bool asks) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -178,7 +180,8 @@ ChildUsage TypeIntoTerminal(const std::string& program, const std::string& dir, 
   return u;
 }
 
-ChildUsage ReplayKeys(const std::string& replay, const std::string& dir, const KeyNames& intro, const KeyNames& keys) {
+ChildUsage ReplayKeys(const std::string& replay, const std::string& dir, const KeyNames& intro,
+                      const KeyNames& keys) {
   std::string script;
   for (const std::string& k : intro) script += "{timed}" + k;
   for (const std::string& k : keys) script += k;
@@ -215,8 +218,11 @@ ChildUsage BalanceOn(const std::string& balance, const std::string& dir, int cou
   pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) {
-    if (sched_setaffinity(0, sizeof chosen, &chosen) != 0 || !std::freopen("/dev/null", "w", stdout)) _exit(126);
-    execl(balance.c_str(), balance.c_str(), dir.c_str(), std::to_string(courses).c_str(), static_cast<char*>(nullptr));
+    if (sched_setaffinity(0, sizeof chosen, &chosen) != 0 ||
+        !std::freopen("/dev/null", "w", stdout))
+      _exit(126);
+    execl(balance.c_str(), balance.c_str(), dir.c_str(), std::to_string(courses).c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   return Reap(pid, started, 0);

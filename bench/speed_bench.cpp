@@ -22,8 +22,8 @@ namespace {
 
 struct Usage {
   int status = -1;
-  double cpu = 0;     // seconds, user and system
-  long peakKb = 0;    // resident set at its largest
+  double cpu = 0;   // seconds, user and system
+  long peakKb = 0;  // resident set at its largest
 };
 
 // Runs argv in dir with its output thrown away.
@@ -34,7 +34,8 @@ Usage Run(const fs::path& dir, const std::vector<std::string>& args) {
   if (pid < 0) return u;
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+    if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+        std::freopen("/dev/null", "w", stderr) == nullptr)
       _exit(126);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -61,14 +62,16 @@ std::string Times(const std::string& s, int n) {
 fs::path FreshGameDir(const fs::path& root, const std::string& name) {
   fs::path dir = root / name;
   fs::create_directories(dir);
-  for (const char* f : kDataFiles) fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
+  for (const char* f : kDataFiles)
+    fs::copy_file(fs::path(ZV_DATA_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
   std::ofstream(dir / "rnd.rnd", std::ios::binary).write("\x05\x00\x07\x00", 4);
   return dir;
 }
 
 void Report(const char* what, const Usage& u, int repeat, const char* unit) {
   std::printf("%-44s %9.2f ms CPU%s %7.1f MB peak%s\n", what, 1000 * u.cpu / repeat, unit,
-              static_cast<double>(u.peakKb) / 1024, u.status == 0 || u.status == 3 ? "" : "  (did not end as scripted)");
+              static_cast<double>(u.peakKb) / 1024,
+              u.status == 0 || u.status == 3 ? "" : "  (did not end as scripted)");
 }
 
 }  // namespace
@@ -105,13 +108,16 @@ int main(int argc, char** argv) {
   // A whole course of quick week changes, to its statistics and out of the program.
   {
     fs::path dir = FreshGameDir(root, "course");
-    std::ofstream(dir / "keys") << "{timed}x{timed}x{Enter}Анна{Enter}{Home}{Enter}{Enter}{Down}" + Times("{Enter}", 73) +
-                                       "x" + Times("{Enter}", 4) + "xx{Esc}Y";
-    Report("91-week course of quick week changes", Run(dir, {bin + "/zlatovrat-replay", "keys"}), 1, "");
+    std::ofstream(dir / "keys") << "{timed}x{timed}x{Enter}Анна{Enter}{Home}{Enter}{Enter}{Down}" +
+                                       Times("{Enter}", 73) + "x" + Times("{Enter}", 4) +
+                                       "xx{Esc}Y";
+    Report("91-week course of quick week changes", Run(dir, {bin + "/zlatovrat-replay", "keys"}), 1,
+           "");
   }
   {
     fs::path dir = FreshGameDir(root, "market");
-    Report("market tool (one course built and printed)", Run(dir, {bin + "/zlatovrat-market"}), 1, "");
+    Report("market tool (one course built and printed)", Run(dir, {bin + "/zlatovrat-market"}), 1,
+           "");
   }
   if (fs::exists(bin + "/zvbalance")) {
     fs::path dir = FreshGameDir(root, "balance");

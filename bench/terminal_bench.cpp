@@ -15,11 +15,11 @@
 
 #include "bench/bench_frames.h"
 #include "bench/floor.h"
+#include "frontends/terminal/output.h"
+#include "frontends/terminal/terminal.h"
+#include "tests/support/vterm_screen.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
-#include "frontends/terminal/terminal.h"
-#include "frontends/terminal/output.h"
-#include "tests/support/vterm_screen.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ int Run(const char* term) {
     while (DosKeyWaiting()) BiosReadKey();
     DrawBenchFrame(k);
     auto paused = std::chrono::steady_clock::now();
-    std::size_t floor = ByteFloor(TerminalWriterState(), FrameFromText(Screen()), TerminalCapabilities()).Total();
+    std::size_t floor =
+        ByteFloor(TerminalWriterState(), FrameFromText(Screen()), TerminalCapabilities()).Total();
     start += std::chrono::steady_clock::now() - paused;  // the floor is no part of the time
     std::size_t before = TerminalBytesWritten();
     TerminalFlush();
@@ -95,17 +96,21 @@ int Run(const char* term) {
   reader.join();
   close(master);
 
-  std::printf("%-16s %6s %9s %9s %7s %10s\n", "frame", "frames", "bytes", "floor", "ratio", "us/key");
+  std::printf("%-16s %6s %9s %9s %7s %10s\n", "frame", "frames", "bytes", "floor", "ratio",
+              "us/key");
   Tally total;
   for (int k = 0; k < kBenchFrameKinds; ++k) {
     const Tally& t = tally[k];
-    total.frames += t.frames, total.bytes += t.bytes, total.floor += t.floor, total.seconds += t.seconds;
-    std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", kBenchFrameNames[k], t.frames, t.bytes, t.floor,
+    total.frames += t.frames, total.bytes += t.bytes, total.floor += t.floor,
+        total.seconds += t.seconds;
+    std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", kBenchFrameNames[k], t.frames, t.bytes,
+                t.floor,
                 t.floor ? static_cast<double>(t.bytes) / static_cast<double>(t.floor) : 0.0,
                 t.frames ? 1e6 * t.seconds / t.frames : 0.0);
   }
   std::printf("%-16s %6d %9zu %9zu %7.3f %10.1f\n", "total", total.frames, total.bytes, total.floor,
-              static_cast<double>(total.bytes) / static_cast<double>(total.floor), 1e6 * total.seconds / total.frames);
+              static_cast<double>(total.bytes) / static_cast<double>(total.floor),
+              1e6 * total.seconds / total.frames);
   std::printf("bytes through the pseudo-terminal: %zu\n", drained.load());
   std::printf("\n");
   return 0;

@@ -8,10 +8,10 @@ std::string DataFileName(const char* bareName);
 
 // The twelve data files the game reads and the build compiles; the player may replace
 // them (the parameter editor rewrites SESSION.VAR).
-inline constexpr const char* kDataFiles[12] = {"SETUP.DAT",   "SESSION.VAR", "COMMON",     "INDUST",
-                                               "STOCKS",      "MESDATA.RND", "DESCRIP.RND", "PLAYER.HLP",
-                                               "MAIN.HLP",    "ZOP_DEM.PIC", "ZPOOR.PIC",  "ZRICH.PIC"};
+inline constexpr const char* kDataFiles[12] = {
+    "SETUP.DAT",   "SESSION.VAR", "COMMON",   "INDUST",      "STOCKS",    "MESDATA.RND",
+    "DESCRIP.RND", "PLAYER.HLP",  "MAIN.HLP", "ZOP_DEM.PIC", "ZPOOR.PIC", "ZRICH.PIC"};
 // The files the game alone writes: the catalogue, the seed file and the saved courses.
-inline constexpr const char* kPlayerFiles[11] = {"PLAYER.DAT", "rnd.rnd",   "ZLAT1.SAV", "ZLAT2.SAV",
-                                                 "ZLAT3.SAV",  "ZLAT4.SAV", "ZLAT5.SAV", "ZLAT6.SAV",
-                                                 "ZLAT7.SAV",  "ZLAT8.SAV", "ZLAT9.SAV"};
+inline constexpr const char* kPlayerFiles[11] = {
+    "PLAYER.DAT", "rnd.rnd",   "ZLAT1.SAV", "ZLAT2.SAV", "ZLAT3.SAV", "ZLAT4.SAV",
+    "ZLAT5.SAV",  "ZLAT6.SAV", "ZLAT7.SAV", "ZLAT8.SAV", "ZLAT9.SAV"};

@@ -10,35 +10,35 @@
 inline constexpr uint32_t kInitialSeed = 1234567;
 
 struct World {
-  GameState gameState;        // the market of the course (saved)
-  PlayerRecord players[2];    // the two player slots (each saved by its player)
-  SessionParams params;       // game parameters (saved)
-  SetupRecord setup;          // display configuration
-  int16_t displayKind = 0;    // selects the pair element of every role
-  int16_t textColour = 0;     // `text` role of the running scheme
-  int16_t emphasisColour = 0; // `emphasis` role of the running scheme
-  int16_t currentPlayer = 0;  // slot whose turn it is
-  int16_t playerCount = 0;    // players who began the course (1 or 2)
-  int16_t bothPlaying = 0;    // 1 while neither of two players has left
-  int16_t active[2] = {};     // per slot: not yet gone from the course
+  GameState gameState;            // the market of the course (saved)
+  PlayerRecord players[2];        // the two player slots (each saved by its player)
+  SessionParams params;           // game parameters (saved)
+  SetupRecord setup;              // display configuration
+  int16_t displayKind = 0;        // selects the pair element of every role
+  int16_t textColour = 0;         // `text` role of the running scheme
+  int16_t emphasisColour = 0;     // `emphasis` role of the running scheme
+  int16_t currentPlayer = 0;      // slot whose turn it is
+  int16_t playerCount = 0;        // players who began the course (1 or 2)
+  int16_t bothPlaying = 0;        // 1 while neither of two players has left
+  int16_t active[2] = {};         // per slot: not yet gone from the course
   int16_t actedThisWeek[2] = {};  // per slot: used a trading or information item this week
-  int16_t courseOver = 0;     // 1 once the course has ended for everybody
-  int16_t menuItem = 0;       // highlighted item of the week menu
-  int16_t reportShown = 0;    // week processing showed a report window
-  uint8_t marginCall[2] = {}; // per slot: this week's margin interest exceeded the cash
+  int16_t courseOver = 0;         // 1 once the course has ended for everybody
+  int16_t menuItem = 0;           // highlighted item of the week menu
+  int16_t reportShown = 0;        // week processing showed a report window
+  uint8_t marginCall[2] = {};     // per slot: this week's margin interest exceeded the cash
   double optionPremium[16] = {};  // per share, per stock; recomputed each price update
-  int16_t helpContext = 0;    // which help F1 opens: 1 the player menu's, 0 the course's
+  int16_t helpContext = 0;        // which help F1 opens: 1 the player menu's, 0 the course's
 
   // Main-menu state.
-  int16_t mainMenuItem = 0;         // highlighted item of the player menu, 0..6
-  bool debugMode = false;           // switched on from the add-player field; never cleared
-  uint8_t slotSaved[10] = {};       // slot table: saved flag of catalogue slots 1..9
-  uint8_t slotPair[10] = {};        // slot table: pair number of catalogue slots 1..9
-  int16_t rememberedItem[7] = {};   // remembered chooser positions of a course
-  int16_t savedDrive = 0;           // dataDrive as the running configuration set it
-  int16_t descriptionItem = 0;      // description menu item highlighted last
-  int16_t chartItem = 0;            // chart chooser item highlighted last
-  int16_t saveCounter = 0;          // players of a two-player course who have saved
+  int16_t mainMenuItem = 0;        // highlighted item of the player menu, 0..6
+  bool debugMode = false;          // switched on from the add-player field; never cleared
+  uint8_t slotSaved[10] = {};      // slot table: saved flag of catalogue slots 1..9
+  uint8_t slotPair[10] = {};       // slot table: pair number of catalogue slots 1..9
+  int16_t rememberedItem[7] = {};  // remembered chooser positions of a course
+  int16_t savedDrive = 0;          // dataDrive as the running configuration set it
+  int16_t descriptionItem = 0;     // description menu item highlighted last
+  int16_t chartItem = 0;           // chart chooser item highlighted last
+  int16_t saveCounter = 0;         // players of a two-player course who have saved
   // The course as the week menu last showed it, which a hang-up saves (a week change
   // or a trade under way is not in it; players/hangup_save.h).
   struct {
@@ -46,18 +46,19 @@ struct World {
     PlayerRecord players[2];
     SessionParams params;
   } resume;
-  bool historyWritten[2] = {};      // per slot: this course went into his catalogue record
-  uint8_t catalogueImage[kCatalogueEntryBytes] = {};  // record file 1's buffer while it holds PLAYER.DAT
-  bool courseFilesOpen = false;     // the course's message and description files are open
+  bool historyWritten[2] = {};  // per slot: this course went into his catalogue record
+  uint8_t catalogueImage[kCatalogueEntryBytes] =
+      {};                               // record file 1's buffer while it holds PLAYER.DAT
+  bool courseFilesOpen = false;         // the course's message and description files are open
   uint8_t messageRecord[62] = {};       // record file 1's buffer during a course (MESDATA.RND)
   uint8_t descriptionRecord[750] = {};  // record file 2's buffer during a course (DESCRIP.RND)
 
   // Trading screens.
-  int16_t boardItem = 0;    // buying board: the item the cursor returns to after a refusal
-  int listOffset = 0;       // portfolio list: column offset of the player it was drawn for
-  int listTop = 0;          // portfolio list: top visible slot
-  int listCurrent = 0;      // portfolio list: highlighted slot
-  int listBottom = 0;       // portfolio list: bottom visible slot
+  int16_t boardItem = 0;  // buying board: the item the cursor returns to after a refusal
+  int listOffset = 0;     // portfolio list: column offset of the player it was drawn for
+  int listTop = 0;        // portfolio list: top visible slot
+  int listCurrent = 0;    // portfolio list: highlighted slot
+  int listBottom = 0;     // portfolio list: bottom visible slot
 
   uint32_t randomSeed = kInitialSeed;  // state of the random source; below 2^31 after a draw
 };
@@ -74,4 +75,3 @@ inline int CurrentSlot() { return game.currentPlayer == 1 ? 1 : 0; }
 inline PlayerRecord& CurrentPlayer() { return game.players[CurrentSlot()]; }
 // Name of player slot 0 or 1, ended within its field whatever the record held.
 const char* PlayerName(int player);
-

@@ -22,15 +22,15 @@ static_assert(week == 3864 && quotes == 3865 && newsCount == 4505 && news == 450
               dataDrive == 6115 && end == kGameStateBytes);
 }  // namespace gs
 namespace po {
-constexpr std::size_t kind = 0, stock = 1, strike = 2, quantity = 6, unitCost = 10,
-                      expiryWeek = 14, marginLoan = 15, end = 19;
+constexpr std::size_t kind = 0, stock = 1, strike = 2, quantity = 6, unitCost = 10, expiryWeek = 14,
+                      marginLoan = 15, end = 19;
 static_assert(end == kPositionBytes);
 }  // namespace po
 namespace pr {
 constexpr std::size_t name = 0, status = 16, catalogueSlot = 17, positions = 18,
-                      startCapital = positions + 20 * kPositionBytes, bestCapital = startCapital + 8,
-                      cash = bestCapital + 8, capitalHistory = cash + 8,
-                      lastWeekCapital = capitalHistory + 4 * 92,
+                      startCapital = positions + 20 * kPositionBytes,
+                      bestCapital = startCapital + 8, cash = bestCapital + 8,
+                      capitalHistory = cash + 8, lastWeekCapital = capitalHistory + 4 * 92,
                       monthStartCash = lastWeekCapital + 8, monthInterestPaid = monthStartCash + 8,
                       monthInterestEarned = monthInterestPaid + 8,
                       capital = monthInterestEarned + 8, weekInterestPaid = capital + 8,
@@ -40,8 +40,8 @@ static_assert(startCapital == 398 && capitalHistory == 422 && lastWeekCapital ==
 }  // namespace pr
 static_assert(8 * 4 == kSessionParamsBytes);
 namespace su {
-constexpr std::size_t roles = 0, displayKind = roles + kRoleCount * 4, dataPathChar = displayKind + 2,
-                      end = dataPathChar + 2;
+constexpr std::size_t roles = 0, displayKind = roles + kRoleCount * 4,
+                      dataPathChar = displayKind + 2, end = dataPathChar + 2;
 static_assert(displayKind == 56 && end == kSetupRecordBytes);
 }  // namespace su
 namespace ce {
@@ -166,7 +166,8 @@ void Decode(const uint8_t* i, SessionParams& v) {
 
 void Encode(const SetupRecord& v, uint8_t* o) {
   for (int r = 0; r < kRoleCount; ++r)
-    for (int k = 0; k < 2; ++k) Put16(o + su::roles + 4 * r + 2 * k, static_cast<uint16_t>(v.roles[r][k]));
+    for (int k = 0; k < 2; ++k)
+      Put16(o + su::roles + 4 * r + 2 * k, static_cast<uint16_t>(v.roles[r][k]));
   Put16(o + su::displayKind, static_cast<uint16_t>(v.displayKind));
   Put16(o + su::dataPathChar, static_cast<uint16_t>(v.dataPathChar));
 }

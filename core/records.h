@@ -56,29 +56,29 @@ struct GameState {
 enum PositionKind : uint8_t { kEmpty = 0, kLong = 1, kShort = 2, kCall = 3, kPut = 4 };
 
 struct Position {
-  uint8_t kind = kEmpty;  // PositionKind; 0 marks a free slot
-  uint8_t stock = 0;      // 1..15
-  float strike = 0;       // options: purchase price +5 (call) or -5 (put)
-  int32_t quantity = 0;   // shares (Long, Short) or lots of 100 shares (options)
-  float unitCost = 0;     // average price per unit; options: premium per share paid
-  uint8_t expiryWeek = 0; // options: purchase week + 26
-  float marginLoan = 0;   // borrowed on margin (Long, Short)
+  uint8_t kind = kEmpty;   // PositionKind; 0 marks a free slot
+  uint8_t stock = 0;       // 1..15
+  float strike = 0;        // options: purchase price +5 (call) or -5 (put)
+  int32_t quantity = 0;    // shares (Long, Short) or lots of 100 shares (options)
+  float unitCost = 0;      // average price per unit; options: premium per share paid
+  uint8_t expiryWeek = 0;  // options: purchase week + 26
+  float marginLoan = 0;    // borrowed on margin (Long, Short)
 };
 
 struct PlayerRecord {
-  char name[16] = {};          // code page 866, NUL-terminated, at most 14 characters
-  uint8_t status = 0;          // 0..5
-  uint8_t catalogueSlot = 0;   // 1..9
+  char name[16] = {};         // code page 866, NUL-terminated, at most 14 characters
+  uint8_t status = 0;         // 0..5
+  uint8_t catalogueSlot = 0;  // 1..9
   Position positions[20] = {};
   double startCapital = 0;
   double bestCapital = 0;
-  double cash = 0;             // may become negative
+  double cash = 0;                  // may become negative
   int32_t capitalHistory[92] = {};  // whole dollars by week; element 0 reserved
   double lastWeekCapital = 0;
   double monthStartCash = 0;
   double monthInterestPaid = 0;
   double monthInterestEarned = 0;
-  double capital = 0;          // net worth, recomputed by valuation
+  double capital = 0;  // net worth, recomputed by valuation
   double weekInterestPaid = 0;
   double weekInterestEarned = 0;
 };
@@ -101,9 +101,21 @@ inline bool SwitchOn(float v) { return std::isfinite(v) && std::fabs(v) >= 1.0f;
 
 // Screen roles of SETUP.DAT, in file order.
 enum Role : int {
-  kRoleBackground, kRoleText, kRoleEmphasis, kRoleFrame, kRoleWindow, kRoleChartBar,
-  kRoleChartMark, kRoleMenuDisabled, kRoleMenuBarBack, kRoleMenuBarText, kRoleHelpBarBack,
-  kRoleHelpBarText, kRoleFieldBack, kRoleFieldText, kRoleCount
+  kRoleBackground,
+  kRoleText,
+  kRoleEmphasis,
+  kRoleFrame,
+  kRoleWindow,
+  kRoleChartBar,
+  kRoleChartMark,
+  kRoleMenuDisabled,
+  kRoleMenuBarBack,
+  kRoleMenuBarText,
+  kRoleHelpBarBack,
+  kRoleHelpBarText,
+  kRoleFieldBack,
+  kRoleFieldText,
+  kRoleCount
 };
 
 struct SetupRecord {
@@ -114,13 +126,13 @@ struct SetupRecord {
 
 // One record of PLAYER.DAT.
 struct CatalogueEntry {
-  char name[16] = {};        // code page 866, NUL-terminated
-  uint8_t savedFlag = ' ';   // ' ' free, 'N' no saved course, 'Y' saved course
-  uint8_t pairNumber = 0;    // pair of a two-player course saved in one week
-  int32_t initial[8] = {};   // start capital, whole dollars; entry 0 the saved course
-  int32_t final[8] = {};     // capital when ended or saved, whole dollars
-  uint8_t week[8] = {};      // week at that moment; 0 = entry empty
-  uint8_t status[8] = {};    // status 0..5 at that moment
+  char name[16] = {};       // code page 866, NUL-terminated
+  uint8_t savedFlag = ' ';  // ' ' free, 'N' no saved course, 'Y' saved course
+  uint8_t pairNumber = 0;   // pair of a two-player course saved in one week
+  int32_t initial[8] = {};  // start capital, whole dollars; entry 0 the saved course
+  int32_t final[8] = {};    // capital when ended or saved, whole dollars
+  uint8_t week[8] = {};     // week at that moment; 0 = entry empty
+  uint8_t status[8] = {};   // status 0..5 at that moment
 };
 
 void Encode(const Quote& q, uint8_t* out);

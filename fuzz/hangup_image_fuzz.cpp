@@ -26,7 +26,8 @@ void RemoveSaves() {
 }
 
 void RemoveScratch() {
-  for (const char* name : {"PLAYER.DAT", "PLAYER.NEW"}) std::remove((std::string(scratch) + "/" + name).c_str());
+  for (const char* name : {"PLAYER.DAT", "PLAYER.NEW"})
+    std::remove((std::string(scratch) + "/" + name).c_str());
   ::rmdir(scratch);
 }
 

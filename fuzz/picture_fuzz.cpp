@@ -1,9 +1,9 @@
 // A picture file's image as the terminal shows it, on the capability sets it knows.
 #include <vector>
 
+#include "frontends/terminal/output.h"
 #include "fuzz/fuzz_support.h"
 #include "textui/pictures.h"
-#include "frontends/terminal/output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* at = data;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShowPlayerFigures(0);
     UpdatePrices();
     ProcessWeek(size > kSaveFileBytes && (data[kSaveFileBytes] & 1) ? WeekChange::kFull
-                                                                 : WeekChange::kQuick);
+                                                                    : WeekChange::kQuick);
     ValuePlayer(0);
     ShowPlayerFigures(0);
   }

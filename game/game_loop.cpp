@@ -17,12 +17,12 @@
 #include "screens/prices.h"
 #include "textui/focus.h"
 #include "textui/menus.h"
-#include "widgets/dialogs.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
 #include "trading/buying.h"
 #include "trading/portfolio.h"
 #include "trading/selling.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -30,25 +30,23 @@ constexpr int kItems = 11;
 constexpr int kQuitItem = static_cast<int>(WeekItem::kQuit);
 constexpr int kMenuWidth = 14;
 
-constexpr const char* kItemNames[kItems] = {
-    "Переход"_cp,  "Быстро"_cp,   "Описания"_cp, "Графики"_cp, "Новости"_cp, "Цены"_cp,
-    "Портфель"_cp, "Покупка"_cp,  "Продажа"_cp,  "Капитал"_cp, "Выход"_cp};
+constexpr const char* kItemNames[kItems] = {"Переход"_cp, "Быстро"_cp,  "Описания"_cp, "Графики"_cp,
+                                            "Новости"_cp, "Цены"_cp,    "Портфель"_cp, "Покупка"_cp,
+                                            "Продажа"_cp, "Капитал"_cp, "Выход"_cp};
 
 constexpr const char* kItemLines[kItems] = {
-    "Следующая неделя с обзорами"_cp,  "Следующая неделя без обзоров"_cp,
-    "Описания компаний"_cp,            "Графическая информация"_cp,
-    "Журнал/Изменение цен"_cp,         "Цены акций и опционов"_cp,
-    "Содержимое портфеля"_cp,          "Решение о покупке "_cp,
-    "Решение о продаже "_cp,           "График изменения капитала"_cp,
-    "Выход из текущего курса игры"_cp};
-
+    "Следующая неделя с обзорами"_cp, "Следующая неделя без обзоров"_cp, "Описания компаний"_cp,
+    "Графическая информация"_cp,      "Журнал/Изменение цен"_cp,         "Цены акций и опционов"_cp,
+    "Содержимое портфеля"_cp,         "Решение о покупке "_cp,           "Решение о продаже "_cp,
+    "График изменения капитала"_cp,   "Выход из текущего курса игры"_cp};
 
 // The line under the items that describes the highlighted one.
 constexpr int kItemLineRow = 20, kItemLineCol = 26, kItemLineWidth = 31;
 
 void ShowItemLine(int item) {
   zclr(kItemLineRow, kItemLineCol, kItemLineRow, kItemLineCol + kItemLineWidth - 1, BackColour());
-  if (item >= 0 && item < kItems) prtat(kItemLineRow, kItemLineCol, kItemLines[item], game.emphasisColour);
+  if (item >= 0 && item < kItems)
+    prtat(kItemLineRow, kItemLineCol, kItemLines[item], game.emphasisColour);
 }
 
 // Nothing of the week-menu screen is drawn again: what stands on it stays as it is.
@@ -92,7 +90,10 @@ void ShowInformation(WeekItem item) {
   switch (item) {
     case WeekItem::kDescriptions: DescriptionMenu(); break;
     case WeekItem::kCharts: ChartsMenu(); break;
-    case WeekItem::kNews: ShowJournal(); ShowPriceSummary(); break;
+    case WeekItem::kNews:
+      ShowJournal();
+      ShowPriceSummary();
+      break;
     case WeekItem::kPrices: ShowPrices(); break;
     case WeekItem::kCapital: ShowCapitalChart(); break;
     default: break;
@@ -132,10 +133,9 @@ WeekItem WeekMenu(const RedrawFlags& redraw) {
   const int barBack = RoleColour(kRoleMenuBarBack);
   SetMenuHint(kItemLineRow, kItemLineCol, kItemLineWidth);
   for (;;) {
-    const MenuChoice m =
-        DecodeMenu(menu(kMenuWidth, items, game.menuItem, MenuMode::kMovesAndDebug,
-                        {text, RoleColour(kRoleMenuDisabled), barText, barBack}, hotkeys,
-                        SideKeys::kExit));
+    const MenuChoice m = DecodeMenu(menu(kMenuWidth, items, game.menuItem, MenuMode::kMovesAndDebug,
+                                         {text, RoleColour(kRoleMenuDisabled), barText, barBack},
+                                         hotkeys, SideKeys::kExit));
     if (m.item < 0 || m.item >= kItems) continue;
     switch (m.end) {
       case MenuEnd::kLeft:
@@ -149,8 +149,7 @@ WeekItem WeekMenu(const RedrawFlags& redraw) {
         }
         break;
       }
-      case MenuEnd::kDebug:
-        return WeekItem::kDebug;
+      case MenuEnd::kDebug: return WeekItem::kDebug;
       case MenuEnd::kEsc:
         // Esc means leaving: the bar goes to "Выход", which is taken as chosen.
         menuitem(items, m.item, kMenuWidth, text, -1);
@@ -253,8 +252,11 @@ void PlayCourse() {
             if (game.active[p]) ShowPlayerFigures(p);
         }
         break;
-      case WeekItem::kDescriptions: case WeekItem::kCharts: case WeekItem::kNews:
-      case WeekItem::kPrices: case WeekItem::kCapital:
+      case WeekItem::kDescriptions:
+      case WeekItem::kCharts:
+      case WeekItem::kNews:
+      case WeekItem::kPrices:
+      case WeekItem::kCapital:
         ShowInformation(item);
         game.actedThisWeek[current] = 1;
         break;
@@ -276,19 +278,14 @@ void PlayCourse() {
         break;
       case WeekItem::kQuit:
         switch (QuitCourse()) {
-          case QuitOutcome::kDeclined:
-            ClearAll(redraw);
-            break;
-          case QuitOutcome::kSaveFailed:
-            break;
+          case QuitOutcome::kDeclined: ClearAll(redraw); break;
+          case QuitOutcome::kSaveFailed: break;
           case QuitOutcome::kLeft:
             if (game.courseOver) return EndTheCourse();
             break;
         }
         break;
-      case WeekItem::kDebug:
-        CheatScreen();
-        break;
+      case WeekItem::kDebug: CheatScreen(); break;
     }
   }
 }

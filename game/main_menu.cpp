@@ -8,15 +8,15 @@
 #include "market/market_init.h"
 #include "market/random.h"
 #include "players/catalogue.h"
-#include "widgets/dialogs.h"
 #include "players/game_parameters.h"
-#include "players/title_screen.h"
 #include "players/saved_games.h"
 #include "players/starting_status.h"
+#include "players/title_screen.h"
 #include "textui/focus.h"
 #include "textui/menus.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ constexpr int kItems = 7;
 constexpr int kLeaveItem = 6;
 constexpr int kBarWidth = 24;
 
-constexpr const char* kItemTexts[kItems] = {
-    "Начало новой игры"_cp,  "Вызов сохраненной игры"_cp, "Ввод нового игрока"_cp,
-    "Удаление игрока"_cp,    "История игрока "_cp,        "Модификация игры "_cp,
-    "Окончание игры   "_cp};
+constexpr const char* kItemTexts[kItems] = {"Начало новой игры"_cp,  "Вызов сохраненной игры"_cp,
+                                            "Ввод нового игрока"_cp, "Удаление игрока"_cp,
+                                            "История игрока "_cp,    "Модификация игры "_cp,
+                                            "Окончание игры   "_cp};
 
 constexpr const char* kItemDescriptions[kItems] = {
-    "Создание новой игры "_cp,          "Вызов сохраненной игры      "_cp,
-    "Добавление нового игрока "_cp,     "Удаление игрока из каталога "_cp,
-    "Просмотр истории игрока   "_cp,    "Изменение игровых параметров"_cp,
+    "Создание новой игры "_cp,       "Вызов сохраненной игры      "_cp,
+    "Добавление нового игрока "_cp,  "Удаление игрока из каталога "_cp,
+    "Просмотр истории игрока   "_cp, "Изменение игровых параметров"_cp,
     " Выход из игры ЗЛАТОВРАТ  "_cp};
 
 constexpr int ItemRow(int item) { return 5 + 2 * item; }
@@ -60,7 +60,9 @@ bool NewCourse() {
       ShowMainScreen();
       ShowMainMenu(false);
     }
-    const Seat seat = p == 1 ? Seat::kSecondOfTwo : game.bothPlaying != 0 ? Seat::kFirstOfTwo : Seat::kOnly;
+    const Seat seat = p == 1                  ? Seat::kSecondOfTwo
+                      : game.bothPlaying != 0 ? Seat::kFirstOfTwo
+                                              : Seat::kOnly;
     const PlayerChoice chosen = ChoosePlayer(ChooseFor::kAny, seat, game.players[0].catalogueSlot);
     const int slot = chosen.slot;
     if (slot == 0) return false;  // the whole set-up is abandoned
@@ -94,7 +96,8 @@ bool NewCourse() {
 }  // namespace
 
 void ShowItemDescription(const char* text) {
-  zclr(kDescriptionRow, kDescriptionCol, kDescriptionRow, kDescriptionCol + kDescriptionWidth - 1, BackColour());
+  zclr(kDescriptionRow, kDescriptionCol, kDescriptionRow, kDescriptionCol + kDescriptionWidth - 1,
+       BackColour());
   prtat(kDescriptionRow, kDescriptionCol, text, Emphasis());
 }
 
@@ -151,9 +154,8 @@ int ShowMainMenu(bool interactive) {
   int barText = RoleColour(kRoleMenuBarText), barBack = RoleColour(kRoleMenuBarBack);
   SetMenuHint(kDescriptionRow, kDescriptionCol, kDescriptionWidth);
   for (;;) {
-    const MenuChoice m =
-        DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, MenuMode::kMoves,
-                        {normal, disabled, barText, barBack}, ""));
+    const MenuChoice m = DecodeMenu(menu(kBarWidth, items, game.mainMenuItem, MenuMode::kMoves,
+                                         {normal, disabled, barText, barBack}, ""));
     if (m.end == MenuEnd::kEsc) {
       // Esc leads to the leave item.
       menuitem(items, m.item, kBarWidth, normal, -1);
@@ -233,9 +235,7 @@ void MainMenu() {
     game.currentPlayer = 0;
 
     switch (game.mainMenuItem) {
-      case 0:
-        redraw = !NewCourse();
-        break;
+      case 0: redraw = !NewCourse(); break;
       case 1:
         if (RestoreGame()) redraw = false;  // cancelled at the partner question
         break;
@@ -256,9 +256,7 @@ void MainMenu() {
         if (chosen.slot != 0 && ShowHistory(chosen.record)) redraw = false;
         break;
       }
-      case 5:
-        EditGameParameters();
-        break;
+      case 5: EditGameParameters(); break;
       case 6:
         if (AskYesNo(22, 9, RoleColour(kRoleWindow), BarColours())) {
           rfile('c', 1);
@@ -266,8 +264,7 @@ void MainMenu() {
         }
         redraw = false;  // the bar stays on the leave item
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

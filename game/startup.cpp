@@ -8,13 +8,13 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "game/main_menu.h"
-#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
 #include "textui/text_machine.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
@@ -53,8 +53,10 @@ void RequireSetupFile() {
 // SESSION.VAR is opened only once SETUP.DAT has proved usable.
 void LoadConfiguration() {
   uint8_t setup[kSetupRecordBytes], session[kSessionParamsBytes];
-  if (!ReadRecordFile(1, DataFileName("SETUP.DAT").c_str(), setup, kSetupRecordBytes)) TakeConfiguration(nullptr, nullptr);
-  bool haveSession = ReadRecordFile(1, DataFileName("SESSION.VAR").c_str(), session, kSessionParamsBytes);
+  if (!ReadRecordFile(1, DataFileName("SETUP.DAT").c_str(), setup, kSetupRecordBytes))
+    TakeConfiguration(nullptr, nullptr);
+  bool haveSession =
+      ReadRecordFile(1, DataFileName("SESSION.VAR").c_str(), session, kSessionParamsBytes);
   TakeConfiguration(setup, haveSession ? session : nullptr);
 }
 

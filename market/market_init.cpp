@@ -3,8 +3,8 @@
 #include <new>
 
 #include "core/cp866.h"
-#include "core/game.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "core/tables.h"
 #include "market/random.h"
 #include "textui/pc.h"
@@ -87,17 +87,50 @@ bool Drawn(const int* numbers, int count, int n) {
 bool NewsCodeMessage(uint8_t code, int entity, int16_t& subject, int16_t& message) {
   int k = entity, s = entity;
   switch (code) {
-    case 0xF4: subject = 0; message = rnd(1, 12); break;
-    case 0xF5: subject = 0; message = 12 + rnd(1, 8); break;
-    case 0xF7: subject = 20 + k; message = 20 + 16 * (k - 1) + rnd(1, 8); break;
-    case 0xF6: subject = 20 + k; message = 28 + 16 * (k - 1) + rnd(1, 8); break;
-    case 0xFB: subject = s; message = 100 + rnd(1, 5); break;
-    case 0xFE: subject = 30 + s; message = 105 + rnd(1, 5); break;
-    case 0xFD: subject = 30 + s; message = 110 + rnd(1, 5); break;
-    case 0xFC: subject = 30 + s; message = 115 + rnd(1, 5); break;
-    case 0xFA: subject = s; message = 120 + 4 * (s - 1) + rnd(1, 4); break;
-    case 0xF9: subject = s; message = 180 + 4 * (s - 1) + rnd(1, 4); break;
-    case 0xF8: subject = s; message = 240 + 4 * (s - 1) + rnd(1, 4); break;
+    case 0xF4:
+      subject = 0;
+      message = rnd(1, 12);
+      break;
+    case 0xF5:
+      subject = 0;
+      message = 12 + rnd(1, 8);
+      break;
+    case 0xF7:
+      subject = 20 + k;
+      message = 20 + 16 * (k - 1) + rnd(1, 8);
+      break;
+    case 0xF6:
+      subject = 20 + k;
+      message = 28 + 16 * (k - 1) + rnd(1, 8);
+      break;
+    case 0xFB:
+      subject = s;
+      message = 100 + rnd(1, 5);
+      break;
+    case 0xFE:
+      subject = 30 + s;
+      message = 105 + rnd(1, 5);
+      break;
+    case 0xFD:
+      subject = 30 + s;
+      message = 110 + rnd(1, 5);
+      break;
+    case 0xFC:
+      subject = 30 + s;
+      message = 115 + rnd(1, 5);
+      break;
+    case 0xFA:
+      subject = s;
+      message = 120 + 4 * (s - 1) + rnd(1, 4);
+      break;
+    case 0xF9:
+      subject = s;
+      message = 180 + 4 * (s - 1) + rnd(1, 4);
+      break;
+    case 0xF8:
+      subject = s;
+      message = 240 + 4 * (s - 1) + rnd(1, 4);
+      break;
     default: return false;
   }
   return true;
@@ -197,8 +230,7 @@ void InitMarketFrom(ScenarioSource load) {
 
   load("COMMON", buffer, kCommonRecord);
   ScenarioReader common{buffer, kCommonRecord, 0};
-  if (!FindScenario(common, marketScenario) ||
-      !ReadWeeks(common, 0xF4, 0xF5, 0, trend, 6))
+  if (!FindScenario(common, marketScenario) || !ReadWeeks(common, 0xF4, 0xF5, 0, trend, 6))
     ScenarioFileDamaged("COMMON", buffer);
 
   load("INDUST", buffer, kIndustRecord);
@@ -238,8 +270,8 @@ void InitMarketFrom(ScenarioSource load) {
   for (int k = 1; k <= kIndustries; ++k) {
     int s = FirstStockOf(k);
     for (int w = 1; w <= kWeeks; ++w)
-      gs.priceTable[w][15 + k] = static_cast<uint16_t>(gs.priceTable[w][s] + gs.priceTable[w][s + 1] +
-                                                       gs.priceTable[w][s + 2]);
+      gs.priceTable[w][15 + k] = static_cast<uint16_t>(
+          gs.priceTable[w][s] + gs.priceTable[w][s + 1] + gs.priceTable[w][s + 2]);
   }
   for (int w = 1; w <= kWeeks; ++w) {
     uint16_t total = 0;

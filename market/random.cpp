@@ -26,7 +26,7 @@ int rnd(uint16_t lo, uint16_t hi) {
     PcDiagnostic("\nRND ERROR");
     return 0;
   }
-  seed *= 65539u;  // kept to 32 bits
+  seed *= 65539u;                               // kept to 32 bits
   if (seed & 0x80000000u) seed += 0x80000000u;  // clears bit 31
   double u = static_cast<double>(seed) * kRandomScale;
   // The end values get half a step each; u never reaches far enough above 1 to pass hi.

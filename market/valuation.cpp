@@ -7,9 +7,7 @@
 namespace {
 
 // Current price of a stock; 0 for a number outside 1..15 (a damaged saved game).
-double StockPrice(int s) {
-  return (s >= 1 && s <= kStocks) ? game.gameState.quotes[s].price : 0.0;
-}
+double StockPrice(int s) { return (s >= 1 && s <= kStocks) ? game.gameState.quotes[s].price : 0.0; }
 
 bool ValidPosition(int player, int position) {
   return player >= 0 && player < 2 && position >= 0 && position < kPositions;
@@ -42,7 +40,8 @@ float OptionValueOf(int kind, float strike, int expiryWeek, int week, double S) 
 float OptionValue(int player, int position) {
   if (!ValidPosition(player, position)) return 0;
   const Position& pos = game.players[player].positions[position];
-  return OptionValueOf(pos.kind, pos.strike, pos.expiryWeek, game.gameState.week, StockPrice(pos.stock));
+  return OptionValueOf(pos.kind, pos.strike, pos.expiryWeek, game.gameState.week,
+                       StockPrice(pos.stock));
 }
 
 float MarginEquity(int position, int stock) {
@@ -94,5 +93,6 @@ void ValuePlayer(int player) {
   int week = game.gameState.week;
   if (week > kWeeks) return;
   for (int j = 0; j < game.playerCount && j < 2; ++j)
-    if (game.active[j]) game.players[j].capitalHistory[week] = CapitalDollars(game.players[j].capital);
+    if (game.active[j])
+      game.players[j].capitalHistory[week] = CapitalDollars(game.players[j].capital);
 }

@@ -3,12 +3,12 @@
 #include "core/cp866.h"
 #include "core/data_files.h"
 #include "core/game.h"
-#include "widgets/help_screens.h"
 #include "players/starting_status.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"
 #include "textui/screen.h"
+#include "widgets/help_screens.h"
 
 void DeclareBankruptcy(int player) {
   if (player < 0 || player > 1) return;

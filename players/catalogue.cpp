@@ -5,18 +5,18 @@
 #include <cstring>
 
 #include "core/cp866.h"
-#include "core/game.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "widgets/dialogs.h"
-#include "widgets/help_screens.h"
 #include "players/saved_games.h"
 #include "textui/dosfile.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "widgets/dialogs.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ void WriteHistoryRecord(int slot, uint8_t* image, const CatalogueEntry& record) 
 bool CreateCatalogueFile() {
   const std::string name = CatalogueFileName(), partial = DataFileName("PLAYER.NEW");
   uint8_t bytes[kSlots * kCatalogueEntryBytes];
-  for (int slot = 0; slot < kSlots; ++slot) Encode(FreeRecord(), bytes + slot * kCatalogueEntryBytes);
+  for (int slot = 0; slot < kSlots; ++slot)
+    Encode(FreeRecord(), bytes + slot * kCatalogueEntryBytes);
   DosDelete(partial.c_str());
   int h = DosCreate(partial.c_str());
   if (h < 0) return false;
@@ -130,7 +131,8 @@ void OpenCatalogue() {
   // A catalogue that cannot be made leaves record file 1 closed and the list empty;
   // adding a player then says so.
   if (ffind(0, CatalogueFileName().c_str(), 1) || CreateCatalogueFile()) {
-    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes, CatalogueFileName().c_str());
+    rfile('o', kCatalogueFile, game.catalogueImage, kCatalogueEntryBytes,
+          CatalogueFileName().c_str());
   }
   ReadSlotTable();
 }
@@ -164,8 +166,7 @@ void ShowCatalogueList() {
     if (saved && e.pairNumber != 0) {
       int partner = 0;
       for (int j = 1; j <= kSlots && partner == 0; ++j) {
-        if (j != i && game.slotPair[j] == e.pairNumber && game.slotSaved[j] == 'Y')
-          partner = j;
+        if (j != i && game.slotPair[j] == e.pairNumber && game.slotSaved[j] == 'Y') partner = j;
       }
       if (partner > i) {
         label[i] = nextLabel++;

@@ -6,10 +6,10 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
-#include "widgets/help_screens.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
+#include "widgets/help_screens.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/cp866.h"
-#include "core/game.h"
 #include "core/data_files.h"
-#include "widgets/dialogs.h"
+#include "core/game.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -23,18 +23,18 @@ struct ParameterItem {
 };
 
 constexpr ParameterItem kParameterItems[kItems] = {
-    {"Процент на маржу "_cp, 8},  {"Процент по вкладам"_cp, 9},
-    {"Ставка комиссионных"_cp, 10}, {"Ставка налога"_cp, 11},
-    {"График рынка акций"_cp, 13}, {"График отрасли"_cp, 14},
-    {"Финансовый журнал"_cp, 15},  {"Сводка изменения цен"_cp, 16},
+    {"Процент на маржу "_cp, 8},  {"Процент по вкладам"_cp, 9},    {"Ставка комиссионных"_cp, 10},
+    {"Ставка налога"_cp, 11},     {"График рынка акций"_cp, 13},   {"График отрасли"_cp, 14},
+    {"Финансовый журнал"_cp, 15}, {"Сводка изменения цен"_cp, 16},
 };
 
 std::string SessionFileName() { return DataFileName("SESSION.VAR"); }
 
 float& Parameter(int item) {
   SessionParams& p = game.params;
-  float* fields[kItems] = {&p.marginRate,      &p.depositRate,       &p.commissionRate, &p.taxRate,
-                           &p.showMarketChart, &p.showIndustryChart, &p.showJournal,    &p.showPriceSummary};
+  float* fields[kItems] = {&p.marginRate,  &p.depositRate,     &p.commissionRate,
+                           &p.taxRate,     &p.showMarketChart, &p.showIndustryChart,
+                           &p.showJournal, &p.showPriceSummary};
   return *fields[item];
 }
 
@@ -59,8 +59,8 @@ bool EnterRate(int item, bool& changed) {
   std::strcat(prompt, kParameterItems[item].label);
   std::strcat(prompt, ": ");
   curset(21, 25);
-  const float x = static_cast<float>(innum(prompt, 4, RoleColour(kRoleEmphasis), RoleColour(kRoleFieldText),
-                                           RoleColour(kRoleFieldBack)));
+  const float x = static_cast<float>(innum(prompt, 4, RoleColour(kRoleEmphasis),
+                                           RoleColour(kRoleFieldText), RoleColour(kRoleFieldBack)));
   // Below 1 % also covers Esc (0.001) and an empty entry (0.002).
   if (!(x >= 1.0f)) return false;
   // Whole tenths of a percent; the rest of the entry is dropped, never rounded up.

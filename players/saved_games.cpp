@@ -3,18 +3,18 @@
 #include <cstring>
 
 #include "core/cp866.h"
+#include "core/data_files.h"
 #include "core/game.h"
 #include "core/records.h"
-#include "core/data_files.h"
+#include "market/valuation.h"
 #include "players/catalogue.h"
 #include "players/course_statistics.h"
-#include "market/valuation.h"
-#include "widgets/dialogs.h"
 #include "textui/dosfile.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "widgets/dialogs.h"
 
 static_assert(kSaveFileBytes == kPlayerRecordBytes + kGameStateBytes + kSessionParamsBytes);
 static_assert(kSaveSpaceNeeded == kPlayerRecordBytes + kGameStateBytes);
@@ -69,7 +69,8 @@ void GiveFlagBack(int slot, const uint8_t* bytes) {
   Decode(bytes, player);
   Decode(bytes + kPlayerRecordBytes, market);
   player.name[sizeof player.name - 1] = 0;
-  if (player.catalogueSlot != slot || std::strncmp(player.name, e.name, sizeof player.name) != 0) return;
+  if (player.catalogueSlot != slot || std::strncmp(player.name, e.name, sizeof player.name) != 0)
+    return;
   if (market.week < 1 || market.week > kWeeks) return;
   e.week[0] = static_cast<uint8_t>(market.week);
   e.initial[0] = CapitalDollars(player.startCapital);
@@ -100,8 +101,7 @@ SaveWrite WriteSavedCourse(int p) {
   Encode(game.params, params);
   bool ok = DosWrite(h, record, sizeof record) == static_cast<int>(sizeof record) &&
             DosWrite(h, market, sizeof market) == static_cast<int>(sizeof market) &&
-            DosWrite(h, params, sizeof params) == static_cast<int>(sizeof params) &&
-            DosCommit(h);
+            DosWrite(h, params, sizeof params) == static_cast<int>(sizeof params) && DosCommit(h);
   ok = DosClose(h) && ok;
   if (!ok) {
     DosDelete(partial.c_str());
@@ -174,8 +174,7 @@ bool SaveGame() {
   box(kBoxDouble, RoleColour(kRoleFrame), 9, 28, 13, 54);
   prtat(11, 31, "Сохранение курса игры "_cp, Text());
   switch (WriteSavedCourse(CurrentSlot())) {
-    case SaveWrite::kWritten:
-      return true;
+    case SaveWrite::kWritten: return true;
     case SaveWrite::kDiskFull:
       // The disk filled up while writing: the same answer as when it was full before.
       NoRoom();
@@ -258,17 +257,14 @@ RestoreOutcome ReadBackSavedCourse() {
   uint8_t bytes[2][kSaveFileBytes];
   for (int p = 0; p <= game.bothPlaying; ++p) {
     switch (ReadSaveFile(slots[p], bytes[p])) {
-      case SaveFile::kWhole:
-        break;
+      case SaveFile::kWhole: break;
       case SaveFile::kUnreadable:
         // There, but not to be read (its permissions, say): it keeps its flag, so that
         // the course comes back once the file can be read.
         ShowFileError(" О Ш И Б К А! "_cp, SaveFileName(slots[p]).c_str());
         return RestoreOutcome::kNothing;
       case SaveFile::kMissing:
-      case SaveFile::kShort:
-        ClearSavedFlag(slots[p]);
-        return RestoreOutcome::kNothing;
+      case SaveFile::kShort: ClearSavedFlag(slots[p]); return RestoreOutcome::kNothing;
     }
   }
   for (int p = 0; p <= game.bothPlaying; ++p) {

@@ -90,11 +90,10 @@ bool ChooseStartingStatus() {
 
   int start = game.rememberedItem[0];
   if (start < 0 || start >= kStartingStatuses) start = 0;
-  const MenuChoice m =
-      DecodeMenu(menu(14, items, start, MenuMode::kChoose,
-                      {text, RoleColour(kRoleMenuDisabled), RoleColour(kRoleMenuBarText),
-                       RoleColour(kRoleMenuBarBack)},
-                      ""));
+  const MenuChoice m = DecodeMenu(menu(14, items, start, MenuMode::kChoose,
+                                       {text, RoleColour(kRoleMenuDisabled),
+                                        RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)},
+                                       ""));
   const bool ended = m.end == MenuEnd::kEnter || m.end == MenuEnd::kEsc;
   if (ended && m.item < kStartingStatuses) game.rememberedItem[0] = static_cast<int16_t>(m.item);
   if (m.end != MenuEnd::kEnter || m.item >= kStartingStatuses) return true;

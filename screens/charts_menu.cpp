@@ -3,22 +3,23 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
-#include "widgets/dialogs.h"
 #include "screens/graph.h"
 #include "textui/menus.h"
 #include "textui/screen.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
 constexpr int kItems = 1 + kIndustries + kStocks;
 constexpr int kWidth = 21;
 
-
 // Items in series order: the market, the industries three rows apart, the companies.
 void BuildItems(MenuEntry* items) {
   items[0] = MenuEntry{6, 7, 1};
-  for (int k = 1; k <= kIndustries; ++k) items[k] = MenuEntry{static_cast<int16_t>(3 + 3 * k), 31, 1};
-  for (int i = kIndustries + 1; i < kItems; ++i) items[i] = MenuEntry{static_cast<int16_t>(i), 55, 1};
+  for (int k = 1; k <= kIndustries; ++k)
+    items[k] = MenuEntry{static_cast<int16_t>(3 + 3 * k), 31, 1};
+  for (int i = kIndustries + 1; i < kItems; ++i)
+    items[i] = MenuEntry{static_cast<int16_t>(i), 55, 1};
   items[kItems] = MenuEntry{};
 }
 
@@ -32,7 +33,8 @@ void DrawChooser(const MenuEntry* items) {
   prtat(4, 36, " Отрасли  "_cp, text);
   prtat(4, 61, "Компании "_cp, text);
   prtat(items[0].row, items[0].col + 1, "Рынок акций "_cp, text);
-  for (int k = 1; k <= kIndustries; ++k) prtat(items[k].row, items[k].col + 1, kIndustryNames[k], text);
+  for (int k = 1; k <= kIndustries; ++k)
+    prtat(items[k].row, items[k].col + 1, kIndustryNames[k], text);
   for (int i = kIndustries + 1; i < kItems; ++i)
     prtat(items[i].row, items[i].col + 1, kCompanyNames[i - kIndustries], text);
   helpbar(kHelpBarChoose, RoleColour(kRoleHelpBarText), RoleColour(kRoleHelpBarBack));

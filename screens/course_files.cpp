@@ -5,7 +5,8 @@
 #include "textui/rfile.h"
 
 void OpenCourseFiles() {
-  rfile('o', kMessageFile, game.messageRecord, sizeof game.messageRecord, DataFileName("MESDATA.RND").c_str());
+  rfile('o', kMessageFile, game.messageRecord, sizeof game.messageRecord,
+        DataFileName("MESDATA.RND").c_str());
   rfile('o', kDescriptionFile, game.descriptionRecord, sizeof game.descriptionRecord,
         DataFileName("DESCRIP.RND").c_str());
   game.courseFilesOpen = true;

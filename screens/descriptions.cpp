@@ -5,17 +5,16 @@
 #include "core/cp866.h"
 #include "core/game.h"
 #include "core/tables.h"
-#include "widgets/dialogs.h"
-#include "widgets/help_screens.h"
 #include "screens/course_files.h"
 #include "textui/menus.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
+#include "widgets/dialogs.h"
+#include "widgets/help_screens.h"
 
 namespace {
 
 constexpr int kLines = 15, kLineWidth = 50;
-
 
 }  // namespace
 
@@ -35,8 +34,7 @@ void DescriptionMenu() {
 
     int start = game.descriptionItem;
     if (start < 0 || start >= kStocks) start = 0;
-    const MenuChoice m =
-        DecodeMenu(menu(19, items, start, MenuMode::kChoose, c, ""));
+    const MenuChoice m = DecodeMenu(menu(19, items, start, MenuMode::kChoose, c, ""));
     game.descriptionItem = static_cast<int16_t>(m.item);
     if (m.end != MenuEnd::kEnter) return;
     ShowDescription(m.item + 1);

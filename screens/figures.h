@@ -39,10 +39,10 @@ struct SummaryRow {
   bool newHigh = false, newLow = false;
 };
 struct PriceSummary {
-  SummaryRow rows[16];       // by stock, 1..15
-  double sumPrice = 0;       // this week's prices
-  double sumPrevious = 0;    // last week's
-  int up = 0, down = 0;      // an unchanged price counts as up
+  SummaryRow rows[16];     // by stock, 1..15
+  double sumPrice = 0;     // this week's prices
+  double sumPrevious = 0;  // last week's
+  int up = 0, down = 0;    // an unchanged price counts as up
   bool anyHigh = false, anyLow = false;
 };
 PriceSummary SummariseWeek(const Quote* quotes);

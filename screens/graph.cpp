@@ -17,7 +17,6 @@ constexpr int kCapitalLeft = 14;  // and of the capital chart's
 constexpr char kPoint = '\xB2';
 constexpr char kBar = '\xDE';
 
-
 // Rows above the axis: 16 for a chart alone, 8 for one of two.
 int PlotRows(bool single) { return single ? 16 : 8; }
 
@@ -96,8 +95,12 @@ bool ChartScroll(ChartWindow& win, bool& redraw, int first, int offset) {
   switch (menukey()) {
     case kMenuHome: win.start = 0; break;
     case kMenuEnd: win.start = week - kWindowWeeks; break;
-    case kMenuLeft: case kMenuPgUp: case kMenuUp: --win.start; break;
-    case kMenuRight: case kMenuPgDn: case kMenuDown: ++win.start; break;
+    case kMenuLeft:
+    case kMenuPgUp:
+    case kMenuUp: --win.start; break;
+    case kMenuRight:
+    case kMenuPgDn:
+    case kMenuDown: ++win.start; break;
     default: return true;
   }
   if (week > first + kWindowWeeks) {

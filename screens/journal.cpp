@@ -18,9 +18,8 @@ namespace {
 constexpr int kFirstWeek = 14;  // the first week of play; earlier ones are history
 constexpr int kTopRow = 5;
 constexpr int kLineColumn = 5;
-constexpr int kWrapAt = 74;     // a line this long is wrapped at its last blank before it
-constexpr int kMarkRows = 19;   // rows 4..22 of the scroll mark
-
+constexpr int kWrapAt = 74;    // a line this long is wrapped at its last blank before it
+constexpr int kMarkRows = 19;  // rows 4..22 of the scroll mark
 
 void ClearPage() { zclr(4, 2, 22, 77, BackColour()); }
 
@@ -124,8 +123,12 @@ void ShowJournal() {
     ParkCursor();
     int next = w;
     switch (menukey()) {
-      case kMenuUp: case kMenuLeft: case kMenuPgUp: --next; break;
-      case kMenuDown: case kMenuRight: case kMenuPgDn: ++next; break;
+      case kMenuUp:
+      case kMenuLeft:
+      case kMenuPgUp: --next; break;
+      case kMenuDown:
+      case kMenuRight:
+      case kMenuPgDn: ++next; break;
       case kMenuHome: next = kFirstWeek; break;
       case kMenuEnd: next = week; break;
       default: return;

@@ -27,7 +27,9 @@ int RegularOnly(int fd) {
 
 }  // namespace
 
-int DosOpenRead(const char* name) { return RegularOnly(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC)); }
+int DosOpenRead(const char* name) {
+  return RegularOnly(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
 
 int DosOpenReadWrite(const char* name) {
   int fd = ::open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);

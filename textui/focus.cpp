@@ -9,7 +9,8 @@ namespace {
 constexpr std::size_t kMostWindows = 8;
 
 void TopWindow() {
-  textMachine.focus.window = textMachine.windows.empty() ? FocusWindow{} : textMachine.windows.back();
+  textMachine.focus.window =
+      textMachine.windows.empty() ? FocusWindow{} : textMachine.windows.back();
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ void RubOut(int colour) {
 
 // Writes the prompt, then paints the field's cells in its colours and goes back to the
 // field's first cell.
-void OpenField(const char* prompt, bool question, int maxLength, int promptColour,
-               int fieldColour, int fieldBack) {
+void OpenField(const char* prompt, bool question, int maxLength, int promptColour, int fieldColour,
+               int fieldBack) {
   putsa(prompt, promptColour);
   if (question && prompt[0] != 0) putsa("? ", promptColour);
   if (fieldBack != -1) {
@@ -276,7 +276,9 @@ int menu(int width, MenuEntry* e, int start, MenuMode mode, const MenuColours& c
     k = MenuKey(yesNo);
     if (k >= 10 && k <= 90) {
       int j = 0;
-      auto chooses = [&](int i) { return static_cast<unsigned char>(hotkeys[i]) == k && e[i].enabled; };
+      auto chooses = [&](int i) {
+        return static_cast<unsigned char>(hotkeys[i]) == k && e[i].enabled;
+      };
       while (j < hotCount && j <= last && !chooses(j)) ++j;
       if (j < hotCount && j <= last) {
         menuitem(e, c, width, normal, -1);
@@ -324,8 +326,7 @@ int menu(int width, MenuEntry* e, int start, MenuMode mode, const MenuColours& c
       case kMenuRight:
         if (multiColumn && c < last && e[c].col != e[last].col) c = SideMove(e, c, last, +1);
         break;
-      default:
-        break;
+      default: break;
     }
     if (c != old) {
       menuitem(e, old, width, normal, -1);

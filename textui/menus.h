@@ -14,8 +14,17 @@ struct MenuEntry {
 
 // Codes of menukey.
 enum MenuKeyCode : int {
-  kMenuUp = 0, kMenuDown = 1, kMenuLeft = 2, kMenuRight = 3, kMenuHome = 4, kMenuEnd = 5,
-  kMenuPgUp = 6, kMenuPgDn = 7, kMenuEnter = -2, kMenuEsc = -1, kMenuDebug = 97
+  kMenuUp = 0,
+  kMenuDown = 1,
+  kMenuLeft = 2,
+  kMenuRight = 3,
+  kMenuHome = 4,
+  kMenuEnd = 5,
+  kMenuPgUp = 6,
+  kMenuPgDn = 7,
+  kMenuEnter = -2,
+  kMenuEsc = -1,
+  kMenuDebug = 97
 };
 
 // The reserved debug key: a printable character that is no letter, digit or blank.
@@ -25,12 +34,12 @@ inline constexpr char kDebugKey = '`';
 // screen. Chosen like the debug key and likewise documented nowhere.
 inline constexpr char kCheatKey = '~';
 
-int kbdread();    // BIOS key: scan code * 256 + character
-int keypoll();    // next console character or 0; 0x80..0xFF sign-extended
-int getkey();     // waits for a console character; an extended key gives its scan code
-int getkeyup();   // getkey with a..z turned into A..Z
-void kbflush();   // empties the keyboard buffer (keypoll until 0)
-int menukey();    // next key with a menu code; F1 and F2 open help and the legend
+int kbdread();   // BIOS key: scan code * 256 + character
+int keypoll();   // next console character or 0; 0x80..0xFF sign-extended
+int getkey();    // waits for a console character; an extended key gives its scan code
+int getkeyup();  // getkey with a..z turned into A..Z
+void kbflush();  // empties the keyboard buffer (keypoll until 0)
+int menukey();   // next key with a menu code; F1 and F2 open help and the legend
 
 // F1 and F2 open the help and the firm legend wherever menukey reads keys. Those
 // screens belong to the game, which installs them here at start-up; until then (and

@@ -28,7 +28,8 @@ uint16_t PopKey() {
 }
 
 void ScrollUp(uint8_t attr) {
-  std::memmove(&screen.cells[0][0], &screen.cells[1][0], sizeof(Cell) * kScreenCols * (kScreenRows - 1));
+  std::memmove(&screen.cells[0][0], &screen.cells[1][0],
+               sizeof(Cell) * kScreenCols * (kScreenRows - 1));
   for (int c = 0; c < kScreenCols; ++c) screen.cells[kScreenRows - 1][c] = Cell{' ', attr};
 }
 
@@ -58,7 +59,8 @@ void BiosSetCursor(int row0, int col0) {
 // next row, as in video memory; nothing lies below row 25 that the game can see.
 static Cell* CursorCell() {
   int at = screen.cursorRow * kScreenCols + screen.cursorCol;
-  if (screen.cursorRow < 0 || screen.cursorCol < 0 || at >= kScreenRows * kScreenCols) return nullptr;
+  if (screen.cursorRow < 0 || screen.cursorCol < 0 || at >= kScreenRows * kScreenCols)
+    return nullptr;
   return &screen.cells[at / kScreenCols][at % kScreenCols];
 }
 
@@ -75,7 +77,8 @@ void BiosWriteCell(uint8_t ch, uint8_t attr) {
 void BiosClearWindow(int top0, int left0, int bottom0, int right0, uint8_t attr) {
   for (int r = top0; r <= bottom0; ++r)
     for (int c = left0; c <= right0; ++c)
-      if (r >= 0 && r < kScreenRows && c >= 0 && c < kScreenCols) screen.cells[r][c] = Cell{' ', attr};
+      if (r >= 0 && r < kScreenRows && c >= 0 && c < kScreenCols)
+        screen.cells[r][c] = Cell{' ', attr};
 }
 
 int BiosGetVideoMode() { return backend.monochrome ? 7 : screen.videoMode; }
@@ -159,9 +162,7 @@ void DosPutChar(char ch) {
   if (screen.cursorCol >= kScreenCols) screen.cursorCol = kScreenCols - 1;
   Cell& here = screen.cells[screen.cursorRow][screen.cursorCol];
   switch (c) {
-    case '\r':
-      screen.cursorCol = 0;
-      return;
+    case '\r': screen.cursorCol = 0; return;
     case '\n':
       screen.cursorCol = 0;
       if (screen.cursorRow == kScreenRows - 1) ScrollUp(here.attr);

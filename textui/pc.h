@@ -41,9 +41,10 @@ struct Backend {
   // Takes keys already typed, without waiting, as the PC's keyboard interrupt had
   // put them in the buffer; so emptying the buffer also discards type-ahead.
   void (*poll)() = nullptr;
-  int (*seconds)() = nullptr;        // seconds field of the time of day, 0..59
+  int (*seconds)() = nullptr;  // seconds field of the time of day, 0..59
   void (*bell)() = nullptr;
-  void (*videoMode)(int mode) = nullptr;            // the mode is being set; a text mode then clears the screen
+  void (*videoMode)(int mode) =
+      nullptr;  // the mode is being set; a text mode then clears the screen
   void (*showCga)(const uint8_t* image) = nullptr;  // 16384 bytes of mode-4 memory
   void (*exit)(int code) = nullptr;                 // the program ends; must not return
   bool monochrome = false;                          // adapter reports video mode 7
@@ -73,15 +74,15 @@ void BiosReadCell(uint8_t& ch, uint8_t& attr);  // at the cursor
 void BiosWriteCell(uint8_t ch, uint8_t attr);   // at the cursor; the cursor stays
 // Scroll-clear of a window (0-based corners) to blanks of the attribute.
 void BiosClearWindow(int top0, int left0, int bottom0, int right0, uint8_t attr);
-int BiosGetVideoMode();  // 3, or 7 on a monochrome adapter
-void BiosSetVideoMode(int mode);  // 2, 3 (text, cleared) or 4 (CGA graphics)
+int BiosGetVideoMode();               // 3, or 7 on a monochrome adapter
+void BiosSetVideoMode(int mode);      // 2, 3 (text, cleared) or 4 (CGA graphics)
 void CgaWrite(const uint8_t* image);  // copies kCgaImageBytes to the CGA memory
 
 // Keyboard. A key is scan code * 256 + character, as the BIOS gives it.
-void PcPushKey(uint16_t key);     // front ends: a key was typed
-uint16_t BiosReadKey();           // waits for a key
-bool DosKeyWaiting();             // a byte is waiting in the console input
-int DosReadByte();                // next console byte; an extended key is 0, then its scan code
+void PcPushKey(uint16_t key);  // front ends: a key was typed
+uint16_t BiosReadKey();        // waits for a key
+bool DosKeyWaiting();          // a byte is waiting in the console input
+int DosReadByte();             // next console byte; an extended key is 0, then its scan code
 // Waits once (Backend::wait); used by every key and timer wait of the game.
 void PcWait(bool timed);
 // What the keys taken from now on are taken for (kRead unless a timed wait or the

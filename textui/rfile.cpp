@@ -86,18 +86,22 @@ int rfile(char op, int n, int r) {
   if (length < 0) return Fail("put blank lseek error", n);
   // A record beyond the end comes after blank records of zeros, as many as it takes to
   // reach its offset; a record number further beyond the end is refused.
-  const int64_t blanks = offset > length ? (offset - length + s.recordLength - 1) / s.recordLength : 0;
+  const int64_t blanks =
+      offset > length ? (offset - length + s.recordLength - 1) / s.recordLength : 0;
   if (blanks > kMaxBlankRecords) return Fail("put bad record num", n);
   // The bytes the record replaces, to put back should the write fail part-way.
-  std::vector<uint8_t> old(static_cast<size_t>(std::clamp<int64_t>(length - offset, 0, s.recordLength)));
-  if (!old.empty() && ::pread(s.handle, old.data(), old.size(), offset) != static_cast<ssize_t>(old.size()))
+  std::vector<uint8_t> old(
+      static_cast<size_t>(std::clamp<int64_t>(length - offset, 0, s.recordLength)));
+  if (!old.empty() &&
+      ::pread(s.handle, old.data(), old.size(), offset) != static_cast<ssize_t>(old.size()))
     return Fail("put error", n);
   // A failed write leaves the file as it was: the old bytes go back, and whatever
   // reached the disk beyond the old end goes again.
   auto fail = [&](const char* what) {
     if (!old.empty() && ::lseek(s.handle, offset, SEEK_SET) >= 0)
       DosWrite(s.handle, old.data(), static_cast<int>(old.size()));
-    if (offset + s.recordLength > length && ::ftruncate(s.handle, length) == 0) s.fileLength = length;
+    if (offset + s.recordLength > length && ::ftruncate(s.handle, length) == 0)
+      s.fileLength = length;
     return Fail(what, n);
   };
   if (blanks > 0) {

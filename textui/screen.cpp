@@ -140,7 +140,8 @@ void vsep(LineStyle style, int col, int top, int bottom, int colour) {
   for (int r = top + 1; r <= bottom - 1; ++r) charat(r, col, l.v, colour);
 }
 
-void box(BoxStyle style, int colour, int top, int left, int bottom, int right, int n, const int* columns) {
+void box(BoxStyle style, int colour, int top, int left, int bottom, int right, int n,
+         const int* columns) {
   const LineSet& l = Lines(style == kBoxSingle ? kLineSingle : kLineDouble);
   curset(top, left);
   putca(l.tl, colour);

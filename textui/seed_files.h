@@ -20,4 +20,5 @@ struct SeedFileOps {
 
 // Brings in each of the names that the directory lacks (missing or empty), in order;
 // false, with the reason, at the first copy that fails.
-bool SeedDataFiles(const std::vector<std::string>& names, const SeedFileOps& ops, std::string& error);
+bool SeedDataFiles(const std::vector<std::string>& names, const SeedFileOps& ops,
+                   std::string& error);

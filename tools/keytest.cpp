@@ -3,8 +3,8 @@
 //
 // Runs come in chains of six in one game directory, so that later runs start from
 // the catalogue and saved courses the earlier ones left; a chain starts without a
-// catalogue, with a few players, a full one, or flags of saved courses not on disk. After every run: the exit
-// code is 0 or 3 (out of keys), nothing was reported on stderr by the sanitizers,
+// catalogue, with a few players, a full one, or flags of saved courses not on disk. After every
+// run: the exit code is 0 or 3 (out of keys), nothing was reported on stderr by the sanitizers,
 // PLAYER.DAT holds nine well-formed records, every saved course whose flag is 'Y' is
 // whole and names its own slot, and no file but the game's own is in the directory. A
 // run that takes too long has hung. A failing run's directory is kept and named.
@@ -46,24 +46,48 @@ struct Phrase {
 // Enter and the arrows most, "Нет" (N) to most questions, now and then a name, a
 // number, Esc, help, and the moves that lead into a course.
 const Phrase kPhrases[] = {
-    {25, "{Enter}"}, {225, "{Enter}N"}, {100, "{Down}"}, {60, "{Up}"},    {30, "{Left}"}, {30, "{Right}"}, {15, "{Home}"},
-    {15, "{End}"},    {10, "{PgDn}"},  {10, "{PgUp}"},  {120, "N"},     {8, "Y"},       {5, "{Esc}"}, {45, "{Esc}N{Up}"},
-    {10, "{F1}"},     {10, "{F2}"},    {10, "{Space}"}, {5, "{Tab}"},   {10, "{Bksp}"},  {3, "`"},
-    {50, "number"},   {25, "name"},    {20, "char"},
-    {20, "{Home}{Down}{Down}{Enter}name{Enter}"},         // a new player
-    {30, "{Home}{Enter}{Enter}{Enter}{Enter}"},           // a new course
+    {25, "{Enter}"},
+    {225, "{Enter}N"},
+    {100, "{Down}"},
+    {60, "{Up}"},
+    {30, "{Left}"},
+    {30, "{Right}"},
+    {15, "{Home}"},
+    {15, "{End}"},
+    {10, "{PgDn}"},
+    {10, "{PgUp}"},
+    {120, "N"},
+    {8, "Y"},
+    {5, "{Esc}"},
+    {45, "{Esc}N{Up}"},
+    {10, "{F1}"},
+    {10, "{F2}"},
+    {10, "{Space}"},
+    {5, "{Tab}"},
+    {10, "{Bksp}"},
+    {3, "`"},
+    {50, "number"},
+    {25, "name"},
+    {20, "char"},
+    {20, "{Home}{Down}{Down}{Enter}name{Enter}"},              // a new player
+    {30, "{Home}{Enter}{Enter}{Enter}{Enter}"},                // a new course
     {10, "{Home}{Enter}2{Enter}{Enter}{Down}{Enter}{Enter}"},  // two players
-    {15, "{Home}{Down}{Enter}{Enter}{Enter}"},            // a saved course
+    {15, "{Home}{Down}{Enter}{Enter}{Enter}"},                 // a saved course
     // In a course's week menu: trading, the information screens, week changes.
-    {20, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Down}{Enter}10{Enter}x"},   // buy ten shares
-    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Right}{Right}{Down}{Down}{Enter}3{Enter}x"},  // a call
-    {15, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}5{Enter}x"},          // sell five
-    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Down}{PgDn}{Up}{Esc}"},     // the portfolio
-    {15, "{Home}{Down}{Down}{Down}{Down}{Enter}{PgDn}x{Esc}"},              // the journal
-    {10, "{Home}{Down}{Down}{Down}{Enter}{Enter}{Enter}xx{Esc}{Esc}"},  // a chart
-    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Enter}x"},                         // the prices
-    {15, "{Home}{Enter}xxxxx"},                                 // a full week change
-    {25, "{Home}{Down}{Enter}"},                                // a quick one
+    {20,
+     "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Down}{Enter}10{Enter}x"},  // buy ten
+                                                                                         // shares
+    {10,
+     "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Right}{Right}{Down}{Down}{Enter}3{Enter}x"},  // a call
+    {15,
+     "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Enter}5{Enter}x"},  // sell five
+    {10,
+     "{Home}{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{Down}{PgDn}{Up}{Esc}"},  // the portfolio
+    {15, "{Home}{Down}{Down}{Down}{Down}{Enter}{PgDn}x{Esc}"},                   // the journal
+    {10, "{Home}{Down}{Down}{Down}{Enter}{Enter}{Enter}xx{Esc}{Esc}"},           // a chart
+    {10, "{Home}{Down}{Down}{Down}{Down}{Down}{Enter}x"},                        // the prices
+    {15, "{Home}{Enter}xxxxx"},   // a full week change
+    {25, "{Home}{Down}{Enter}"},  // a quick one
 };
 
 const char* const kLetters[] = {"a", "b", "z", "Q", "А", "б", "Я", "ж", "ё", "№", "1", "-", " "};
@@ -85,7 +109,8 @@ std::string Script(std::mt19937& rng, int keys) {
     while (pick >= p->weight) pick -= (p++)->weight;
     std::string keysText = p->keys;
     if (keysText == "number") {
-      keysText = std::to_string(std::uniform_int_distribution<int>(0, 20000)(rng) >> (rng() % 12)) + "{Enter}";
+      keysText = std::to_string(std::uniform_int_distribution<int>(0, 20000)(rng) >> (rng() % 12)) +
+                 "{Enter}";
     } else if (keysText == "char") {
       keysText = kLetters[rng() % (sizeof kLetters / sizeof *kLetters)];
     } else {
@@ -96,7 +121,8 @@ std::string Script(std::mt19937& rng, int keys) {
     if (p->keys == std::string("name")) keysText = Name(rng) + "{Enter}";
     out += keysText;
     // A screen print now and then tells how far the run got before it ended.
-    if (std::getenv("ZVKEYTEST_TRACE") || k % kPhrasesPerMark == kPhrasesPerMark - 1) out += "{screen}";
+    if (std::getenv("ZVKEYTEST_TRACE") || k % kPhrasesPerMark == kPhrasesPerMark - 1)
+      out += "{screen}";
   }
   return out;
 }
@@ -165,7 +191,8 @@ int RunReplay(const std::string& replay, const fs::path& dir) {
 // panels) or in the main menu.
 struct Reach {
   long outOfKeys = 0, left = 0, phrasesPlayed = 0;
-  long players = 0, savedCourses = 0, savedPastFirstWeek = 0, savedHolding = 0, inCourse = 0, inMainMenu = 0;
+  long players = 0, savedCourses = 0, savedPastFirstWeek = 0, savedHolding = 0, inCourse = 0,
+       inMainMenu = 0;
   int latestWeek = 0;
 };
 
@@ -187,8 +214,10 @@ std::string Check(const fs::path& dir, int code, bool danglingFlags, Reach& reac
       const char* rec = cat.data() + (slot - 1) * kCatalogueEntryBytes;
       char flag = rec[16];
       if (flag == 'N' || flag == 'Y') ++reach.players;
-      if (flag != ' ' && flag != 'N' && flag != 'Y') faults += "slot " + std::to_string(slot) + " flag; ";
-      if (flag != ' ' && std::memchr(rec, 0, 16) == nullptr) faults += "slot " + std::to_string(slot) + " name unended; ";
+      if (flag != ' ' && flag != 'N' && flag != 'Y')
+        faults += "slot " + std::to_string(slot) + " flag; ";
+      if (flag != ' ' && std::memchr(rec, 0, 16) == nullptr)
+        faults += "slot " + std::to_string(slot) + " name unended; ";
       if (flag != 'Y') continue;
       const fs::path save = dir / ("ZLAT" + std::to_string(slot) + ".SAV");
       if (danglingFlags && !fs::exists(save)) continue;
@@ -210,8 +239,8 @@ std::string Check(const fs::path& dir, int code, bool danglingFlags, Reach& reac
         }
       if (g.week > reach.latestWeek) reach.latestWeek = g.week;
       if (p.catalogueSlot != slot || g.week < 1 || g.week > 91)
-        faults += save.filename().string() + " does not restore (slot " + std::to_string(p.catalogueSlot) +
-                  ", week " + std::to_string(g.week) + "); ";
+        faults += save.filename().string() + " does not restore (slot " +
+                  std::to_string(p.catalogueSlot) + ", week " + std::to_string(g.week) + "); ";
     }
   }
 
@@ -219,7 +248,8 @@ std::string Check(const fs::path& dir, int code, bool danglingFlags, Reach& reac
   own.insert(std::begin(kPlayerFiles), std::end(kPlayerFiles));
   own.insert({".script", ".stderr", ".stdout"});
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (!own.count(e.path().filename().string())) faults += "foreign file " + e.path().filename().string() + "; ";
+    if (!own.count(e.path().filename().string()))
+      faults += "foreign file " + e.path().filename().string() + "; ";
   return faults;
 }
 
@@ -278,14 +308,17 @@ int main(int argc, char** argv) {
       for (const char* f : kDataFiles) fs::copy_file(data / f, dir / f);
     }
   }
-  std::printf("%d runs, %ld keys, seeds %u..%u: %d failed\n", runs, totalKeys, first, first + runs - 1, failures);
-  std::printf("%ld runs used all their keys, %ld left the game before; about %ld of %ld key phrases played\n",
-              reach.outOfKeys, reach.left, reach.phrasesPlayed, totalKeys);
-  std::printf("reached: %ld runs ended in a course, %ld in the main menu; %ld catalogue players and %ld saved "
-              "courses seen after runs, %ld of them past the first week, %ld holding securities, the latest at "
-              "week %d\n",
-              reach.inCourse, reach.inMainMenu, reach.players, reach.savedCourses, reach.savedPastFirstWeek,
-              reach.savedHolding, reach.latestWeek);
+  std::printf("%d runs, %ld keys, seeds %u..%u: %d failed\n", runs, totalKeys, first,
+              first + runs - 1, failures);
+  std::printf(
+      "%ld runs used all their keys, %ld left the game before; about %ld of %ld key phrases played\n",
+      reach.outOfKeys, reach.left, reach.phrasesPlayed, totalKeys);
+  std::printf(
+      "reached: %ld runs ended in a course, %ld in the main menu; %ld catalogue players and %ld saved "
+      "courses seen after runs, %ld of them past the first week, %ld holding securities, the latest at "
+      "week %d\n",
+      reach.inCourse, reach.inMainMenu, reach.players, reach.savedCourses, reach.savedPastFirstWeek,
+      reach.savedHolding, reach.latestWeek);
   if (failures == 0 && !std::getenv("ZVKEYTEST_TRACE")) fs::remove_all(work);
   return failures == 0 ? 0 : 1;
 }

@@ -111,13 +111,13 @@ int main(int argc, char** argv) {
   }
   for (int s = 1; s <= kStocks; ++s) {
     const Quote& q = gs.quotes[s];
-    std::printf("quote %d: high=%.2f low=%.2f previous=%.2f price=%.2f\n", s, q.high, q.low, q.previous,
-                q.price);
+    std::printf("quote %d: high=%.2f low=%.2f previous=%.2f price=%.2f\n", s, q.high, q.low,
+                q.previous, q.price);
   }
   for (int n = 1; n <= gs.newsCount; ++n) {
     const NewsItem& it = gs.news[n];
-    std::printf("news %d: week=%d subject=%d message=%d figure=%d\n", n, it.week, it.subject, it.message,
-                it.figure);
+    std::printf("news %d: week=%d subject=%d message=%d figure=%d\n", n, it.week, it.subject,
+                it.message, it.figure);
   }
   return 0;
 }

@@ -7,21 +7,20 @@
 #include "core/tables.h"
 #include "market/valuation.h"
 #include "players/bankruptcy.h"
-#include "widgets/dialogs.h"
-#include "widgets/help_screens.h"
-#include "widgets/quantity_window.h"
 #include "screens/player_panel.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
 #include "trading/trade_money.h"
+#include "widgets/dialogs.h"
+#include "widgets/help_screens.h"
+#include "widgets/quantity_window.h"
 
 namespace {
 
 constexpr int kItems = 60;
 constexpr int kItemWidth = 12;
 constexpr const char* kNoMoney = "  У Вас не хватает денег   "_cp;
-
 
 // Board column of an item's price: 0 Long, 1 Short, 2 Call, 3 Put.
 int ItemColumn(int group, int b) { return 11 + 13 * group + b; }
@@ -124,11 +123,10 @@ int ChooseSecurity(bool keep) {
   if (status < 2) items[15].row = 0;
   int start = game.boardItem;
   if (start < 0 || start >= kItems || !items[start].enabled) start = 0;
-  const MenuChoice m =
-      DecodeMenu(menu(kItemWidth, items, start, MenuMode::kChoose,
-                      {game.textColour, RoleColour(kRoleMenuDisabled),
-                       RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)},
-                      ""));
+  const MenuChoice m = DecodeMenu(menu(kItemWidth, items, start, MenuMode::kChoose,
+                                       {game.textColour, RoleColour(kRoleMenuDisabled),
+                                        RoleColour(kRoleMenuBarText), RoleColour(kRoleMenuBarBack)},
+                                       ""));
   game.boardItem = static_cast<int16_t>(m.item);
   return m.end == MenuEnd::kEnter ? m.item : -1;
 }
@@ -156,7 +154,8 @@ bool BuyTransaction(int item) {
   }
 
   // Esc and an empty entry come back below 1.
-  const int q = AskQuantity({r, k, right, r + 2, k + 2, k + 1, 31, "   Введите количество: "_cp}, most);
+  const int q =
+      AskQuantity({r, k, right, r + 2, k + 2, k + 1, 31, "   Введите количество: "_cp}, most);
   if (q < 1) return false;
   const PurchaseCost cost = CostOfPurchase(kind, p.status, q, P, premium, c);
   const int slot = PurchaseSlot(p, kind, s, game.gameState.week);

@@ -7,11 +7,11 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "widgets/dialogs.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
 #include "trading/trade_money.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ constexpr int kVisible = 13;  // list rows 7..19
 constexpr int kFirstRow = 7;
 constexpr int kRules[5] = {7, 18, 29, 38, 47};
 constexpr int kScrollHeight = 16;  // rows 4..19
-
 
 double StockPrice(int s) { return (s >= 1 && s <= kStocks) ? game.gameState.quotes[s].price : 0.0; }
 const char* Ticker(int s) { return (s >= 1 && s <= kStocks) ? kTickers[s] : ""; }
@@ -101,7 +100,8 @@ void DrawSlotRow(int slot, int b) {
 void DrawVisibleRows(int b) {
   zclr(kFirstRow, b + 2, kFirstRow + kVisible - 1, b + 59, BackColour());
   for (int col : kRules)
-    for (int row = kFirstRow; row < kFirstRow + kVisible; ++row) prtat(row, b + col, "│"_cp, FrameColour());
+    for (int row = kFirstRow; row < kFirstRow + kVisible; ++row)
+      prtat(row, b + col, "│"_cp, FrameColour());
   for (int slot = game.listTop; slot <= game.listBottom; ++slot) DrawSlotRow(slot, b);
 }
 
@@ -162,8 +162,8 @@ ListChoice PortfolioList(ListPurpose purpose, bool keep) {
   int& current = game.listCurrent;
   int& bottom = game.listBottom;
   // A list left by an earlier call goes on only while it still fits the portfolio.
-  if (keep && (current < top || current > bottom || bottom > n - 1 || top < 0 ||
-                    game.listOffset != b))
+  if (keep &&
+      (current < top || current > bottom || bottom > n - 1 || top < 0 || game.listOffset != b))
     keep = false;
   game.listOffset = b;
   if (!keep) {

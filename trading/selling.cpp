@@ -7,15 +7,15 @@
 #include "core/game.h"
 #include "core/tables.h"
 #include "market/valuation.h"
-#include "widgets/dialogs.h"
-#include "widgets/help_screens.h"
-#include "widgets/quantity_window.h"
 #include "screens/player_panel.h"
 #include "textui/menus.h"
 #include "textui/picfmt.h"
 #include "textui/screen.h"
 #include "trading/portfolio.h"
 #include "trading/trade_money.h"
+#include "widgets/dialogs.h"
+#include "widgets/help_screens.h"
+#include "widgets/quantity_window.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void SellTransaction(int slot, int q) {
 
   const double price = s != 0 ? game.gameState.quotes[s].price : 0.0;
   const double value = IsOption(kind) ? OptionValue(player, slot) : 0.0;
-  const SaleFigures f = SettleSale(p, slot, q, price, value, game.params.commissionRate,
-                                   game.params.taxRate);
+  const SaleFigures f =
+      SettleSale(p, slot, q, price, value, game.params.commissionRate, game.params.taxRate);
 
   prtat(2, d + 28, "Отчет о продаже"_cp, game.textColour);
   WeekHeading(3, d + 31, emphasis);

@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "core/cp866.h"
-#include "core/game.h"
 #include "core/data_files.h"
+#include "core/game.h"
 #include "core/tables.h"
-#include "widgets/dialogs.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
 #include "textui/textfile.h"
+#include "widgets/dialogs.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ void ShowHelpText(const uint8_t* buf, int size) {
     // rule character, emphasis from there on; other lines are emphasis throughout.
     if (heading && b == 0xC4) heading = false;
     if (col == kHelpLeft) heading = (b != ' ');
-    if (row <= kHelpBottom && col <= kHelpRight) putca(static_cast<char>(b), heading ? text : emphasis);
+    if (row <= kHelpBottom && col <= kHelpRight)
+      putca(static_cast<char>(b), heading ? text : emphasis);
     ++col;
   }
 }

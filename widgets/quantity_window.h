@@ -3,10 +3,10 @@
 #pragma once
 
 struct QuantityWindow {
-  int top, left, right;      // the window's frame; it is six rows high
-  int fieldRow, fieldCol;    // where the prompt starts
-  int mostLeft, mostWidth;   // the span "(Максимальное: N)" is centred in
-  const char* prompt;        // code page 866, ends with the blanks before the field
+  int top, left, right;     // the window's frame; it is six rows high
+  int fieldRow, fieldCol;   // where the prompt starts
+  int mostLeft, mostWidth;  // the span "(Максимальное: N)" is centred in
+  const char* prompt;       // code page 866, ends with the blanks before the field
 };
 
 // Opens the window, reads a number of up to six digits and closes the window again.

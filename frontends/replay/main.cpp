@@ -1,5 +1,5 @@
-// zlatovrat-replay SCRIPT [--attrs] [--mono] [--diagnostics]: runs the game in the current directory
-// against the in-memory screen, with keys from SCRIPT, printing the screens it asks for.
+// zlatovrat-replay SCRIPT [--attrs] [--mono] [--diagnostics]: runs the game in the current
+// directory against the in-memory screen, with keys from SCRIPT, printing the screens it asks for.
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/startup.h"
 #include "frontends/replay/replay.h"
+#include "game/startup.h"
 #include "textui/dir_lock.h"
 
 int main(int argc, char** argv) {
@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
   // playing would change its files under it.
   if (LockGameDirectory(".") == DirLock::kInUse) {
     char cwd[4096];
-    std::fprintf(stderr, "zlatovrat-replay: another game is playing in %s; one directory serves one game at a time\n",
-                 getcwd(cwd, sizeof cwd) ? cwd : ".");
+    std::fprintf(
+        stderr,
+        "zlatovrat-replay: another game is playing in %s; one directory serves one game at a time\n",
+        getcwd(cwd, sizeof cwd) ? cwd : ".");
     return 1;
   }
   ReplayInstall(steps, attrs, mono, diagnostics);

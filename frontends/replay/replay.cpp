@@ -112,14 +112,18 @@ static bool KeyCode(const std::string& name, unsigned& key) {
   key = 0;
   for (size_t i = 1; i < name.size(); ++i) {
     char c = name[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) return false;
     key = key * 16 + static_cast<unsigned>(d);
   }
   return true;
 }
 
-bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, std::string& error) {
+bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps,
+                       std::string& error) {
   size_t i = 0;
   int line = 1;
   bool timed = false;  // a {timed} waits for its key
@@ -147,7 +151,8 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, 
       i = close + 1;
       if (name == "screen" || name == "timed") {
         if (timed) {
-          error = "line " + std::to_string(line) + ": {timed} stands before {" + name + "}, not a key";
+          error =
+              "line " + std::to_string(line) + ": {timed} stands before {" + name + "}, not a key";
           return false;
         }
         if (name == "screen") steps.push_back({true, 0});
@@ -176,7 +181,8 @@ bool ParseReplayScript(const std::string& text, std::vector<ReplayStep>& steps, 
     char32_t cp = cp866::DecodeUtf8(text, i);
     int b = cp866::FromCodePoint(cp);
     if (b < 0) {
-      error = "line " + std::to_string(line) + ": character not in code page 866: " + text.substr(start, i - start);
+      error = "line " + std::to_string(line) +
+              ": character not in code page 866: " + text.substr(start, i - start);
       return false;
     }
     addKey(static_cast<unsigned>(b));
@@ -198,7 +204,8 @@ std::string ReplayNotation(unsigned key, bool timed) {
     std::string glyph = cp866::GlyphUtf8(static_cast<unsigned char>(key));
     std::vector<ReplayStep> back;
     std::string ignored;
-    if (ParseReplayScript(glyph, back, ignored) && back.size() == 1 && back[0].key == key) return mark + glyph;
+    if (ParseReplayScript(glyph, back, ignored) && back.size() == 1 && back[0].key == key)
+      return mark + glyph;
   }
   char code[16];
   std::snprintf(code, sizeof code, "{#%04X}", key & 0xFFFF);

@@ -25,7 +25,8 @@ std::string ReplayNotation(unsigned key, bool timed = false);
 // screen prints go to stdout. Running out of keys ends the program with exit code 3.
 // With diagnostics, each of the text machine's own error messages is also named on
 // stderr as "zlatovrat-replay: diagnostic: TEXT".
-void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono, bool diagnostics = false);
+void ReplayInstall(const std::vector<ReplayStep>& steps, bool attrs, bool mono,
+                   bool diagnostics = false);
 // Prints the last screen of a run that came back to the runner and closes what the
 // game left open; gives back the exit code for main to return.
 int ReplayEnd(int code);

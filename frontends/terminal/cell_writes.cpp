@@ -9,7 +9,9 @@
 
 namespace termout {
 
-bool EarlyWrap(const TermCaps& caps) { return caps.autoMargin && !caps.lateWrap && FlushRight(caps); }
+bool EarlyWrap(const TermCaps& caps) {
+  return caps.autoMargin && !caps.lateWrap && FlushRight(caps);
+}
 
 // Writes one cell at the cursor, which then moves right. After the last column the
 // cursor waits for a deferred wrap, or has already wrapped: then its place is taken
@@ -69,7 +71,6 @@ void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::st
   }
 }
 
-
 // A cell written only to get past it, where the right one comes later: a blank in
 // whatever colours the terminal is in. It differs from every cell with text, so the
 // cell is still written when its turn comes.
@@ -78,8 +79,8 @@ constexpr TermCell kPlaceholder{U' ', kColourUnknown, kColourUnknown};
 // Cost of reaching column `c` of the cursor's row by rewriting the cells in between
 // (they already show the right thing, or are left for later: `later`, and get a
 // placeholder), compared with a cursor move; writes the cheaper.
-void Advance(WriterScratch& s, TermState& st, const TermCell* row, int r, int c, const TermCaps& caps,
-             std::string& out, const bool* later) {
+void Advance(WriterScratch& s, TermState& st, const TermCell* row, int r, int c,
+             const TermCaps& caps, std::string& out, const bool* later) {
   constexpr int kLongestUsefulGap = 10;  // a move never costs more than this
   int gap = c - st.col;
   if (st.row == r && st.col >= 0 && gap > 0 && gap <= kLongestUsefulGap) {
@@ -103,7 +104,8 @@ void Advance(WriterScratch& s, TermState& st, const TermCell* row, int r, int c,
     if (fill.size() + code.size() < jump.size()) {
       out += fill;
       for (int x = st.col; x < c; ++x)
-        st.shown[r][x] = later && later[x] && Differs(st.shown[r][x], row[x]) ? kPlaceholder : row[x];
+        st.shown[r][x] =
+            later && later[x] && Differs(st.shown[r][x], row[x]) ? kPlaceholder : row[x];
       SetPen(st, trial);
       st.col = c;
       return;
@@ -114,8 +116,8 @@ void Advance(WriterScratch& s, TermState& st, const TermCell* row, int r, int c,
 
 // Writes the changed cell (r, c) from wherever the cursor is; `ahead` is the cell
 // written after it, `later` the cells of the row left for later.
-void WriteCell(WriterScratch& s, TermState& st, const TermCell* row, int r, int c, const TermCaps& caps,
-               std::string& out, const TermCell* ahead, const bool* later) {
+void WriteCell(WriterScratch& s, TermState& st, const TermCell* row, int r, int c,
+               const TermCaps& caps, std::string& out, const TermCell* ahead, const bool* later) {
   if (r == kScreenRows - 1 && c == kScreenCols - 1 && EarlyWrap(caps) && FlushBottom(caps)) {
     PutCorner(st, row, caps, out);
     return;
@@ -130,12 +132,15 @@ void WriteCell(WriterScratch& s, TermState& st, const TermCell* row, int r, int 
 // handled cell by cell, and some emulators take a repeat that leaves the cursor on
 // the last column as one that filled it (the next glyph then lands on the following
 // row). Returns how many cells it wrote.
-int RepeatCell(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps, std::string& out) {
+int RepeatCell(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps,
+               std::string& out) {
   if (!caps.repeat || st.row != r || st.col != c + 1) return 0;
   const TermCell& cell = row[c];
   const int last = std::min(end, kScreenCols - 2);
   int n = 0;
-  for (int k = 0; c + 1 + k < last && row[c + 1 + k].glyph == cell.glyph && !Differs(row[c + 1 + k], cell); ++k)
+  for (int k = 0;
+       c + 1 + k < last && row[c + 1 + k].glyph == cell.glyph && !Differs(row[c + 1 + k], cell);
+       ++k)
     if (Differs(st.shown[r][c + 1 + k], row[c + 1 + k])) n = k + 1;
   if (n == 0) return 0;
   std::string code = "\x1b[";
@@ -159,7 +164,8 @@ bool Erasable(const TermCell& cell, const TermCaps& caps) {
 // Erases n cells from the cursor at (r, c) in the blank's background: to the end of
 // the line where the screen's last column is the terminal's, else n cells exactly.
 // The cursor stays where it is.
-void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const TermCaps& caps, std::string& out) {
+void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const TermCaps& caps,
+           std::string& out) {
   AppendSgr(st, blank, caps, out);
   if (c + n == kScreenCols && FlushRight(caps)) {
     out += "\x1b[K";
@@ -172,8 +178,10 @@ void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const Term
 }
 
 void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std::string& out) {
-  if (next.cursorRow >= 0 && next.cursorRow < kScreenRows && next.cursorCol >= 0 && next.cursorCol < kScreenCols) {
-    if (st.row != next.cursorRow || st.col != next.cursorCol) MoveTo(st, next.cursorRow, next.cursorCol, caps, out);
+  if (next.cursorRow >= 0 && next.cursorRow < kScreenRows && next.cursorCol >= 0 &&
+      next.cursorCol < kScreenCols) {
+    if (st.row != next.cursorRow || st.col != next.cursorCol)
+      MoveTo(st, next.cursorRow, next.cursorCol, caps, out);
     if (st.cursorShown != 1) out += caps.showCursor;
     st.cursorShown = 1;
   } else {
@@ -187,6 +195,5 @@ bool CursorSettled(const TermState& st, const TermFrame& f) {
   if (f.cursorRow < 0) return st.cursorShown == 0;
   return st.cursorShown == 1 && st.row == f.cursorRow && st.col == f.cursorCol;
 }
-
 
 }  // namespace termout

@@ -10,7 +10,8 @@ namespace {
 
 int Luma(uint32_t colour) {
   uint32_t rgb = colour & kRgb ? colour & 0xFFFFFF : kPcRgb[colour & 15];
-  return static_cast<int>((299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) / 1000);
+  return static_cast<int>((299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF)) /
+                          1000);
 }
 
 // SGR colour numbers run red, green, yellow, blue... where the PC's run blue, green,
@@ -36,7 +37,6 @@ struct Params {
   }
 };
 
-
 }  // namespace
 
 namespace termout {
@@ -45,7 +45,8 @@ namespace termout {
 // does. Where a code is sent anyway for a cell that shows only one of its colours, it
 // also sets the other for the cell written after it (`ahead`, on the same background
 // or in the same foreground), which then needs no code of its own.
-void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string& out, const TermCell* ahead) {
+void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string& out,
+               const TermCell* ahead) {
   bool needFg = !Blank(cell.glyph);
   bool needBg = !Solid(cell.glyph);
   const std::size_t start = out.size();
@@ -92,11 +93,13 @@ void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string&
       st.bg = cell.bg;
     }
     if (!p.Empty() && ahead && caps.colours >= 16) {
-      if (!needFg && !Blank(ahead->glyph) && ahead->bg == cell.bg && ahead->fg != st.fg && !(ahead->fg & kRgb)) {
+      if (!needFg && !Blank(ahead->glyph) && ahead->bg == cell.bg && ahead->fg != st.fg &&
+          !(ahead->fg & kRgb)) {
         p.Add((ahead->fg < 8 ? 30 : 90) + Ansi(ahead->fg));
         st.fg = ahead->fg;
       }
-      if (!needBg && !Solid(ahead->glyph) && ahead->fg == cell.fg && ahead->bg != st.bg && !(ahead->bg & kRgb)) {
+      if (!needBg && !Solid(ahead->glyph) && ahead->fg == cell.fg && ahead->bg != st.bg &&
+          !(ahead->bg & kRgb)) {
         p.Add((ahead->bg < 8 ? 40 : 100) + Ansi(ahead->bg));
         st.bg = ahead->bg;
       }
@@ -105,7 +108,6 @@ void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string&
   if (p.Empty()) out.resize(start);
   else out += 'm';
 }
-
 
 void AppendSgr(TermState& st, const TermCell& cell, const TermCaps& caps, std::string& out,
                const TermCell* ahead) {

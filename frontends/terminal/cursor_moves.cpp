@@ -23,7 +23,9 @@ int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // and can the bottom-right cell scroll.
 bool FlushRight(const TermCaps& caps) { return ScreenLeft(caps) + kScreenCols >= caps.cols; }
 bool FlushBottom(const TermCaps& caps) { return ScreenTop(caps) + kScreenRows >= caps.rows; }
-bool FillsTerminal(const TermCaps& caps) { return FlushRight(caps) && FlushBottom(caps) && ScreenTop(caps) == 0 && ScreenLeft(caps) == 0; }
+bool FillsTerminal(const TermCaps& caps) {
+  return FlushRight(caps) && FlushBottom(caps) && ScreenTop(caps) == 0 && ScreenLeft(caps) == 0;
+}
 
 }  // namespace termout
 
@@ -71,8 +73,11 @@ Along Forward(int a, int b, const TermCaps& caps) {
   for (int k = 1, stop = (a / 8 + 1) * 8;; ++k, stop += 8) {
     stop = std::min(stop, last);
     const int rest = b - stop;
-    const int bytes = k + (rest > 0 ? CountedBytes(rest) : rest < 0 ? std::min(-rest, CountedBytes(-rest)) : 0);
-    if (bytes < best.bytes) best.way = Along::kTabs, best.bytes = bytes, best.tabs = k, best.rest = rest;
+    const int bytes = k + (rest > 0   ? CountedBytes(rest)
+                           : rest < 0 ? std::min(-rest, CountedBytes(-rest))
+                                      : 0);
+    if (bytes < best.bytes)
+      best.way = Along::kTabs, best.bytes = bytes, best.tabs = k, best.rest = rest;
     if (stop >= b || stop == last || k >= best.bytes) break;
   }
   return best;
@@ -87,7 +92,8 @@ void AppendAlong(const Along& a, int to, std::string& out) {
       break;
     case Along::kForward: AppendCounted(a.n, 'C', out); break;
     case Along::kTabs:
-      out.append(static_cast<std::size_t>(a.tabs), '\t');  // not CSI n I, which some multiplexers ignore
+      out.append(static_cast<std::size_t>(a.tabs),
+                 '\t');  // not CSI n I, which some multiplexers ignore
       if (a.rest > 0) AppendCounted(a.rest, 'C', out);
       if (a.rest < 0) AppendAlong(Back(-a.rest), to, out);
       break;
@@ -106,8 +112,10 @@ void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, st
   const int top = ScreenTop(caps), left = ScreenLeft(caps);
   const int tr1 = row1 + top, tc1 = col1 + left;
   // The place by number, leaving out a first row or column.
-  const int cup = tr1 == 0 && tc1 == 0 ? 3 : tc1 == 0 ? 3 + Digits(tr1 + 1)
-                                         : tr1 == 0 ? 4 + Digits(tc1 + 1) : 4 + Digits(tr1 + 1) + Digits(tc1 + 1);
+  const int cup = tr1 == 0 && tc1 == 0 ? 3
+                  : tc1 == 0           ? 3 + Digits(tr1 + 1)
+                  : tr1 == 0           ? 4 + Digits(tc1 + 1)
+                                       : 4 + Digits(tr1 + 1) + Digits(tc1 + 1);
   auto appendCup = [&] {
     out += "\x1b[";
     if (tr1 != 0) AppendNumber(tr1 + 1, out);
@@ -131,7 +139,8 @@ void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, st
     vertical = 2 * -down <= CountedBytes(-down) ? kReverse : kUp;
     verticalBytes = std::min(2 * -down, CountedBytes(-down));
   }
-  if (down != 0 && PlacedBytes(tr1) < verticalBytes) vertical = kRow, verticalBytes = PlacedBytes(tr1);
+  if (down != 0 && PlacedBytes(tr1) < verticalBytes)
+    vertical = kRow, verticalBytes = PlacedBytes(tr1);
   // Along the row: relative moves (tabs too) only from a settled column, not just
   // after the terminal's last one, where a wrap may be pending; else by number, or
   // from the line's start.
@@ -143,7 +152,8 @@ void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, st
     along.way = Along::kPlace, along.bytes = PlacedBytes(tc1);
     if (tc1 == 0) fromStart = Along{}, fromStart.bytes = 0;
     else fromStart = Forward(0, tc1, caps);
-    if (1 + fromStart.bytes < along.bytes) along.way = Along::kLineStart, along.bytes = 1 + fromStart.bytes;
+    if (1 + fromStart.bytes < along.bytes)
+      along.way = Along::kLineStart, along.bytes = 1 + fromStart.bytes;
     if (settled) {
       Along rel = tc1 > tc0 ? Forward(tc0, tc1, caps) : Back(tc0 - tc1);
       if (rel.bytes < along.bytes) along = rel;
@@ -170,8 +180,12 @@ void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, st
 
 }  // namespace termout
 
-int ScreenTop(const TermCaps& caps) { return caps.rows > kScreenRows ? (caps.rows - kScreenRows) / 2 : 0; }
-int ScreenLeft(const TermCaps& caps) { return caps.cols > kScreenCols ? (caps.cols - kScreenCols) / 2 : 0; }
+int ScreenTop(const TermCaps& caps) {
+  return caps.rows > kScreenRows ? (caps.rows - kScreenRows) / 2 : 0;
+}
+int ScreenLeft(const TermCaps& caps) {
+  return caps.cols > kScreenCols ? (caps.cols - kScreenCols) / 2 : 0;
+}
 
 std::string CursorMove(int row0, int col0, int row1, int col1, const TermCaps& caps) {
   std::string out;

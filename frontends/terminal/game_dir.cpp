@@ -64,8 +64,8 @@ bool MakeDirs(const std::string& dir, std::string& error) {
 
 }  // namespace
 
-bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from, const std::string& name,
-                 std::string& error) {
+bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from,
+                 const std::string& name, std::string& error) {
   // Opened without waiting and checked, so that a FIFO or a device cannot hold the copy up.
   int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
@@ -79,7 +79,8 @@ bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from,
   // opened through a link or over a file that is there.
   const std::string part = name + ".part", partPath = dirName + "/" + part;
   ::unlinkat(dirFd, part.c_str(), 0);
-  int out = ::openat(dirFd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int out =
+      ::openat(dirFd, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
     error = Reason("cannot create " + partPath);
     ::close(in);
@@ -159,12 +160,15 @@ int OpenOwnDir(const std::string& dir, std::string& error) {
     return -1;
   }
   if (st.st_uid != ::geteuid()) {
-    error = "refusing to play in " + dir + ": it belongs to another user (uid " + std::to_string(st.st_uid) +
+    error = "refusing to play in " + dir + ": it belongs to another user (uid " +
+            std::to_string(st.st_uid) +
             "); give --dir DIR to play in a directory shared on purpose";
-  } else if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !PrivateGroupOf(st.st_gid, st.st_uid))) {
+  } else if ((st.st_mode & S_IWOTH) ||
+             ((st.st_mode & S_IWGRP) && !PrivateGroupOf(st.st_gid, st.st_uid))) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    error = "refusing to play in " + dir + ": other users may write to it (mode " + mode + "); chmod go-w " + dir;
+    error = "refusing to play in " + dir + ": other users may write to it (mode " + mode +
+            "); chmod go-w " + dir;
   } else {
     return fd;
   }
@@ -174,8 +178,8 @@ int OpenOwnDir(const std::string& dir, std::string& error) {
 
 // Brings the missing and empty data files into the opened directory. Looked at without
 // following links: a link the player made is not a file and stays as it is.
-bool FillOpenDir(int fd, const std::string& dir, const std::string& source, const std::vector<std::string>& files,
-                 std::string& error) {
+bool FillOpenDir(int fd, const std::string& dir, const std::string& source,
+                 const std::vector<std::string>& files, std::string& error) {
   SeedFileOps ops;
   ops.look = [fd](const std::string& name) {
     struct stat st;
@@ -255,8 +259,8 @@ GameDirPlan PlanGameDir(const char* given) {
   return plan;
 }
 
-bool FillGameDir(const std::string& dir, const std::string& source, const std::vector<std::string>& files,
-                 std::string& error) {
+bool FillGameDir(const std::string& dir, const std::string& source,
+                 const std::vector<std::string>& files, std::string& error) {
   if (!MakeDirs(dir, error)) return false;
   int fd = OpenOwnDir(dir, error);
   if (fd < 0) return false;
@@ -265,7 +269,8 @@ bool FillGameDir(const std::string& dir, const std::string& source, const std::v
   return ok;
 }
 
-bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles, std::string& error) {
+bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles,
+                  std::string& error) {
   if (plan.kind != GameDirKind::kPerUser) {
     if (::chdir(plan.dir.c_str()) == 0) return true;
     error = Reason("cannot play in " + plan.dir);
@@ -295,15 +300,14 @@ bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataF
 
 std::string DescribeGameDir(const GameDirPlan& plan) {
   switch (plan.kind) {
-    case GameDirKind::kGiven:
-      return "game directory: " + plan.dir + " (given with --dir)";
+    case GameDirKind::kGiven: return "game directory: " + plan.dir + " (given with --dir)";
     case GameDirKind::kCurrent:
       return "game directory: " + plan.dir + " (the current directory, which holds SETUP.DAT)";
-    case GameDirKind::kPerUser:
-      break;
+    case GameDirKind::kPerUser: break;
   }
   if (plan.dir.empty()) return "game directory: none (no home directory; give --dir DIR)";
   std::string s = "game directory: " + plan.dir + " (the player's own)";
-  s += "\ndata files from: " + (plan.dataSource.empty() ? std::string("not found") : plan.dataSource);
+  s += "\ndata files from: " +
+       (plan.dataSource.empty() ? std::string("not found") : plan.dataSource);
   return s;
 }

@@ -32,19 +32,20 @@ std::vector<std::string> DataSourceCandidates();
 // game to report. False, with the reason, when dir cannot
 // be made, is not the player's own (it belongs to another user, or others may write
 // to it) or a file cannot be copied.
-bool FillGameDir(const std::string& dir, const std::string& source, const std::vector<std::string>& files,
-                 std::string& error);
+bool FillGameDir(const std::string& dir, const std::string& source,
+                 const std::vector<std::string>& files, std::string& error);
 
 // Copies the regular file from into the directory open as dirFd (named dirName in
 // messages) as name: written under name.part, made new (never through a link or over
 // another file) and renamed once complete and on the disk, so that a failed copy never
 // passes for the file. False, with the reason, otherwise.
-bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from, const std::string& name,
-                 std::string& error);
+bool CopyIntoDir(int dirFd, const std::string& dirName, const std::string& from,
+                 const std::string& name, std::string& error);
 
 // Makes the plan's directory current; a per-user one is first checked to be the
 // player's own, and filled. False with the reason when that cannot be done.
-bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles, std::string& error);
+bool EnterGameDir(const GameDirPlan& plan, const std::vector<std::string>& dataFiles,
+                  std::string& error);
 
 // The path made absolute against the current directory.
 std::string AbsolutePath(const std::string& path);

@@ -5,7 +5,6 @@
 
 namespace {
 
-
 enum class Step { kKey, kNothing, kIncomplete };
 
 struct Result {
@@ -28,8 +27,10 @@ uint16_t FinalKey(char final, int number, bool ss3) {
     case 'M': return ss3 ? kKeyEnter : 0;  // keypad Enter; after CSI a mouse report
     case '~':
       switch (number) {
-        case 1: case 7: return ExtendedKey(kScanHome);
-        case 4: case 8: return ExtendedKey(kScanEnd);
+        case 1:
+        case 7: return ExtendedKey(kScanHome);
+        case 4:
+        case 8: return ExtendedKey(kScanEnd);
         case 5: return ExtendedKey(kScanPgUp);
         case 6: return ExtendedKey(kScanPgDn);
         case 3: return kKeyDelete;
@@ -71,7 +72,8 @@ Result Escape(const KeyDecoder& d, std::string_view s) {
   int number = 0;
   bool firstDone = false;
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) {  // parameters
-    if (s[i] >= '0' && s[i] <= '9' && !firstDone && number < 1000) number = number * 10 + (s[i] - '0');
+    if (s[i] >= '0' && s[i] <= '9' && !firstDone && number < 1000)
+      number = number * 10 + (s[i] - '0');
     else firstDone = true;
     ++i;
   }
@@ -85,9 +87,11 @@ Result Escape(const KeyDecoder& d, std::string_view s) {
 // A single-byte key.
 uint16_t ByteKey(unsigned char b) {
   switch (b) {
-    case '\r': case '\n': return kKeyEnter;
+    case '\r':
+    case '\n': return kKeyEnter;
     case '\t': return kKeyTab;
-    case 0x7F: case 0x08: return kKeyBackspace;
+    case 0x7F:
+    case 0x08: return kKeyBackspace;
     case ' ': return kKeySpace;
     case 3: return kKeyCtrlC;
     case 0x1A: return kKeyCtrlZ;

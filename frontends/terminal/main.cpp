@@ -12,13 +12,13 @@
 #include "core/cp866.h"
 #include "core/data_files.h"
 #include "core/game.h"
+#include "frontends/terminal/game_dir.h"
+#include "frontends/terminal/recording.h"
+#include "frontends/terminal/terminal.h"
 #include "game/startup.h"
 #include "players/hangup_save.h"
 #include "players/saved_games.h"
 #include "textui/dir_lock.h"
-#include "frontends/terminal/terminal.h"
-#include "frontends/terminal/game_dir.h"
-#include "frontends/terminal/recording.h"
 
 #ifndef ZV_VERSION
 #define ZV_VERSION "0"
@@ -45,7 +45,9 @@ constexpr const char* kUsage =
     "(~/.local/share/zlatovrat), where the missing data files are put on every start;\n"
     "that directory must belong to the player and be closed to other users' writes.\n";
 
-std::vector<std::string> Names(const char* const* names, std::size_t n) { return {names, names + n}; }
+std::vector<std::string> Names(const char* const* names, std::size_t n) {
+  return {names, names + n};
+}
 
 // --name VALUE or --name=VALUE; advances i over the value.
 bool OptionValue(int argc, char** argv, int& i, const char* name, const char*& value) {
@@ -62,8 +64,9 @@ bool OptionValue(int argc, char** argv, int& i, const char* name, const char*& v
 
 // Another game holds the directory: this one ends before it draws or touches anything.
 int InUse(const std::string& dir) {
-  std::fprintf(stderr, "zlatovrat: another game is playing in %s; one directory serves one game at a time\n",
-               dir.c_str());
+  std::fprintf(
+      stderr, "zlatovrat: another game is playing in %s; one directory serves one game at a time\n",
+      dir.c_str());
   return 1;
 }
 
@@ -73,7 +76,8 @@ std::string savedNote;
 void SaveAndNote() {
   bool due[2] = {};
   for (int p = 0; p < 2; ++p)
-    due[p] = game.courseFilesOpen && p < game.playerCount && game.active[p] && !game.historyWritten[p];
+    due[p] =
+        game.courseFilesOpen && p < game.playerCount && game.active[p] && !game.historyWritten[p];
   SaveCourseOnHangup();
   std::string saved, lost;
   for (int p = 0; p < 2; ++p) {
@@ -84,11 +88,12 @@ void SaveAndNote() {
   }
   const std::string dir = AbsolutePath(".");
   if (!saved.empty())
-    savedNote = "zlatovrat: the course was saved at week " + std::to_string(game.gameState.week) + " for " + saved +
-                " (" + dir + "); \"Вызов сохраненной игры\" takes it up again";
+    savedNote = "zlatovrat: the course was saved at week " + std::to_string(game.gameState.week) +
+                " for " + saved + " (" + dir + "); \"Вызов сохраненной игры\" takes it up again";
   if (!lost.empty())
-    savedNote += std::string(savedNote.empty() ? "" : "\n") + "zlatovrat: the course could not be saved for " + lost +
-                 " in " + dir + " (no room, or the file could not be made)";
+    savedNote += std::string(savedNote.empty() ? "" : "\n") +
+                 "zlatovrat: the course could not be saved for " + lost + " in " + dir +
+                 " (no room, or the file could not be made)";
 }
 
 void SayWhatWasSaved() {
@@ -134,9 +139,10 @@ int main(int argc, char** argv) {
   // The game draws on a terminal and reads its keys from it; into a pipe or a file it
   // would only write escape sequences.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("zlatovrat: standard input and output must be a terminal "
-               "(zlatovrat-replay plays a script of keys without one)\n",
-               stderr);
+    std::fputs(
+        "zlatovrat: standard input and output must be a terminal "
+        "(zlatovrat-replay plays a script of keys without one)\n",
+        stderr);
     return 2;
   }
 
@@ -155,7 +161,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zlatovrat: %s\n", error.c_str());
     return 1;
   }
-  if (lock == DirLock::kUnavailable && LockGameDirectory(".") == DirLock::kInUse) return InUse(plan.dir);
+  if (lock == DirLock::kUnavailable && LockGameDirectory(".") == DirLock::kInUse)
+    return InUse(plan.dir);
   if (record) {
     std::vector<std::string> files = Names(kDataFiles, std::size(kDataFiles));
     for (const char* f : kPlayerFiles) files.push_back(f);

@@ -21,7 +21,8 @@ TermCell TextCell(const Cell& cell) {
 
 // The text screen's cursor, hidden below row 25.
 void SetCursor(TermFrame& f, const TextScreen& s) {
-  const bool shown = s.cursorRow >= 0 && s.cursorRow < kScreenRows && s.cursorCol >= 0 && s.cursorCol < kScreenCols;
+  const bool shown = s.cursorRow >= 0 && s.cursorRow < kScreenRows && s.cursorCol >= 0 &&
+                     s.cursorCol < kScreenCols;
   f.cursorRow = shown ? s.cursorRow : -1;
   f.cursorCol = shown ? s.cursorCol : 0;
 }
@@ -83,7 +84,8 @@ TermFrame FrameFromCga(const uint8_t* image, const TermCaps& caps) {
   for (auto& row : f.cells)
     for (TermCell& cell : row) {
       if (cell.glyph == U' ') {
-        if (cell.bg != common && cell.bg != bg && cell.bg == fg) cell = TermCell{U'\u2588', cell.bg, bg};
+        if (cell.bg != common && cell.bg != bg && cell.bg == fg)
+          cell = TermCell{U'\u2588', cell.bg, bg};
       } else {
         const uint32_t up = cell.fg, low = cell.bg;
         const int upper = (up != fg) + (low != bg), lower = (low != fg) + (up != bg);

@@ -66,9 +66,9 @@ struct TermState {
   int col = -1;             // kScreenCols: just wrote the last column (wrap pending)
   uint32_t fg = kColourUnknown;
   uint32_t bg = kColourUnknown;
-  bool bold = false;        // bold on (bright foreground on 8 colours, or no colours)
-  bool reverse = false;     // reverse video on (no colours)
-  int cursorShown = -1;     // -1 unknown, 0 hidden, 1 shown
+  bool bold = false;     // bold on (bright foreground on 8 colours, or no colours)
+  bool reverse = false;  // reverse video on (no colours)
+  int cursorShown = -1;  // -1 unknown, 0 hidden, 1 shown
 };
 
 // The text screen as the PC showed it: code page 866 glyphs, foreground 0..15,
@@ -88,7 +88,8 @@ inline constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
 // The bytes that bring the terminal from `st` to `next`; updates `st`. Only the rows
 // in `rows` are looked at: the caller knows the others have not changed since the
 // last flush (all are, when nothing is known of the terminal).
-std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows = kAllRows);
+std::string DiffFrame(TermState& st, const TermFrame& next, const TermCaps& caps,
+                      uint32_t rows = kAllRows);
 
 // The same for a picture: what is drawn anew is drawn colour by colour, as a
 // picture's few colours in many small patches need far fewer codes so than row by

@@ -56,11 +56,14 @@ void SayWhereRecorded() {
   if (recordName.empty()) return;
   std::string error;
   bool whole = EndRecording(error);
-  const std::string file = ShellQuoted(recordName), start = ShellQuoted(RecordingStartDir(recordName));
+  const std::string file = ShellQuoted(recordName),
+                    start = ShellQuoted(RecordingStartDir(recordName));
   if (!whole) {
-    std::fprintf(stderr, "zlatovrat: the recording %s is incomplete: %s\n", file.c_str(), error.c_str());
+    std::fprintf(stderr, "zlatovrat: the recording %s is incomplete: %s\n", file.c_str(),
+                 error.c_str());
   } else {
-    std::fprintf(stderr, "zlatovrat: keys recorded in %s, the starting files in %s\n"
+    std::fprintf(stderr,
+                 "zlatovrat: keys recorded in %s, the starting files in %s\n"
                  "  to replay: copy %s to a new directory and run there: zlatovrat-replay %s%s\n",
                  file.c_str(), start.c_str(), start.c_str(), file.c_str(),
                  PcBackend().monochrome ? " --mono" : "");
@@ -90,13 +93,15 @@ std::string ShellQuoted(const std::string& word) {
 bool RecordingTargetsFree(const std::string& file, std::string& error) {
   for (const std::string& path : {file, RecordingStartDir(file)}) {
     if (!Exists(path)) continue;
-    error = "cannot record to " + file + ": " + path + " already exists (a recording is written to new files only)";
+    error = "cannot record to " + file + ": " + path +
+            " already exists (a recording is written to new files only)";
     return false;
   }
   return true;
 }
 
-bool StartRecording(const std::string& file, const std::vector<std::string>& files, std::string& error) {
+bool StartRecording(const std::string& file, const std::vector<std::string>& files,
+                    std::string& error) {
   if (!RecordingTargetsFree(file, error)) return false;
   // Both made new, so that nothing of anyone's is written over or through a link.
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -143,8 +148,10 @@ void AttachRecording() {
 
 bool EndRecording(std::string& error) {
   if (recordFd >= 0) {
-    if (::fsync(recordFd) != 0 && recordFailure.empty()) recordFailure = Reason("cannot write " + recordName);
-    if (::close(recordFd) != 0 && recordFailure.empty()) recordFailure = Reason("cannot close " + recordName);
+    if (::fsync(recordFd) != 0 && recordFailure.empty())
+      recordFailure = Reason("cannot write " + recordName);
+    if (::close(recordFd) != 0 && recordFailure.empty())
+      recordFailure = Reason("cannot close " + recordName);
     recordFd = -1;
   }
   error = recordFailure;

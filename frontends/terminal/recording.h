@@ -17,7 +17,8 @@ bool RecordingTargetsFree(const std::string& file, std::string& error);
 // and private to the player, and copies into the directory those of the listed files
 // that the current directory holds as regular files. False, with the reason, when
 // anything of that fails; what it had made is removed again.
-bool StartRecording(const std::string& file, const std::vector<std::string>& files, std::string& error);
+bool StartRecording(const std::string& file, const std::vector<std::string>& files,
+                    std::string& error);
 
 // Hooks the recording to the installed front end (after TerminalInstall): from then on
 // each key the game reads or ends a timed wait with is written to the file at once;

@@ -39,11 +39,14 @@ namespace {
 // (across row ends too, and over blanks). Written in the rows they cost two codes or
 // one; left for after the rows, one code a colour and a line feed and a backspace a
 // cell. Longer runs cost more there than their codes in the row.
-void LeaveForLater(WriterScratch& scratch, const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows,
-                   const Span* spans, bool (*later)[kScreenCols]) {
+void LeaveForLater(WriterScratch& scratch, const TermState& st,
+                   const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans,
+                   bool (*later)[kScreenCols]) {
   Run* runs = scratch.runs;
   int n = 0;
-  auto changedText = [&](int r, int c) { return !Blank(cells[r][c].glyph) && Differs(st.shown[r][c], cells[r][c]); };
+  auto changedText = [&](int r, int c) {
+    return !Blank(cells[r][c].glyph) && Differs(st.shown[r][c], cells[r][c]);
+  };
   for (int r = 0; r < kScreenRows; ++r) {
     std::fill(later[r], later[r] + kScreenCols, false);
     if (!(rows >> r & 1)) continue;
@@ -61,7 +64,8 @@ void LeaveForLater(WriterScratch& scratch, const TermState& st, const TermCell (
   auto colours = [&](int i) -> const TermCell& { return cells[runs[i].r][runs[i].a]; };
   auto stacked = [&](const Run& run) {
     const TermCell& x = cells[run.r][run.a];
-    if (run.r > 0 && later[run.r - 1][run.a] && SameColours(cells[run.r - 1][run.a], x)) return true;
+    if (run.r > 0 && later[run.r - 1][run.a] && SameColours(cells[run.r - 1][run.a], x))
+      return true;
     return run.r + 1 < kScreenRows && (rows >> (run.r + 1) & 1) && changedText(run.r + 1, run.a) &&
            SameColours(cells[run.r + 1][run.a], x);
   };
@@ -83,8 +87,8 @@ constexpr int kFewestPreErased = 6;
 // The blank to erase the row's changed cells with before writing them (from the
 // first to the last, set in `changed`): the background most of its changed blanks
 // have. None where erasing would not paint it.
-const TermCell* PreEraseBlank(const TermState& st, const TermCell* row, int r, const Span& span, const TermCaps& caps,
-                              Span& changed) {
+const TermCell* PreEraseBlank(const TermState& st, const TermCell* row, int r, const Span& span,
+                              const TermCaps& caps, Span& changed) {
   int count[16] = {};
   const TermCell* first[16] = {};
   changed = Span{kScreenCols, 0};
@@ -116,13 +120,15 @@ struct ColourGroups {
   int least = 0;        // and colour by colour
   int GroupOf(const TermCell& x) const {
     for (int g = 0; g < n; ++g)
-      if (Blank(x.glyph) ? colours[g].bg == x.bg && !Solid(colours[g].glyph) : SameColours(colours[g], x)) return g;
+      if (Blank(x.glyph) ? colours[g].bg == x.bg && !Solid(colours[g].glyph)
+                         : SameColours(colours[g], x))
+        return g;
     return Blank(x.glyph) ? 0 : -1;
   }
   // Each changed cell's group (-1: unchanged) and, by group, the rows that have
   // cells of it.
-  void Assign(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans,
-              int8_t (*group)[kScreenCols], uint32_t* rowsOf) const {
+  void Assign(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows,
+              const Span* spans, int8_t (*group)[kScreenCols], uint32_t* rowsOf) const {
     std::fill(rowsOf, rowsOf + kMost, 0u);
     for (int r = 0; r < kScreenRows; ++r) {
       if (!(rows >> r & 1)) continue;
@@ -135,7 +141,8 @@ struct ColourGroups {
   }
 };
 
-ColourGroups GroupColours(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows, const Span* spans) {
+ColourGroups GroupColours(const TermState& st, const TermCell (*cells)[kScreenCols], uint32_t rows,
+                          const Span* spans) {
   ColourGroups k;
   const TermCell pen{U'x', st.fg, st.bg};
   bool penNeeded = false;
@@ -195,10 +202,13 @@ void WriteRow(Flush& f, int r, std::string& out) {
   // erasing to the end of the line (or the cells up to the screen's edge) paints
   // them at once.
   int tail = kScreenCols;
-  while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg) --tail;
+  while (tail > 0 && Blank(row[tail - 1].glyph) && row[tail - 1].bg == row[kScreenCols - 1].bg)
+    --tail;
   int changedInTail = 0;
-  for (int c = std::max(tail, span.from); c < span.to; ++c) changedInTail += Differs(st.shown[r][c], row[c]);
-  const bool eraseTail = Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
+  for (int c = std::max(tail, span.from); c < span.to; ++c)
+    changedInTail += Differs(st.shown[r][c], row[c]);
+  const bool eraseTail =
+      Erasable(row[kScreenCols - 1], caps) && (FlushRight(caps) || caps.ech) && changedInTail > 3;
   const int end = eraseTail ? tail : kScreenCols;
 
   for (int c = span.from; c < std::min(end, span.to) && f.columnPass; ++c)
@@ -216,7 +226,8 @@ void WriteRow(Flush& f, int r, std::string& out) {
     const int after = nextChanged[c + run];
     // Blanks are erased where the cursor need not go on past them; a repeat code
     // writes them and moves on.
-    if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) && !(caps.repeat && after < end)) {
+    if (caps.ech && run >= kShortestErasedRun && Erasable(row[c], caps) &&
+        !(caps.repeat && after < end)) {
       if (st.row != r || st.col != c) Advance(f.scratch, st, row, r, c, caps, out, leave);
       Erase(st, row[c], r, c, run, caps, out);
       c += run - 1;
@@ -250,7 +261,8 @@ void WriteRowOrErased(Flush& f, int r, std::string& out) {
   laterPlain.assign(f.later.begin() + static_cast<std::ptrdiff_t>(laterBefore), f.later.end());
   before.Restore(st, row);
   f.later.resize(laterBefore);
-  if (st.row != r || st.col != erasing.from) Advance(f.scratch, st, f.cells[r], r, erasing.from, f.caps, erased);
+  if (st.row != r || st.col != erasing.from)
+    Advance(f.scratch, st, f.cells[r], r, erasing.from, f.caps, erased);
   Erase(st, *eraser, r, erasing.from, erasing.to - erasing.from, f.caps, erased);
   WriteRow(f, r, erased);
   if (erased.size() < plain.size()) {
@@ -266,12 +278,14 @@ void WriteRowOrErased(Flush& f, int r, std::string& out) {
 // The column pass: colours in the order they first came, the cursor down each column
 // before the next. Some cells may have been written on the way.
 void WriteColumnPass(Flush& f, std::string& out) {
-  std::stable_sort(f.later.begin(), f.later.end(), [](const Later& a, const Later& b) { return a.c < b.c; });
+  std::stable_sort(f.later.begin(), f.later.end(),
+                   [](const Later& a, const Later& b) { return a.c < b.c; });
   std::vector<TermCell>& colours = f.scratch.colours;
   colours.clear();
   for (const Later& x : f.later) {
     const TermCell& cell = f.cells[x.r][x.c];
-    if (std::none_of(colours.begin(), colours.end(), [&](const TermCell& k) { return SameColours(k, cell); }))
+    if (std::none_of(colours.begin(), colours.end(),
+                     [&](const TermCell& k) { return SameColours(k, cell); }))
       colours.push_back(cell);
   }
   for (const TermCell& k : colours)
@@ -286,8 +300,9 @@ void WriteColumnPass(Flush& f, std::string& out) {
 // The bytes of one way of bringing the terminal from `st` to `next` in the rows and
 // spans given. With `reorder`, says whether the colour order may be shorter (and
 // does not try erasing rows first: small frames are not worth it).
-void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows,
-                  const Span* spans, std::string& out, Order order = Order::kRows, bool* reorder = nullptr, int common = -1) {
+void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next,
+                  const TermCaps& caps, uint32_t rows, const Span* spans, std::string& out,
+                  Order order = Order::kRows, bool* reorder = nullptr, int common = -1) {
   if (!st.shownValid) {
     // Clear everything. Where the screen fills the terminal and erasing paints the
     // current background, clear in the commonest background of the frame; otherwise
@@ -316,7 +331,7 @@ void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next, 
 
   // The rows to look at as the terminal shows them; outside a row's span, what the
   // terminal shows. Copied first and reduced in place: the common cell needs nothing.
-  TermCell (&cells)[kScreenRows][kScreenCols] = scratch.cells;
+  TermCell(&cells)[kScreenRows][kScreenCols] = scratch.cells;
   for (int r = 0; r < kScreenRows; ++r) {
     if (!(rows >> r & 1)) continue;
     const Span span = spans[r];
@@ -327,7 +342,7 @@ void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next, 
       if (!Unreduced(cells[r][c], caps)) cells[r][c] = Reduce(cells[r][c], caps);
   }
 
-  bool (&leave)[kScreenRows][kScreenCols] = scratch.leave;
+  bool(&leave)[kScreenRows][kScreenCols] = scratch.leave;
   std::vector<Later>& later = scratch.later;
   later.clear();
   ColourGroups groups;
@@ -344,7 +359,7 @@ void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next, 
   }
 
   if (byColour) {
-    int8_t (&group)[kScreenRows][kScreenCols] = scratch.group;
+    int8_t(&group)[kScreenRows][kScreenCols] = scratch.group;
     uint32_t rowsOf[ColourGroups::kMost];
     groups.Assign(st, cells, rows, spans, group, rowsOf);
     for (int pass = 0; pass < groups.n; ++pass) {
@@ -352,7 +367,8 @@ void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next, 
       // what earlier passes wrote.
       for (int r = 0; r < kScreenRows; ++r) {
         if (!(rowsOf[pass] >> r & 1)) continue;
-        for (int c = spans[r].from; c < spans[r].to; ++c) leave[r][c] = group[r][c] >= 0 && group[r][c] != pass;
+        for (int c = spans[r].from; c < spans[r].to; ++c)
+          leave[r][c] = group[r][c] >= 0 && group[r][c] != pass;
         WriteRow(f, r, out);
       }
     }
@@ -377,7 +393,6 @@ void DiffRowsOnce(WriterScratch& scratch, TermState& st, const TermFrame& next, 
   PlaceCursor(st, next, caps, out);
 }
 
-
 }  // namespace
 
 // Where most of the screen changes, clearing it and drawing the frame on blanks may
@@ -391,16 +406,18 @@ constexpr int kClearTrialCells = 300;
 // buffer of its own, kept for its storage.
 namespace termout {
 
-void DiffRows(WriterScratch& scratch, TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows,
-              const Span* spans, std::string& out, bool picture) {
-  const Order anew = picture ? Order::kColours : Order::kRows;  // how a frame is drawn on a cleared screen
+void DiffRows(WriterScratch& scratch, TermState& st, const TermFrame& next, const TermCaps& caps,
+              uint32_t rows, const Span* spans, std::string& out, bool picture) {
+  const Order anew =
+      picture ? Order::kColours : Order::kRows;  // how a frame is drawn on a cleared screen
   if (!st.shownValid) return DiffRowsOnce(scratch, st, next, caps, rows, spans, out, anew);
   int cells = 0;  // changed
   for (int r = 0; r < kScreenRows; ++r)
     if (rows >> r & 1)
       for (int c = spans[r].from; c < spans[r].to; ++c) {
         const TermCell& x = next.cells[r][c];
-        cells += Unreduced(x, caps) ? Differs(st.shown[r][c], x) : Differs(st.shown[r][c], Reduce(x, caps));
+        cells += Unreduced(x, caps) ? Differs(st.shown[r][c], x)
+                                    : Differs(st.shown[r][c], Reduce(x, caps));
       }
   std::string& other = scratch.other;
   other.clear();
@@ -447,7 +464,8 @@ void DiffRows(WriterScratch& scratch, TermState& st, const TermFrame& next, cons
     DiffRowsOnce(scratch, s, next, caps, rows, spans, bytes, anew, nullptr, common);
     if (!tryColours || picture) return;
     colourwise.clear();
-    DiffRowsOnce(scratch, byColour, next, caps, rows, spans, colourwise, Order::kColours, nullptr, common);
+    DiffRowsOnce(scratch, byColour, next, caps, rows, spans, colourwise, Order::kColours, nullptr,
+                 common);
     if (colourwise.size() >= bytes.size() - from) return;
     s = byColour;
     bytes.resize(from);

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/terminal/key_decoder.h"
+#include "frontends/terminal/repeat_probe.h"
 #include "textui/focus.h"
 #include "textui/keys.h"
 #include "textui/pc.h"
-#include "frontends/terminal/key_decoder.h"
-#include "frontends/terminal/repeat_probe.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Description {
 };
 Description ReadDescription(int fd);
 
-constexpr int kIdleWaitMs = 100;   // a timed wait lets this much time pass
+constexpr int kIdleWaitMs = 100;  // a timed wait lets this much time pass
 // A lone Esc is the Esc key after this silence; below 50 ms, so that with the time
 // to read and hand it on the key is there within 50 ms of its arrival.
 constexpr int kEscSilenceMs = 40;
@@ -50,15 +50,15 @@ int inFd = 0, outFd = 1;
 // holds the game up only until a signal ends it (outFd where it cannot be opened so).
 int writeFd = 1;
 bool haveTermios = false;
-termios savedTermios;  // the modes the terminal had: given back at every hand-back
-termios rawTermios;    // the game's
+termios savedTermios;    // the modes the terminal had: given back at every hand-back
+termios rawTermios;      // the game's
 std::string enterBytes;  // takes the terminal's screen for the game
 TermCaps caps;
-TextWriter writer;       // the screen writer and what it last sent
+TextWriter writer;  // the screen writer and what it last sent
 KeyDecoder decoder;
-std::string bells;          // BEL characters for the next flush
-bool tooSmall = false;      // the terminal shows the size notice instead of the game
-bool picture = false;       // graphics mode: the picture frame is shown
+std::string bells;      // BEL characters for the next flush
+bool tooSmall = false;  // the terminal shows the size notice instead of the game
+bool picture = false;   // graphics mode: the picture frame is shown
 TermFrame pictureFrame;
 std::size_t bytesWritten = 0;
 int signalPipe[2] = {-1, -1};
@@ -72,10 +72,10 @@ volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t endSignal = 0;     // a hang-up, termination or interrupt: end the game
 volatile sig_atomic_t suspendAsked = 0;  // SIGTSTP, or Ctrl-Z typed
 volatile sig_atomic_t continued = 0;     // SIGCONT: taken up again after a stop
-int ending = 0;  // the signal the game is ending on, once it has begun to
+int ending = 0;                          // the signal the game is ending on, once it has begun to
 void (*hangupHook)() = nullptr;
 void (*sayAtSignalEnd[4])() = {};  // once the terminal is back after a signal's end
-bool canSuspend = true;  // false when started with SIGTSTP ignored (no job control)
+bool canSuspend = true;            // false when started with SIGTSTP ignored (no job control)
 
 // The restoring sequence, ready for use in a signal handler.
 char restoreBytes[128];
@@ -186,7 +186,8 @@ void HandBackInHandler() {
 void OnFatalSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
   HandBackInHandler();
-  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info && info->si_code > 0;
+  bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info &&
+               info->si_code > 0;
   if (fault) {
     sigaction(sig, &previousAction[sig], nullptr);
   } else {
@@ -305,7 +306,8 @@ void CheckSize() {
   if (tooSmall) {
     char size[32];
     std::snprintf(size, sizeof size, "%d×%d", ws.ws_col, ws.ws_row);
-    Send("\x1b[0m\x1b[H\x1b[2J" + caps.hideCursor + "Нужен терминал не меньше 80×25\r\n(сейчас " + size + ")");
+    Send("\x1b[0m\x1b[H\x1b[2J" + caps.hideCursor + "Нужен терминал не меньше 80×25\r\n(сейчас " +
+         size + ")");
     writer.term.fg = writer.term.bg = kColourUnknown;
   }
 }
@@ -366,9 +368,10 @@ void TakeOver(bool ask = false) {
   signal(SIGWINCH, SIG_DFL);
   // What is said goes to a standard error on the terminal without blocking either: a
   // terminal that does not read loses the words rather than holding up the end.
-  struct stat err{}, own{};
-  if (writeFd != outFd && fstat(STDERR_FILENO, &err) == 0 && fstat(writeFd, &own) == 0 && S_ISCHR(err.st_mode) &&
-      err.st_rdev == own.st_rdev)
+  struct stat err {
+  }, own{};
+  if (writeFd != outFd && fstat(STDERR_FILENO, &err) == 0 && fstat(writeFd, &own) == 0 &&
+      S_ISCHR(err.st_mode) && err.st_rdev == own.st_rdev)
     dup2(writeFd, STDERR_FILENO);
   for (auto& say : sayAtSignalEnd)
     if (say) std::exchange(say, nullptr)();  // once, even if the end comes again
@@ -484,7 +487,8 @@ int Pump(int timeoutMs) {
   } else if (n > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
     char buf[256];
     ssize_t r = read(inFd, buf, sizeof buf);
-    if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN)) EndOn(SIGHUP);  // the keyboard is gone
+    if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN))
+      EndOn(SIGHUP);  // the keyboard is gone
     if (r > 0) DecodeKeys(decoder, std::string_view(buf, static_cast<std::size_t>(r)), false, keys);
   }
   int delivered = Deliver(keys);
@@ -551,7 +555,8 @@ int OpenForWriting(int fd) {
   char name[256];
   if (!isatty(fd) || ttyname_r(fd, name, sizeof name) != 0) return fd;
   int own = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat a{}, b{};
+  struct stat a {
+  }, b{};
   if (own >= 0 && fstat(own, &a) == 0 && fstat(fd, &b) == 0 && a.st_rdev == b.st_rdev) return own;
   if (own >= 0) close(own);
   return fd;
@@ -578,8 +583,8 @@ void TerminalInstall(int in, int out) {
   picture = false;
 
   // Without an alternate screen the game's screen stays: the shell goes on below it.
-  std::string restore =
-      "\x1b[0m" + d.caps.showCursor + (d.leaveScreen.empty() ? std::string("\x1b[25H\r\n") : d.leaveScreen);
+  std::string restore = "\x1b[0m" + d.caps.showCursor +
+                        (d.leaveScreen.empty() ? std::string("\x1b[25H\r\n") : d.leaveScreen);
   restoreLength = std::min(restore.size(), sizeof restoreBytes);
   std::memcpy(restoreBytes, restore.data(), restoreLength);
 
@@ -731,8 +736,8 @@ Description ReadDescription(int fd) {
   d.caps.repeat = false;
   d.caps.dim = !StringCap("dim").empty();
   // Tabs where their stops can be set (to every eight columns, at the start).
-  d.caps.tabs = StringCap("ht") == "\t" && StringCap("hts") == "\x1bH" &&
-           StringCap("tbc") == "\x1b[3g";
+  d.caps.tabs =
+      StringCap("ht") == "\t" && StringCap("hts") == "\x1bH" && StringCap("tbc") == "\x1b[3g";
   d.caps.autoMargin = tigetflag("am") > 0;
   d.caps.lateWrap = tigetflag("xenl") > 0;
   std::string rmam = StringCap("rmam"), smam = StringCap("smam");
@@ -764,10 +769,18 @@ Description ReadDescription(int fd) {
     const char* cap;
     uint16_t key;
   } const named[] = {
-      {"kcuu1", ExtendedKey(kScanUp)},   {"kcud1", ExtendedKey(kScanDown)}, {"kcub1", ExtendedKey(kScanLeft)},
-      {"kcuf1", ExtendedKey(kScanRight)}, {"khome", ExtendedKey(kScanHome)}, {"kend", ExtendedKey(kScanEnd)},
-      {"kpp", ExtendedKey(kScanPgUp)},    {"knp", ExtendedKey(kScanPgDn)},   {"kf1", ExtendedKey(kScanF1)},
-      {"kf2", ExtendedKey(kScanF2)},      {"kdch1", kKeyDelete},             {"kent", kKeyEnter},
+      {"kcuu1", ExtendedKey(kScanUp)},
+      {"kcud1", ExtendedKey(kScanDown)},
+      {"kcub1", ExtendedKey(kScanLeft)},
+      {"kcuf1", ExtendedKey(kScanRight)},
+      {"khome", ExtendedKey(kScanHome)},
+      {"kend", ExtendedKey(kScanEnd)},
+      {"kpp", ExtendedKey(kScanPgUp)},
+      {"knp", ExtendedKey(kScanPgDn)},
+      {"kf1", ExtendedKey(kScanF1)},
+      {"kf2", ExtendedKey(kScanF2)},
+      {"kdch1", kKeyDelete},
+      {"kent", kKeyEnter},
   };
   for (const auto& n : named) {
     std::string s = StringCap(n.cap);

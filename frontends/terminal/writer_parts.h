@@ -56,7 +56,6 @@ inline bool SameColours(const TermCell& a, const TermCell& b) {
   return a.fg == b.fg && (Solid(a.glyph) || Solid(b.glyph) || a.bg == b.bg);
 }
 
-
 // cursor_moves.cpp
 void AppendNumber(int n, std::string& out);
 int Digits(int n);
@@ -72,7 +71,8 @@ void AppendMove(int row0, int col0, int row1, int col1, const TermCaps& caps, st
 
 // colour_codes.cpp: the colour code that makes the pen (or the terminal's) show the
 // cell, appended; see AppendSgr.
-void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string& out, const TermCell* ahead = nullptr);
+void AppendSgr(Pen& st, const TermCell& cell, const TermCaps& caps, std::string& out,
+               const TermCell* ahead = nullptr);
 void AppendSgr(TermState& st, const TermCell& cell, const TermCaps& caps, std::string& out,
                const TermCell* ahead = nullptr);
 
@@ -82,15 +82,18 @@ void Put(TermState& st, int r, int c, const TermCell& cell, const TermCaps& caps
          const TermCell* ahead = nullptr);
 void MoveTo(TermState& st, int r, int c, const TermCaps& caps, std::string& out);
 void PutCorner(TermState& st, const TermCell* row, const TermCaps& caps, std::string& out);
-void Advance(WriterScratch& s, TermState& st, const TermCell* row, int r, int c, const TermCaps& caps,
-             std::string& out, const bool* later = nullptr);
-void WriteCell(WriterScratch& s, TermState& st, const TermCell* row, int r, int c, const TermCaps& caps,
-               std::string& out, const TermCell* ahead, const bool* later = nullptr);
-int RepeatCell(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps, std::string& out);
+void Advance(WriterScratch& s, TermState& st, const TermCell* row, int r, int c,
+             const TermCaps& caps, std::string& out, const bool* later = nullptr);
+void WriteCell(WriterScratch& s, TermState& st, const TermCell* row, int r, int c,
+               const TermCaps& caps, std::string& out, const TermCell* ahead,
+               const bool* later = nullptr);
+int RepeatCell(TermState& st, const TermCell* row, int r, int c, int end, const TermCaps& caps,
+               std::string& out);
 bool Erasable(const TermCell& cell, const TermCaps& caps);
 // A run of blanks shorter than this is cheaper written than erased and stepped over.
 constexpr int kShortestErasedRun = 12;
-void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const TermCaps& caps, std::string& out);
+void Erase(TermState& st, const TermCell& blank, int r, int c, int n, const TermCaps& caps,
+           std::string& out);
 void PlaceCursor(TermState& st, const TermFrame& next, const TermCaps& caps, std::string& out);
 bool CursorSettled(const TermState& st, const TermFrame& f);
 
@@ -99,7 +102,7 @@ uint32_t CommonBackground(const TermFrame& f, const TermCaps& caps, int* blanks 
 struct Span;
 // The bytes of the shortest way of bringing the terminal from `st` to `next` in the
 // rows and spans given, appended to `out`.
-void DiffRows(WriterScratch& s, TermState& st, const TermFrame& next, const TermCaps& caps, uint32_t rows,
-              const Span* spans, std::string& out, bool picture = false);
+void DiffRows(WriterScratch& s, TermState& st, const TermFrame& next, const TermCaps& caps,
+              uint32_t rows, const Span* spans, std::string& out, bool picture = false);
 
 }  // namespace termout

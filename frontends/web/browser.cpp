@@ -29,12 +29,14 @@ enum Waiting { kBusy = 0, kKeyWait = 1, kTimedWait = 2 };
 constexpr int kTimedWaitMs = 50;
 
 int waiting = kBusy;
-uint8_t cgaImage[kCgaImageBytes];  // the picture last written to the CGA memory
+uint8_t cgaImage[kCgaImageBytes];             // the picture last written to the CGA memory
 uint8_t cgaRgba[kCgaWidth * kCgaHeight * 4];  // that picture as the page draws it
-char keyName[32];                  // the page writes a key's name here (UTF-8)
-std::string listText;              // the last list handed to the page, one name a line
-std::vector<uint8_t> hangupImage;  // what goes to the storage with the files
+char keyName[32];                             // the page writes a key's name here (UTF-8)
+std::string listText;                         // the last list handed to the page, one name a line
+std::vector<uint8_t> hangupImage;             // what goes to the storage with the files
 
+// JavaScript, which clang-format would take for C++.
+// clang-format off
 // The page's side (page.js installs Module.zv before the program starts).
 EM_JS(void, PageShow, (), { Module.zv.show(); });
 EM_JS(void, PageBell, (), { Module.zv.bell(); });
@@ -54,6 +56,7 @@ EM_JS(void, PageWriteBack, (const uint8_t* image, int size), { Module.zv.writeBa
 EM_ASYNC_JS(int, PageWriteThrough, (const uint8_t* image, int size), {
   return (await Module.zv.writeBack(image, size)) ? 1 : 0;
 });
+// clang-format on
 
 void TakeHangupImage() { hangupImage = HangupImage(); }
 
@@ -162,7 +165,8 @@ EMSCRIPTEN_KEEPALIVE int zv_in_course() { return game.courseFilesOpen ? 1 : 0; }
 // The player's files, a line each: the name, a blank and the largest size.
 EMSCRIPTEN_KEEPALIVE const char* zv_player_files() {
   listText.clear();
-  for (const PlayerFile& f : PlayerFiles()) listText += f.name + " " + std::to_string(f.maxBytes) + "\n";
+  for (const PlayerFile& f : PlayerFiles())
+    listText += f.name + " " + std::to_string(f.maxBytes) + "\n";
   return listText.c_str();
 }
 // The data files, a name a line (an archive of a whole game directory holds them).
@@ -181,7 +185,8 @@ EMSCRIPTEN_KEEPALIVE const char* zv_files_to_keep() {
 // 2 Meta, 3 Shift); 1 when it went to the keyboard buffer, 0 when the browser keeps it.
 EMSCRIPTEN_KEEPALIVE int zv_key(int modifiers) {
   keyName[sizeof keyName - 1] = 0;
-  const KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
+  const KeyModifiers mods{(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0,
+                          (modifiers & 8) != 0};
   uint16_t key = WebKey(keyName, mods);
   if (key == 0) return 0;
   PcPushKey(key);
@@ -198,8 +203,9 @@ EMSCRIPTEN_KEEPALIVE const int32_t* zv_focus_record() {
   static int32_t record[16];
   const InputFocus& f = PcFocus();
   const int32_t values[16] = {
-      f.item.row,   f.item.col,   f.item.width,   f.hint.row,        f.hint.col,       f.hint.width,
-      f.field.row,  f.field.col,  f.field.width,  f.promptCol,       f.fieldCursor,    f.window.top,
+      f.item.row,    f.item.col,      f.item.width,   f.hint.row,
+      f.hint.col,    f.hint.width,    f.field.row,    f.field.col,
+      f.field.width, f.promptCol,     f.fieldCursor,  f.window.top,
       f.window.left, f.window.bottom, f.window.right, static_cast<int32_t>(f.windows)};
   std::memcpy(record, values, sizeof record);
   return record;

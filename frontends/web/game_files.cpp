@@ -66,7 +66,8 @@ bool SeedGameDir(const std::string& dir, const std::string& source, std::string&
     why = "cannot copy " + from + " to " + to;
     return false;
   };
-  return SeedDataFiles(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)), ops, error);
+  return SeedDataFiles(std::vector<std::string>(std::begin(kDataFiles), std::end(kDataFiles)), ops,
+                       error);
 }
 
 std::vector<std::string> FilesToKeep(const std::string& dir, const std::string& source) {
@@ -76,11 +77,15 @@ std::vector<std::string> FilesToKeep(const std::string& dir, const std::string& 
   while (const dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
     struct stat st;
-    if (name == "." || name == ".." || ::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (name == "." || name == ".." || ::stat((dir + "/" + name).c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+      continue;
     if (IsDataFile(name)) {
       if (name != kWrittenDataFile) continue;
       std::string mine, built;
-      if (ReadWhole(dir + "/" + name, mine) && ReadWhole(source + "/" + name, built) && mine == built) continue;
+      if (ReadWhole(dir + "/" + name, mine) && ReadWhole(source + "/" + name, built) &&
+          mine == built)
+        continue;
     }
     keep.push_back(name);
   }

@@ -10,14 +10,22 @@ struct NamedKey {
   uint16_t key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"ArrowUp", ExtendedKey(kScanUp)},     {"ArrowDown", ExtendedKey(kScanDown)},
-    {"ArrowLeft", ExtendedKey(kScanLeft)}, {"ArrowRight", ExtendedKey(kScanRight)},
-    {"Home", ExtendedKey(kScanHome)},      {"End", ExtendedKey(kScanEnd)},
-    {"PageUp", ExtendedKey(kScanPgUp)},    {"PageDown", ExtendedKey(kScanPgDn)},
-    {"F1", ExtendedKey(kScanF1)},          {"F2", ExtendedKey(kScanF2)},
-    {"Enter", kKeyEnter},                  {"Escape", kKeyEsc},
-    {"Backspace", kKeyBackspace},          {"Tab", kKeyTab},
-    {"Delete", kKeyDelete},                {" ", kKeySpace},
+    {"ArrowUp", ExtendedKey(kScanUp)},
+    {"ArrowDown", ExtendedKey(kScanDown)},
+    {"ArrowLeft", ExtendedKey(kScanLeft)},
+    {"ArrowRight", ExtendedKey(kScanRight)},
+    {"Home", ExtendedKey(kScanHome)},
+    {"End", ExtendedKey(kScanEnd)},
+    {"PageUp", ExtendedKey(kScanPgUp)},
+    {"PageDown", ExtendedKey(kScanPgDn)},
+    {"F1", ExtendedKey(kScanF1)},
+    {"F2", ExtendedKey(kScanF2)},
+    {"Enter", kKeyEnter},
+    {"Escape", kKeyEsc},
+    {"Backspace", kKeyBackspace},
+    {"Tab", kKeyTab},
+    {"Delete", kKeyDelete},
+    {" ", kKeySpace},
 };
 
 }  // namespace

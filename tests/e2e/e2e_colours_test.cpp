@@ -63,7 +63,8 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
   // (xterm-256color) or have only eight colours (xterm, linux); the last with nothing
   // else in the environment, as after su -l or through ssh: a description that offers
   // the repeat code, which tmux honours only after an ASCII character.
-  for (const char* env : {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux", "-i HOME=. TERM=xterm-256color"}) {
+  for (const char* env :
+       {"", "TERM=xterm-256color", "TERM=xterm", "TERM=linux", "-i HOME=. TERM=xterm-256color"}) {
     Game game("colours", env);
     const TmuxPane& pane = game.pane;
     ASSERT_TRUE(TmuxToMainMenu(pane)) << env << "\n" << TmuxCapture(pane);
@@ -71,16 +72,21 @@ TEST_F(E2eColours, TerminalShowsTheReplayGridCellForCell) {
       const Step& s = steps[i];
       if (*s.tmuxKeys) TmuxKeys(pane, s.tmuxKeys);
       if (*s.text) {
-        ASSERT_TRUE(TmuxWaitFor(pane, s.prompt)) << env << " step " << i << ":\n" << TmuxCapture(pane);
+        ASSERT_TRUE(TmuxWaitFor(pane, s.prompt)) << env << " step " << i << ":\n"
+                                                 << TmuxCapture(pane);
         TmuxText(pane, s.text);
         TmuxKeys(pane, "Enter");
       }
       const bool sixteen = !*env || std::string(env).find("256") != std::string::npos;
       std::vector<std::vector<PaneCell>> cells;
       ASSERT_EQ(WaitForScreen(pane, replay.screens[i], cells,
-                              [&](const auto& got) { return ColourMismatch(got, replay.screens[i], sixteen); }),
+                              [&](const auto& got) {
+                                return ColourMismatch(got, replay.screens[i], sixteen);
+                              }),
                 "")
-          << env << " step " << i << ":\n" << TmuxCapture(pane) << "\nexpected:\n" << replay.screens[i].Dump();
+          << env << " step " << i << ":\n"
+          << TmuxCapture(pane) << "\nexpected:\n"
+          << replay.screens[i].Dump();
     }
   }
 }
@@ -103,7 +109,8 @@ TEST_F(E2eColours, WithoutColoursOnlyTheBarsAreReverseVideo) {
           if (!got.known) continue;
           const std::string at = "row " + std::to_string(r) + " col " + std::to_string(c);
           int bg = (want.Attr(r, c) >> 4) & 7;
-          if (got.reverse != (bg == 3 || bg == 7)) return at + ": reverse video " + std::to_string(got.reverse);
+          if (got.reverse != (bg == 3 || bg == 7))
+            return at + ": reverse video " + std::to_string(got.reverse);
           if (got.fg != -1 || got.bg != -1) return at + ": a colour";
         }
       if (!cells[14][10].bold) return "'" + cells[14][10].glyph + "' of row 15 is not bold";
@@ -130,7 +137,8 @@ TEST_F(E2eColours, LargerTerminalShowsTheScreenCentred) {
         bool inside = r >= 7 && r < 32 && c >= 10 && c < 90;
         if (inside) continue;
         const std::string at = "row " + std::to_string(r) + " col " + std::to_string(c);
-        if (cells[r][c].glyph != " ") return at + ": '" + cells[r][c].glyph + "' outside the screen";
+        if (cells[r][c].glyph != " ")
+          return at + ": '" + cells[r][c].glyph + "' outside the screen";
         if (cells[r][c].bg != -1) return at + " outside the screen is coloured";
       }
     return "";

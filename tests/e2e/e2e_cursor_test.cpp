@@ -32,7 +32,8 @@ std::string PlaceOf(const std::string& pane, const std::string& text, int after 
   const std::vector<std::string> lines = Lines(pane);
   for (std::size_t y = 0; y < lines.size(); ++y) {
     const auto x = lines[y].find(text);
-    if (x != std::string::npos) return std::to_string(Columns(lines[y].substr(0, x)) + after) + "," + std::to_string(y);
+    if (x != std::string::npos)
+      return std::to_string(Columns(lines[y].substr(0, x)) + after) + "," + std::to_string(y);
   }
   return "";
 }
@@ -78,8 +79,9 @@ TEST(E2eCursor, HiddenCursorRestsOnTheHighlightedItemAndFollowsTyping) {
   const std::string typed = PlaceOf(TmuxCapture(pane), "Борис", 5);
   EXPECT_EQ(CursorAt(pane, typed), typed);
   TmuxKeys(pane, "BSpace");
-  ASSERT_TRUE(TmuxWaitUntil(pane, [](const std::string& s) { return s.find("Борис") == std::string::npos; }))
-      << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxWaitUntil(pane, [](const std::string& s) {
+    return s.find("Борис") == std::string::npos;
+  })) << TmuxCapture(pane);
   const std::string rubbed = PlaceOf(TmuxCapture(pane), "Бори", 4);
   EXPECT_EQ(CursorAt(pane, rubbed), rubbed);
 }

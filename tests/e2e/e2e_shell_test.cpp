@@ -30,8 +30,8 @@ TEST(E2eShell, CyrillicNameTypedInTerminalJoinsTheCatalogue) {
   EXPECT_TRUE(TmuxWaitUntil(pane, [&](const std::string& text) {
     shown = text;
     const std::vector<std::string> lines = Lines(text);
-    return lines.size() >= 9 && Columns(lines[8], 53, 11) == "Иван Петров" && Columns(lines[8], 71, 3) == "Нет" &&
-           text.find("Введите Ваше имя") == std::string::npos;
+    return lines.size() >= 9 && Columns(lines[8], 53, 11) == "Иван Петров" &&
+           Columns(lines[8], 71, 3) == "Нет" && text.find("Введите Ваше имя") == std::string::npos;
   })) << shown;
 
   TmuxKeys(pane, "Escape");

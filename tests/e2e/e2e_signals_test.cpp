@@ -51,9 +51,9 @@ bool WaitForFormat(const TmuxPane& p, const std::string& format, const std::stri
 std::string WaitForLine(const std::string& path) {
   std::string s;
   return PollUntil([&] {
-           s = FileExists(path) ? ReadFile(path) : "";
-           return !s.empty() && s.back() == '\n';
-         })
+    s = FileExists(path) ? ReadFile(path) : "";
+    return !s.empty() && s.back() == '\n';
+  })
              ? s
              : "";
 }
@@ -76,7 +76,8 @@ void ExpectShellBack(const TmuxPane& p, int status) {
 // A full week change with the weekly displays on: each display ended by a key once it
 // shows (a key sent sooner may end the next one), up to the week menu of the week.
 void PassWeeklyDisplays(const TmuxPane& pane, const std::string& week) {
-  for (const char* display : {"Рынок акций", "Автомобильная отр.", "Финансовый журнал", "Средняя цена"}) {
+  for (const char* display :
+       {"Рынок акций", "Автомобильная отр.", "Финансовый журнал", "Средняя цена"}) {
     ASSERT_TRUE(TmuxWaitFor(pane, display)) << TmuxCapture(pane);
     TmuxKeys(pane, "x");
   }
@@ -182,7 +183,8 @@ TEST_F(E2eSignals, CtrlZStopsNothingWhenTheGameStartedWithSuspensionIgnored) {
   WriteFixtureConfig(dir);
   TmuxPane pane = TmuxStartShell("tstp_ignored", dir);
   TmuxScope scope{pane};
-  Type(pane, "sh -c 'trap \"\" TSTP; echo $$ >game.pid; exec \"$@\"' sh " + kGame + " 2>stderr.txt");
+  Type(pane,
+       "sh -c 'trap \"\" TSTP; echo $$ >game.pid; exec \"$@\"' sh " + kGame + " 2>stderr.txt");
   ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "C-z");
   TmuxKeys(pane, "Down");
@@ -287,7 +289,8 @@ TEST_F(E2eSignals, CtrlCSaysOnTheTerminalWhatWasSaved) {
   StartCourse(pane);
   if (HasFatalFailure()) return;
   TmuxKeys(pane, "C-c");
-  ASSERT_TRUE(TmuxWaitFor(pane, "zlatovrat: the course was saved at week 14 for Анна")) << TmuxCapture(pane);
+  ASSERT_TRUE(TmuxWaitFor(pane, "zlatovrat: the course was saved at week 14 for Анна"))
+      << TmuxCapture(pane);
   EXPECT_EQ(TmuxFormat(pane, "#{alternate_on}"), "0");
   ExpectSavedAt(dir, 14);
 }
@@ -306,9 +309,10 @@ TEST_F(E2eSignals, CtrlCInARecordedCourseSaysWhatWasSavedAndHowToReplay) {
   ExpectShellBack(pane, 130);
   ExpectSavedAt(dir, 14);
   const std::string said = ReadFile(dir + "/stderr.txt");
-  EXPECT_EQ(said.find("zlatovrat: the course was saved at week 14 for Анна in ZLAT1.SAV"), 0u) << said;
-  EXPECT_NE(said.find("to replay: copy " + record + ".start to a new directory and run there: zlatovrat-replay " +
-                      record + "\n"),
+  EXPECT_EQ(said.find("zlatovrat: the course was saved at week 14 for Анна in ZLAT1.SAV"), 0u)
+      << said;
+  EXPECT_NE(said.find("to replay: copy " + record +
+                      ".start to a new directory and run there: zlatovrat-replay " + record + "\n"),
             std::string::npos)
       << said;
 }
@@ -399,7 +403,8 @@ TEST_F(E2eSignals, ClosedWindowDuringAWeekChangeSavesTheWeekBeforeForTheNextRun)
     TmuxKeys(pane, "Enter");
     ASSERT_TRUE(TmuxWaitFor(pane, "Недели")) << TmuxCapture(pane);
   }  // the window, its terminal and its server go
-  ASSERT_TRUE(PollUntil([&] { return CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag == 'Y'; }));
+  ASSERT_TRUE(PollUntil(
+      [&] { return CatalogueRecordOf(ReadFile(dir + "/PLAYER.DAT"), 1).savedFlag == 'Y'; }));
   ExpectSavedAt(dir, 14);
 
   TmuxPane again = TmuxStartGame("closed_again", dir);
@@ -417,9 +422,9 @@ TEST_F(E2eSignals, OtherEndingSignalsGiveTheTerminalBackAndEndAsTheSignal) {
     int sig;
     bool crash;
   };
-  const Case cases[] = {{SIGQUIT, false}, {SIGUSR1, false}, {SIGUSR2, false}, {SIGPIPE, false},
-                        {SIGALRM, false}, {SIGABRT, false}, {SIGSEGV, true},  {SIGBUS, true},
-                        {SIGFPE, true}};
+  const Case cases[] = {{SIGQUIT, false}, {SIGUSR1, false}, {SIGUSR2, false},
+                        {SIGPIPE, false}, {SIGALRM, false}, {SIGABRT, false},
+                        {SIGSEGV, true},  {SIGBUS, true},   {SIGFPE, true}};
   std::vector<TmuxPane> panes;
   struct KillAll {
     std::vector<TmuxPane>& panes;

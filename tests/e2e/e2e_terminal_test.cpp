@@ -33,14 +33,17 @@ class E2eTerminal : public testing::Test {
     EXPECT_NE(after.find("EXIT=" + exitStatus + " TTY=same"), std::string::npos) << after;
     EXPECT_NE(after.find("SHELL-BEFORE"), std::string::npos) << after;
     EXPECT_EQ(after.find("Меню игрока"), std::string::npos) << after;
-    EXPECT_EQ(TmuxFormat(pane, "#{alternate_on} #{cursor_flag}"), "0 1") << "main screen, cursor shown";
+    EXPECT_EQ(TmuxFormat(pane, "#{alternate_on} #{cursor_flag}"), "0 1")
+        << "main screen, cursor shown";
   }
   TmuxPane pane;
 };
 
 // A scratch directory of this process alone: runs of the same test in other build
 // directories go on at the same time.
-std::string Scratch(const std::string& name) { return MakeScratchDir(name + "_" + std::to_string(getpid())); }
+std::string Scratch(const std::string& name) {
+  return MakeScratchDir(name + "_" + std::to_string(getpid()));
+}
 
 // From the start to the main menu: a key starts the game, one ends the opening
 // picture (blank without its file) well before its 15 seconds, another the title.
@@ -80,13 +83,15 @@ TEST_F(E2eTerminal, PictureInHalfBlocksEndsOnAKeyThatGoesNoFurther) {
   ASSERT_TRUE(TmuxWaitFor(pane, "ЗЛАТОВРАТ")) << TmuxCapture(pane);
   EXPECT_LT(Clock::now() - keyAt, std::chrono::seconds(12)) << "the picture waited its 15 s";
   ASSERT_TRUE(TmuxWaitFor(pane, "Меню игрока")) << TmuxCapture(pane);
-  EXPECT_GE(Clock::now() - keyAt, std::chrono::seconds(3)) << "the picture's key also ended the title";
+  EXPECT_GE(Clock::now() - keyAt, std::chrono::seconds(3))
+      << "the picture's key also ended the title";
   EXPECT_EQ(TmuxCapture(pane).find("Вы согласны"), std::string::npos) << TmuxCapture(pane);
 }
 
 TEST_F(E2eTerminal, MissingSetupEndsWithOneAndTheMessageOnStandardError) {
   std::string dir = Scratch("e2e_nosetup");
-  pane = TmuxStartGame("nosetup", dir, "", {std::string(ZV_BINARY_DIR) + "/zlatovrat", "--dir", dir});
+  pane =
+      TmuxStartGame("nosetup", dir, "", {std::string(ZV_BINARY_DIR) + "/zlatovrat", "--dir", dir});
   TmuxKeys(pane, "Enter");
   ExpectShellBack("1");
   EXPECT_EQ(ReadFile(dir + "/stderr.txt"),
@@ -158,7 +163,8 @@ TEST_F(E2eTerminal, EntryKeysWithoutCharactersRingAndYesNoTakesRussianLetters) {
   pane = TmuxStartGame("fields", dir);
   ToMainMenu(pane);
   auto without = [&](const std::string& text) {
-    return TmuxWaitUntil(pane, [&](const std::string& shown) { return shown.find(text) == std::string::npos; });
+    return TmuxWaitUntil(
+        pane, [&](const std::string& shown) { return shown.find(text) == std::string::npos; });
   };
   TmuxKeys(pane, "Enter");
   ASSERT_TRUE(TmuxWaitFor(pane, "Введите Ваше имя")) << TmuxCapture(pane);
@@ -213,8 +219,10 @@ TEST_F(E2eTerminal, TimedWaitSleepsRatherThanSpins) {
   const auto [after, to] = cpu();
   ASSERT_TRUE(TmuxWaitFor(pane, "▀")) << "the picture ended during the measure";
   const double seconds = std::chrono::duration<double>(to - from).count();
-  const double used = static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  EXPECT_LT(used, 0.25 * seconds) << used << " s of processor time in " << seconds << " s of waiting";
+  const double used =
+      static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  EXPECT_LT(used, 0.25 * seconds) << used << " s of processor time in " << seconds
+                                  << " s of waiting";
   TmuxKeys(pane, "Escape");
   ASSERT_TRUE(TmuxWaitFor(pane, "ЗЛАТОВРАТ")) << TmuxCapture(pane);
 }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "frontends/terminal/game_dir.h"
 #include "tests/support/pty_util.h"
 #include "tests/support/replay_util.h"
 #include "tests/support/tmux_util.h"
-#include "frontends/terminal/game_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +21,10 @@ const std::string kGame = std::string(ZV_BINARY_DIR) + "/zlatovrat";
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 // Runs the built game with no terminal, in dir, with an environment of its own.
-int RunGame(const std::string& dir, const std::string& env, const std::string& args, std::string& out) {
-  return RunCommand("cd " + Q(dir) + " && env -i PATH=/usr/bin:/bin " + env + " " + Q(kGame) + " " + args +
-                        " </dev/null 2>&1",
+int RunGame(const std::string& dir, const std::string& env, const std::string& args,
+            std::string& out) {
+  return RunCommand("cd " + Q(dir) + " && env -i PATH=/usr/bin:/bin " + env + " " + Q(kGame) + " " +
+                        args + " </dev/null 2>&1",
                     out);
 }
 
@@ -49,22 +50,27 @@ TEST(GameDirectory, ChosenFromTheOptionTheCurrentDirectoryOrTheHome) {
     std::string dir, env, args, says;
     bool ownDirectory;  // says where its data files come from
   } cases[] = {
-      {plain, "HOME=" + home, "--version", "game directory: " + home + "/.local/share/zlatovrat (the player's own)",
-       true},
+      {plain, "HOME=" + home, "--version",
+       "game directory: " + home + "/.local/share/zlatovrat (the player's own)", true},
       {plain, "HOME=" + home + " XDG_DATA_HOME=" + root + "/xdg", "--help",
        "game directory: " + root + "/xdg/zlatovrat (the player's own)", true},
       // A relative XDG_DATA_HOME would move with the current directory: it is passed over.
-      {plain, "HOME=" + home + " XDG_DATA_HOME=xdg", "--version", home + "/.local/share/zlatovrat", true},
-      {classic, "HOME=" + home, "--version", "game directory: " + classic + " (the current directory", false},
-      {classic, "HOME=" + home, "--dir " + Q(plain) + " --version", "game directory: " + plain + " (given", false},
-      {plain, "HOME=" + home, "--dir=../classic --version", "game directory: " + root + "/plain/../classic", false},
+      {plain, "HOME=" + home + " XDG_DATA_HOME=xdg", "--version", home + "/.local/share/zlatovrat",
+       true},
+      {classic, "HOME=" + home, "--version",
+       "game directory: " + classic + " (the current directory", false},
+      {classic, "HOME=" + home, "--dir " + Q(plain) + " --version",
+       "game directory: " + plain + " (given", false},
+      {plain, "HOME=" + home, "--dir=../classic --version",
+       "game directory: " + root + "/plain/../classic", false},
   };
   const std::string data = "data files from: " + fs::canonical(ZV_DATA_DIR).string();
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(RunGame(c.dir, c.env, c.args, out), 0) << c.args << "\n" << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.env << " " << c.args << "\n" << out;
-    EXPECT_EQ(out.find(data) != std::string::npos, c.ownDirectory) << c.env << " " << c.args << "\n" << out;
+    EXPECT_EQ(out.find(data) != std::string::npos, c.ownDirectory) << c.env << " " << c.args << "\n"
+                                                                   << out;
   }
   // Asking touches nothing.
   EXPECT_FALSE(fs::exists(home));
@@ -96,8 +102,11 @@ TEST(GameDirectory, HelpTextWordForWord) {
             "(~/.local/share/zlatovrat), where the missing data files are put on every start;\n"
             "that directory must belong to the player and be closed to other users' writes.\n"
             "\n"
-            "game directory: " + home + "/.local/share/zlatovrat (the player's own)\n"
-            "data files from: " + fs::canonical(ZV_DATA_DIR).string() + "\n");
+            "game directory: " +
+                home +
+                "/.local/share/zlatovrat (the player's own)\n"
+                "data files from: " +
+                fs::canonical(ZV_DATA_DIR).string() + "\n");
   EXPECT_FALSE(fs::exists(home));
 }
 
@@ -105,14 +114,17 @@ TEST(GameDirectory, HelpTextWordForWord) {
 // directory from the data files beside it.
 TEST(GameDirectory, TheStagedGameFindsTheDataBesideItself) {
   const std::string staged = std::string(ZV_BINARY_DIR) + "/game";
-  ASSERT_TRUE(fs::exists(staged + "/zlatovrat") && fs::exists(staged + "/SETUP.DAT")) << "build/game not staged";
+  ASSERT_TRUE(fs::exists(staged + "/zlatovrat") && fs::exists(staged + "/SETUP.DAT"))
+      << "build/game not staged";
   const std::string root = MakeScratchDir("gamedir_staged");
   std::string out;
-  EXPECT_EQ(RunCommand("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin HOME=" + Q(root + "/home") + " " +
-                           Q(staged + "/zlatovrat") + " --version </dev/null 2>&1",
+  EXPECT_EQ(RunCommand("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin HOME=" + Q(root + "/home") +
+                           " " + Q(staged + "/zlatovrat") + " --version </dev/null 2>&1",
                        out),
             0);
-  EXPECT_NE(out.find("data files from: " + fs::canonical(staged).string() + "\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("data files from: " + fs::canonical(staged).string() + "\n"),
+            std::string::npos)
+      << out;
 }
 
 TEST(GameDirectory, RefusesBadArgumentsAndADirectoryWithoutSetup) {
@@ -131,8 +143,9 @@ TEST(GameDirectory, RefusesBadArgumentsAndADirectoryWithoutSetup) {
   };
   for (const Case& c : cases) {
     // On a terminal, as the game runs only there.
-    TerminalRun run = RunOnTerminal("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin TERM=xterm HOME=" +
-                                    Q(root + "/home") + " " + Q(kGame) + " " + c.args);
+    TerminalRun run = RunOnTerminal(
+        "cd " + Q(root) + " && env -i PATH=/usr/bin:/bin TERM=xterm HOME=" + Q(root + "/home") +
+        " " + Q(kGame) + " " + c.args);
     EXPECT_EQ(run.exitCode, c.code) << c.args << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
   }
@@ -161,11 +174,13 @@ TEST(GameDirectory, FillingBringsMissingAndEmptyDataFilesAndKeepsThePlayers) {
   EXPECT_EQ(ReadFile(dir + "/PLAYER.DAT"), "catalogue");
   EXPECT_EQ(ReadFile(dir + "/rnd.rnd"), "seed");
   EXPECT_EQ(ReadFile(dir + "/ZLAT1.SAV"), "saved");
-  for (const auto& e : fs::directory_iterator(dir)) EXPECT_NE(e.path().extension(), ".part") << e.path();
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
 
   // A fresh directory is made, parents and all; one that is a file is refused.
   ASSERT_TRUE(FillGameDir(root + "/new/zlatovrat", ZV_DATA_DIR, DataFileList(), error)) << error;
-  EXPECT_EQ(ReadFile(root + "/new/zlatovrat/SETUP.DAT"), ReadFile(std::string(ZV_DATA_DIR) + "/SETUP.DAT"));
+  EXPECT_EQ(ReadFile(root + "/new/zlatovrat/SETUP.DAT"),
+            ReadFile(std::string(ZV_DATA_DIR) + "/SETUP.DAT"));
   WriteFile(root + "/file", "x");
   EXPECT_FALSE(FillGameDir(root + "/file", ZV_DATA_DIR, DataFileList(), error));
   EXPECT_NE(error.find(root + "/file"), std::string::npos) << error;
@@ -178,18 +193,24 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   ASSERT_TRUE(HaveGameData());
   const std::string root = MakeScratchDir("install_prefix");
-  const std::string prefix = root + "/prefix", home = root + "/home", elsewhere = root + "/elsewhere";
+  const std::string prefix = root + "/prefix", home = root + "/home",
+                    elsewhere = root + "/elsewhere";
   fs::create_directories(home);
   fs::create_directories(elsewhere);
   std::string out;
-  ASSERT_EQ(RunCommand(Q(ZV_CMAKE) + " --install " + Q(ZV_BINARY_DIR) + " --prefix " + Q(prefix) + " 2>&1", out), 0)
+  ASSERT_EQ(
+      RunCommand(
+          Q(ZV_CMAKE) + " --install " + Q(ZV_BINARY_DIR) + " --prefix " + Q(prefix) + " 2>&1", out),
+      0)
       << out;
-  for (const char* f : {"bin/zlatovrat", "bin/zlatovrat-replay", "bin/zlatovrat-market", "share/man/man6/zlatovrat.6.gz",
-                        "share/doc/zlatovrat/copyright", "share/doc/zlatovrat/changelog.gz"})
+  for (const char* f : {"bin/zlatovrat", "bin/zlatovrat-replay", "bin/zlatovrat-market",
+                        "share/man/man6/zlatovrat.6.gz", "share/doc/zlatovrat/copyright",
+                        "share/doc/zlatovrat/changelog.gz"})
     EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
   for (const char* f : kDataFiles) EXPECT_TRUE(fs::exists(prefix + "/share/zlatovrat/" + f)) << f;
 
-  TmuxPane pane = TmuxStartGame("install", elsewhere, "-u XDG_DATA_HOME HOME=" + home, {prefix + "/bin/zlatovrat"});
+  TmuxPane pane = TmuxStartGame("install", elsewhere, "-u XDG_DATA_HOME HOME=" + home,
+                                {prefix + "/bin/zlatovrat"});
   TmuxScope kill{pane};
   ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");
@@ -207,7 +228,8 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
 
   // Removed as the README says, through the manifest of what was installed: no file
   // of it is left.
-  ASSERT_EQ(RunCommand("xargs -d '\\n' rm -f -- <" + Q(std::string(ZV_BINARY_DIR) + "/install_manifest.txt") + " 2>&1",
+  ASSERT_EQ(RunCommand("xargs -d '\\n' rm -f -- <" +
+                           Q(std::string(ZV_BINARY_DIR) + "/install_manifest.txt") + " 2>&1",
                        out),
             0)
       << out;
@@ -222,29 +244,34 @@ TEST(Install, InstalledGamePlaysInThePlayersOwnDirectory) {
 TEST(Install, DebianPackageCarriesTheGameAndItsDataAndPassesLintian) {
   ASSERT_TRUE(HaveGameData());
   std::string out;
-  if (RunCommand("command -v dpkg-deb >/dev/null", out) != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+  if (RunCommand("command -v dpkg-deb >/dev/null", out) != 0)
+    GTEST_SKIP() << "dpkg-deb is not installed";
   const std::string root = MakeScratchDir("install_deb");
-  ASSERT_EQ(RunCommand("ZV_JOBS=4 bash " + Q(std::string(ZV_SOURCE_DIR) + "/tools/package") + " " + Q(root + "/build") +
-                           " 2>&1",
+  ASSERT_EQ(RunCommand("ZV_JOBS=4 bash " + Q(std::string(ZV_SOURCE_DIR) + "/tools/package") + " " +
+                           Q(root + "/build") + " 2>&1",
                        out),
             0)
       << out;
-  ASSERT_EQ(RunCommand("cd " + Q(root) + " && dpkg-deb -x build/zlatovrat_*.deb tree && dpkg-deb -f build/zlatovrat_*.deb "
-                           "Package Section Depends",
-                       out),
-            0)
+  ASSERT_EQ(
+      RunCommand(
+          "cd " + Q(root) +
+              " && dpkg-deb -x build/zlatovrat_*.deb tree && dpkg-deb -f build/zlatovrat_*.deb "
+              "Package Section Depends",
+          out),
+      0)
       << out;
   EXPECT_NE(out.find("Package: zlatovrat"), std::string::npos) << out;
   EXPECT_NE(out.find("Section: games"), std::string::npos) << out;
   EXPECT_NE(out.find("libtinfo"), std::string::npos) << out;
-  for (const char* f : {"usr/games/zlatovrat", "usr/games/zlatovrat-replay", "usr/games/zlatovrat-market",
-                        "usr/share/man/man6/zlatovrat.6.gz", "usr/share/doc/zlatovrat/copyright",
-                        "usr/share/doc/zlatovrat/changelog.gz", "usr/share/zlatovrat/SETUP.DAT",
-                        "usr/share/zlatovrat/ZRICH.PIC"})
+  for (const char* f : {"usr/games/zlatovrat", "usr/games/zlatovrat-replay",
+                        "usr/games/zlatovrat-market", "usr/share/man/man6/zlatovrat.6.gz",
+                        "usr/share/doc/zlatovrat/copyright", "usr/share/doc/zlatovrat/changelog.gz",
+                        "usr/share/zlatovrat/SETUP.DAT", "usr/share/zlatovrat/ZRICH.PIC"})
     EXPECT_TRUE(fs::exists(root + "/tree/" + f)) << f;
   EXPECT_EQ(ReadFile(root + "/tree/usr/share/doc/zlatovrat/copyright").rfind("Format: ", 0), 0u);
   // Stripped: no symbol table, no debugging information.
-  ASSERT_EQ(RunCommand("readelf -S " + Q(root + "/tree/usr/games/zlatovrat") + " 2>&1", out), 0) << out;
+  ASSERT_EQ(RunCommand("readelf -S " + Q(root + "/tree/usr/games/zlatovrat") + " 2>&1", out), 0)
+      << out;
   EXPECT_EQ(out.find(".symtab"), std::string::npos);
   EXPECT_EQ(out.find(".debug"), std::string::npos);
   if (RunCommand("command -v lintian >/dev/null", out) == 0) {
@@ -254,13 +281,14 @@ TEST(Install, DebianPackageCarriesTheGameAndItsDataAndPassesLintian) {
   } else {
     ADD_FAILURE() << "lintian is not installed (tools/setup installs it)";
   }
-  ASSERT_EQ(RunCommand("cd / && env -i HOME=" + Q(root + "/home") + " " + Q(root + "/tree/usr/games/zlatovrat") +
-                           " --version 2>&1",
+  ASSERT_EQ(RunCommand("cd / && env -i HOME=" + Q(root + "/home") + " " +
+                           Q(root + "/tree/usr/games/zlatovrat") + " --version 2>&1",
                        out),
             0)
       << out;
-  EXPECT_NE(out.find("data files from: " + fs::canonical(root).string() + "/tree/usr/share/zlatovrat"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("data files from: " + fs::canonical(root).string() + "/tree/usr/share/zlatovrat"),
+      std::string::npos)
       << out;
 }
 
@@ -290,7 +318,8 @@ TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
   WriteFile(dir + "/rnd.rnd", std::string("\x05\x00\x07\x00", 4));
   const std::string record = root + "/bug.keys";
 
-  TmuxPane pane = TmuxStartGame("record", dir, "HOME=" + root + "/home", {kGame, "--record", record});
+  TmuxPane pane =
+      TmuxStartGame("record", dir, "HOME=" + root + "/home", {kGame, "--record", record});
   TmuxScope kill{pane};
   ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Enter");
@@ -317,8 +346,12 @@ TEST(Recording, TerminalSessionReplaysToTheSameScreen) {
   for (const std::string& row : r.Final().rows) replayed += row + "\n";
   // The help screen may still be being drawn: the pane is read until it is whole.
   std::string shown;
-  EXPECT_TRUE(TmuxWaitUntil(pane, [&](const std::string& text) {
-    shown = text;
-    return TrimmedLines(text) == TrimmedLines(replayed);
-  })) << "replayed:\n" << replayed << "\nshown:\n" << shown;
+  EXPECT_TRUE(TmuxWaitUntil(pane,
+                            [&](const std::string& text) {
+                              shown = text;
+                              return TrimmedLines(text) == TrimmedLines(replayed);
+                            }))
+      << "replayed:\n"
+      << replayed << "\nshown:\n"
+      << shown;
 }

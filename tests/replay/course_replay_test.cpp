@@ -24,7 +24,8 @@ constexpr int kBar = 0x30;
 const std::string kCheat = "`~";
 
 // A course directory with the players of the given slots (empty: see MakeCourseDir).
-std::string CourseDir(const std::string& name, const std::vector<std::pair<int, CatalogueEntry>>& players) {
+std::string CourseDir(const std::string& name,
+                      const std::vector<std::pair<int, CatalogueEntry>>& players) {
   std::string dir = MakeCourseDir(name);
   if (!dir.empty()) WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
   return dir;
@@ -44,7 +45,9 @@ std::string Cheat(const std::vector<std::pair<std::string, std::string>>& perPla
 }
 
 // Whether the text stands at (row, col).
-bool At(const ReplayScreen& s, int row, int col, const std::string& text) { return s.At(row, col, text); }
+bool At(const ReplayScreen& s, int row, int col, const std::string& text) {
+  return s.At(row, col, text);
+}
 
 // The panel of slot 0: name, status and the five figures as shown.
 struct Panel {
@@ -87,10 +90,10 @@ TEST(CourseReplay, OnePlayerQuickCourseRunsToTheEndWithStatisticsAndHistory) {
   EXPECT_EQ(p.name, "Анна");
   EXPECT_EQ(p.status, "Новичок");
   EXPECT_EQ(p.capital, "$10,000");
-  EXPECT_EQ(p.earned, "$0");  // no deposit interest in week 14
+  EXPECT_EQ(p.earned, "$0");          // no deposit interest in week 14
   EXPECT_EQ(first.Attr(2, 2), kBar);  // the current player's name highlighted
   EXPECT_EQ(first.Attr(2, 16), kBar);
-  EXPECT_EQ(first.Attr(8, 34), kBar);  // the bar on "Быстро"
+  EXPECT_EQ(first.Attr(8, 34), kBar);                // the bar on "Быстро"
   EXPECT_EQ(LeftPanel(r.screens[1]).earned, "$10");  // from week 15 on
 
   int warnings = 0;
@@ -155,7 +158,8 @@ TEST(CourseReplay, QuickChangeRewritesOnlyTheWeekAndTheFigures) {
   int changed = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      bool same = before.Text(row, col, 1) == after.Text(row, col, 1) && before.Attr(row, col) == after.Attr(row, col);
+      bool same = before.Text(row, col, 1) == after.Text(row, col, 1) &&
+                  before.Attr(row, col) == after.Attr(row, col);
       if (!same) ++changed;
       if (!mayChange(row, col)) {
         EXPECT_TRUE(same) << row << "," << col << "\n" << after.Dump();
@@ -190,14 +194,15 @@ TEST(CourseReplay, FullWeekChangesWithEveryDisplaySwitchedOnReachTheEnd) {
 }
 
 TEST(CourseReplay, TwoPlayersAreAskedOnlyWhenExactlyOneHasActed) {
-  std::string dir = CourseDir("course_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
+  std::string dir =
+      CourseDir("course_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
   ASSERT_FALSE(dir.empty());
   // Acting is a look at the descriptions, left again with Esc.
   std::string script = kStartTwo + "{screen}" +
                        "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}N{screen}"  // Анна acts; "Нет"
                        "{Right}{screen}{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}"  // both acted
                        "{Enter}xx{screen}"  // neither acted; the month's two reports
-                       "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}Y{screen}";     // only Борис
+                       "{Down}{Down}{Enter}{Esc}{Home}{Enter}{screen}Y{screen}";  // only Борис
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 9u);
@@ -239,7 +244,9 @@ TEST(CourseReplay, TwoPlayersAreAskedOnlyWhenExactlyOneHasActed) {
 TEST(CourseReplay, CheatCashOfOneBankruptsWithTheRestartFigures) {
   std::string dir = CourseDir("course_bankrupt", {{1, CataloguePlayer("Анна")}});
   ASSERT_FALSE(dir.empty());
-  std::string script = kStartOne + kCheat + "{screen}{Enter}{screen}{Enter}1{Enter}{screen}{Down}{Enter}{screen}x{screen}";
+  std::string script =
+      kStartOne + kCheat +
+      "{screen}{Enter}{screen}{Enter}1{Enter}{screen}{Down}{Enter}{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 6u);
@@ -286,10 +293,12 @@ TEST(CourseReplay, CheatCashOfTwelveThousandPromotesWithItsScreen) {
 
 // The second player's account is settled and judged as the first's, after it.
 TEST(CourseReplay, BothPlayersArePromotedAndGoBankruptInSlotOrder) {
-  std::string dir = CourseDir("course_pair_status", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
+  std::string dir = CourseDir("course_pair_status",
+                              {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
   ASSERT_FALSE(dir.empty());
-  std::string script = kStartTwo + Cheat({{"", "12000"}, {"", "12000"}}) + "{Down}{Enter}{screen}x{screen}x{screen}" +
-                       Cheat({{"", "1"}, {"", "1"}}) + "{Enter}{screen}x{screen}x{screen}";
+  std::string script = kStartTwo + Cheat({{"", "12000"}, {"", "12000"}}) +
+                       "{Down}{Enter}{screen}x{screen}x{screen}" + Cheat({{"", "1"}, {"", "1"}}) +
+                       "{Enter}{screen}x{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 7u);
@@ -323,7 +332,8 @@ TEST(CourseReplay, BothPlayersArePromotedAndGoBankruptInSlotOrder) {
 TEST(CourseReplay, TopStatusEndsTheOnlyPlayersCourse) {
   std::string dir = CourseDir("course_top", {{1, CataloguePlayer("Анна")}});
   ASSERT_FALSE(dir.empty());
-  std::string script = kStartOne + Cheat({{"", "1000000"}}) + "{Down}{Enter}{screen}x{screen}x{screen}";
+  std::string script =
+      kStartOne + Cheat({{"", "1000000"}}) + "{Down}{Enter}{screen}x{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);
@@ -344,16 +354,19 @@ TEST(CourseReplay, TopStatusEndsTheOnlyPlayersCourse) {
 }
 
 TEST(CourseReplay, TopStatusOfOneOfTwoLetsTheOtherPlayOnAlone) {
-  std::string dir = CourseDir("course_top_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
+  std::string dir =
+      CourseDir("course_top_two", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
   ASSERT_FALSE(dir.empty());
   // Борис acts before the change, so that a question would follow if both still
   // played; after it he acts again and changes the week without one.
-  std::string script = kStartTwo + "{Right}" + Cheat({{"", "1000000"}, {"", ""}}) + "{Down}{Enter}x{screen}x{screen}" +
+  std::string script = kStartTwo + "{Right}" + Cheat({{"", "1000000"}, {"", ""}}) +
+                       "{Down}{Enter}x{screen}x{screen}" +
                        "{Left}{Down}{Enter}{Esc}{Home}{Enter}x{screen}";  // x: the monthly report
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);
-  EXPECT_EQ(Trimmed(r.screens[0], 20), "Вы завершили этот игровой курс Златовратом!") << r.screens[0].Dump();
+  EXPECT_EQ(Trimmed(r.screens[0], 20), "Вы завершили этот игровой курс Златовратом!")
+      << r.screens[0].Dump();
   const ReplayScreen& alone = r.screens[1];
   EXPECT_EQ(alone.Text(2, 44, 2), "15") << alone.Dump();
   EXPECT_EQ(alone.Text(2, 1, 17), std::string(17, ' '));  // Анна's panel is gone
@@ -372,7 +385,8 @@ TEST(CourseReplay, SavedCourseResumesTheWeekAfterAndIsUsedUp) {
   ASSERT_FALSE(dir.empty());
   // Three quick changes to week 17, leave with saving; then restore from the main
   // menu and stop in the restored course.
-  std::string script = kStartOne + "{Down}{Enter}{Enter}{Enter}{Esc}{screen}Y{screen}Y{screen}x{screen}" +
+  std::string script = kStartOne +
+                       "{Down}{Enter}{Enter}{Enter}{Esc}{screen}Y{screen}Y{screen}x{screen}" +
                        "{Home}{Down}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -384,7 +398,8 @@ TEST(CourseReplay, SavedCourseResumesTheWeekAfterAndIsUsedUp) {
   EXPECT_EQ(ask.Attr(13, 36), kBar);
   EXPECT_EQ(ask.Attr(8, 34), kBase | 15);  // Esc took the bar to "Выход"
   EXPECT_EQ(ask.Attr(17, 34), kBar);
-  EXPECT_EQ(r.screens[1].Text(21, 21, 41), "Вы хотите сохранить эту игру ?   Да   Нет") << r.screens[1].Dump();
+  EXPECT_EQ(r.screens[1].Text(21, 21, 41), "Вы хотите сохранить эту игру ?   Да   Нет")
+      << r.screens[1].Dump();
   const ReplayScreen& history = r.screens[2];
   EXPECT_TRUE(history.RowHas(20, "Сохраненный курс")) << history.Dump();
   EXPECT_EQ(history.Text(22, 48, 2), "17");
@@ -439,7 +454,8 @@ TEST(CourseReplay, DamagedSavedCourseIsPlayedWithoutHarm) {
 }
 
 TEST(CourseReplay, TwoPlayersSavingInOneWeekArePairedAndRestoredTogether) {
-  std::string dir = CourseDir("course_pair", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
+  std::string dir =
+      CourseDir("course_pair", {{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}});
   ASSERT_FALSE(dir.empty());
   // Анна leaves with saving and Борис plays on alone; he leaves with saving in the
   // same week.

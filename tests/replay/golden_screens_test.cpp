@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
 #include "core/game.h"
+#include "core/records.h"
 #include "game/main_menu.h"
 #include "players/catalogue.h"
 #include "tests/support/dialog_fixture.h"
@@ -51,9 +51,9 @@ std::string MakeDir(Dir kind, const std::string& name) {
   dir = kind == Dir::kCourse || kind == Dir::kPair ? MakeCourseDir(name) : MakeInfoCourseDir(name);
   if (dir.empty()) return dir;
   if (kind == Dir::kPair)
-    WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
-  else
-    WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
+    WriteFile(dir + "/PLAYER.DAT",
+              CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
+  else WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}}));
   if (kind == Dir::kQuiet) SetWeeklyDisplays(dir, 0);
   return dir;
 }
@@ -91,117 +91,236 @@ std::string BuyOne(int downs, int rights = 0) {
 TEST(GoldenScreens, MainMenuAndItsWindows) {
   const Flow flows[] = {
       {"title", Dir::kShell, true, "{screen}{timed}x{screen}", {"title", "main_menu"}},
-      {"opening picture in colour", Dir::kShell, false, "{screen}{timed}x", {"opening_picture_colour"}},
-      {"new course", Dir::kShell, true, "{Enter}{screen}{Enter}{screen}{Enter}{screen}",
+      {"opening picture in colour",
+       Dir::kShell,
+       false,
+       "{screen}{timed}x",
+       {"opening_picture_colour"}},
+      {"new course",
+       Dir::kShell,
+       true,
+       "{Enter}{screen}{Enter}{screen}{Enter}{screen}",
        {"player_count", "course_player", "starting_status"}},
       {"add a player", Dir::kShell, true, "{Down}{Enter}{screen}", {"add_player"}},
-      {"delete a player", Dir::kShell, true, "{Down}{Down}{Enter}{screen}{Enter}{screen}",
+      {"delete a player",
+       Dir::kShell,
+       true,
+       "{Down}{Down}{Enter}{screen}{Enter}{screen}",
        {"delete_player", "delete_question"}},
-      {"history", Dir::kShell, true, "{Down}{Down}{Down}{Enter}{screen}{Enter}{screen}x{Enter}{Down}{Enter}{screen}",
+      {"history",
+       Dir::kShell,
+       true,
+       "{Down}{Down}{Down}{Enter}{screen}{Enter}{screen}x{Enter}{Down}{Enter}{screen}",
        {"history_choice", "history_none", "history_table"}},
-      {"parameters", Dir::kShell, true, "{Up}{Up}{Enter}{screen}{Enter}{screen}", {"parameters", "parameters_entry"}},
+      {"parameters",
+       Dir::kShell,
+       true,
+       "{Up}{Up}{Enter}{screen}{Enter}{screen}",
+       {"parameters", "parameters_entry"}},
       // The switch's "*** DEBUG ON ***" goes with the redraw that follows it at once.
-      {"debug switch", Dir::kShell, true, "{Down}{Enter}`{Enter}{screen}", {"main_menu_after_debug_switch"}},
-      {"two-player course", Dir::kShell, true, "{Enter}2{screen}{Enter}{Enter}{screen}",
+      {"debug switch",
+       Dir::kShell,
+       true,
+       "{Down}{Enter}`{Enter}{screen}",
+       {"main_menu_after_debug_switch"}},
+      {"two-player course",
+       Dir::kShell,
+       true,
+       "{Enter}2{screen}{Enter}{Enter}{screen}",
        {"course_first_of_two", "course_second_of_two"}},
       {"leaving", Dir::kShell, true, "{Esc}{screen}", {"leave_question"}},
-      {"a switch changed", Dir::kShell, true, "{Up}{Up}{Enter}" + Times("{Down}", 4) + "{Enter}{screen}{Enter}{Esc}{screen}",
+      {"a switch changed",
+       Dir::kShell,
+       true,
+       "{Up}{Up}{Enter}" + Times("{Down}", 4) + "{Enter}{screen}{Enter}{Esc}{screen}",
        {"parameters_switch", "parameters_save_question"}},
-      {"help and legend", Dir::kShell, true, "{F1}{screen}x{F2}{screen}", {"help_main_menu", "legend"}},
+      {"help and legend",
+       Dir::kShell,
+       true,
+       "{F1}{screen}x{F2}{screen}",
+       {"help_main_menu", "legend"}},
   };
   for (const Flow& f : flows) Play(f, "golden_shell");
 }
 
 TEST(GoldenScreens, WeekMenuTradingAndReports) {
   const Flow flows[] = {
-      {"buying", Dir::kCourse, true,
+      {"buying",
+       Dir::kCourse,
+       true,
        StartAt(0) + "{screen}" + kToBuying + "{screen}{Enter}{screen}12{Enter}{screen}x" +
            "{Up}{Enter}{screen}{Esc}{Down}{Down}{Enter}{Enter}13{Enter}{screen}x{Enter}{screen}5{Enter}{screen}x" +
            "{Enter}{Enter}7{Enter}x{Up}{Up}{Enter}{screen}x{Down}{Down}{Enter}{screen}",
-       {"week_menu", "buying_board", "quantity_window", "purchase_report", "portfolio", "no_such_quantity",
-        "sale_quantity", "sale_report", "portfolio_empty", "nothing_to_sell"}},
-      {"expiry", Dir::kCourse, true,
-       StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x{Home}{Down}{Enter}" + Times("{Enter}", 24) +
-           "{screen}{Enter}{screen}",
+       {"week_menu", "buying_board", "quantity_window", "purchase_report", "portfolio",
+        "no_such_quantity", "sale_quantity", "sale_report", "portfolio_empty", "nothing_to_sell"}},
+      {"expiry",
+       Dir::kCourse,
+       true,
+       StartAt(2) + kToBuying + "{Right}{Enter}3{Enter}x{Home}{Down}{Enter}" +
+           Times("{Enter}", 24) + "{screen}{Enter}{screen}",
        {"week_menu_expiry_mark", "option_expiry"}},
       // Every kind on the board; the quantity window's other three places; a put
       // bought, a short and a long; the short and the put sold; too little cash.
-      {"a broker's trades", Dir::kCourse, true,
-       StartAt(4) + kToBuying + "{screen}" + Times("{Down}", 7) + "{Enter}{screen}{Esc}" + "{Right}{Right}{Enter}{screen}{Esc}" +
-           Times("{Up}", 7) + "{Enter}{screen}{Esc}" + "{Right}{Enter}1{Enter}{screen}x" +
-           "{Enter}{Right}{Enter}100{Enter}x" + "{Enter}{Enter}10{Enter}x" + "{Up}{Enter}{screen}{Esc}" +
-           "{Down}{Down}{Enter}{Down}{Enter}100{Enter}{screen}x" + "{Enter}{Enter}1{Enter}{screen}x" + Cheat("", "10") +
-           "{Up}{Enter}{Enter}{screen}",
-       {"buying_board_broker", "quantity_window_lower", "quantity_window_option_lower", "quantity_window_option_upper",
-        "purchase_report_option", "portfolio_options", "sale_report_short", "sale_report_option", "no_money"}},
-      {"selling the ninth position", Dir::kCourse, true,
+      {"a broker's trades",
+       Dir::kCourse,
+       true,
+       StartAt(4) + kToBuying + "{screen}" + Times("{Down}", 7) + "{Enter}{screen}{Esc}" +
+           "{Right}{Right}{Enter}{screen}{Esc}" + Times("{Up}", 7) + "{Enter}{screen}{Esc}" +
+           "{Right}{Enter}1{Enter}{screen}x" + "{Enter}{Right}{Enter}100{Enter}x" +
+           "{Enter}{Enter}10{Enter}x" + "{Up}{Enter}{screen}{Esc}" +
+           "{Down}{Down}{Enter}{Down}{Enter}100{Enter}{screen}x" +
+           "{Enter}{Enter}1{Enter}{screen}x" + Cheat("", "10") + "{Up}{Enter}{Enter}{screen}",
+       {"buying_board_broker", "quantity_window_lower", "quantity_window_option_lower",
+        "quantity_window_option_upper", "purchase_report_option", "portfolio_options",
+        "sale_report_short", "sale_report_option", "no_money"}},
+      {"selling the ninth position",
+       Dir::kCourse,
+       true,
        [] {
          std::string keys = StartAt(2) + Times("{Down}", 7);
          for (int k = 0; k < 9; ++k) keys += BuyOne(k);
          return keys + "{Down}{Enter}" + Times("{Down}", 8) + "{Enter}{screen}";
        }(),
        {"sale_quantity_lower"}},
-      {"descriptions item", Dir::kCourse, true, StartAt(0) + "{Down}{Down}{screen}", {"week_menu_descriptions_item"}},
-      {"monthly report", Dir::kCourse, true, StartAt(0) + "{Enter}{Enter}{screen}", {"monthly_report"}},
-      {"saving", Dir::kCourse, true, StartAt(0) + "{Esc}{screen}Y{screen}Y{screen}",
+      {"descriptions item",
+       Dir::kCourse,
+       true,
+       StartAt(0) + "{Down}{Down}{screen}",
+       {"week_menu_descriptions_item"}},
+      {"monthly report",
+       Dir::kCourse,
+       true,
+       StartAt(0) + "{Enter}{Enter}{screen}",
+       {"monthly_report"}},
+      {"saving",
+       Dir::kCourse,
+       true,
+       StartAt(0) + "{Esc}{screen}Y{screen}Y{screen}",
        {"leave_course_question", "save_question", "saved_course_history"}},
       {"help in a course", Dir::kCourse, true, StartAt(0) + "{F1}{screen}", {"help_week_menu"}},
-      {"cheat screen", Dir::kCourse, true, StartAt(0) + "`~{screen}{Enter}{Enter}{screen}", {"cheat_week", "cheat_player"}},
+      {"cheat screen",
+       Dir::kCourse,
+       true,
+       StartAt(0) + "`~{screen}{Enter}{Enter}{screen}",
+       {"cheat_week", "cheat_player"}},
   };
   for (const Flow& f : flows) Play(f, "golden_course");
 }
 
 TEST(GoldenScreens, StatusChangesAndTheEnd) {
   const Flow flows[] = {
-      {"bankruptcy", Dir::kCourse, true, StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}x{screen}",
+      {"bankruptcy",
+       Dir::kCourse,
+       true,
+       StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}x{screen}",
        {"bankruptcy", "after_bankruptcy"}},
-      {"bankruptcy in colour", Dir::kCourse, false, StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}{timed}x",
+      {"bankruptcy in colour",
+       Dir::kCourse,
+       false,
+       StartAt(0) + Cheat("", "1") + "{Down}{Enter}{screen}{timed}x",
        {"bankruptcy_picture_colour"}},
-      {"promotion", Dir::kCourse, true, StartAt(0) + Cheat("", "12000") + "{Down}{Enter}{screen}", {"promotion"}},
-      {"promotion to 2", Dir::kCourse, true, StartAt(1) + Cheat("", "18000") + "{Down}{Enter}{screen}", {"promotion_2"}},
-      {"promotion to 3", Dir::kCourse, true, StartAt(2) + Cheat("", "40000") + "{Down}{Enter}{screen}", {"promotion_3"}},
-      {"promotion to 4", Dir::kCourse, true, StartAt(3) + Cheat("", "100000") + "{Down}{Enter}{screen}", {"promotion_4"}},
-      {"two pages of lapsed options", Dir::kCourse, true,
+      {"promotion",
+       Dir::kCourse,
+       true,
+       StartAt(0) + Cheat("", "12000") + "{Down}{Enter}{screen}",
+       {"promotion"}},
+      {"promotion to 2",
+       Dir::kCourse,
+       true,
+       StartAt(1) + Cheat("", "18000") + "{Down}{Enter}{screen}",
+       {"promotion_2"}},
+      {"promotion to 3",
+       Dir::kCourse,
+       true,
+       StartAt(2) + Cheat("", "40000") + "{Down}{Enter}{screen}",
+       {"promotion_3"}},
+      {"promotion to 4",
+       Dir::kCourse,
+       true,
+       StartAt(3) + Cheat("", "100000") + "{Down}{Enter}{screen}",
+       {"promotion_4"}},
+      {"two pages of lapsed options",
+       Dir::kCourse,
+       true,
        [] {
          std::string keys = StartAt(2) + Times("{Down}", 7);
          for (int k = 0; k < 10; ++k) keys += BuyOne(k, 1);
          return keys + "{Home}{Down}{Enter}" + Times("{Enter}", 24) + "{Enter}x{screen}";
        }(),
        {"option_expiry_second_page"}},
-      {"the end of a course with a loss", Dir::kCourse, true,
-       StartAt(0) + Cheat("", "5000") + "{Down}{Enter}" + Times("{Enter}", 72) + "x" + Times("{Enter}", 4) + "x{screen}",
+      {"the end of a course with a loss",
+       Dir::kCourse,
+       true,
+       StartAt(0) + Cheat("", "5000") + "{Down}{Enter}" + Times("{Enter}", 72) + "x" +
+           Times("{Enter}", 4) + "x{screen}",
        {"statistics_end_of_course_loss"}},
-      {"top status", Dir::kCourse, true, StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}x{screen}",
+      {"top status",
+       Dir::kCourse,
+       true,
+       StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}x{screen}",
        {"top_status", "statistics"}},
       // The remembered menu positions start afresh with the next course of the session.
-      {"a second course", Dir::kCourse, true, StartAt(1) + "{Esc}YNx{Home}{Enter}{screen}", {"starting_status"}},
-      {"the end of the course", Dir::kCourse, true,
-       StartAt(0) + "{Down}{Enter}" + Times("{Enter}", 72) + "{screen}x" + Times("{Enter}", 4) + "{screen}x{screen}x{screen}",
-       {"four_weeks_warning", "end_of_course", "statistics_end_of_course", "main_menu_after_course"}},
-      {"top status in colour", Dir::kCourse, false,
-       StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}{timed}x", {"top_status_picture_colour"}},
+      {"a second course",
+       Dir::kCourse,
+       true,
+       StartAt(1) + "{Esc}YNx{Home}{Enter}{screen}",
+       {"starting_status"}},
+      {"the end of the course",
+       Dir::kCourse,
+       true,
+       StartAt(0) + "{Down}{Enter}" + Times("{Enter}", 72) + "{screen}x" + Times("{Enter}", 4) +
+           "{screen}x{screen}x{screen}",
+       {"four_weeks_warning", "end_of_course", "statistics_end_of_course",
+        "main_menu_after_course"}},
+      {"top status in colour",
+       Dir::kCourse,
+       false,
+       StartAt(0) + Cheat("", "1000000") + "{Down}{Enter}{screen}{timed}x",
+       {"top_status_picture_colour"}},
   };
   for (const Flow& f : flows) Play(f, "golden_status");
 }
 
 TEST(GoldenScreens, InformationScreens) {
   const Flow flows[] = {
-      {"information", Dir::kQuiet, true,
-       kToWeek18 + "{Down}{Down}{Down}{Down}{Enter}{screen}x" + "{Up}{Up}{Up}{Enter}{screen}{Enter}{screen}x{Esc}" +
+      {"information",
+       Dir::kQuiet,
+       true,
+       kToWeek18 + "{Down}{Down}{Down}{Down}{Enter}{screen}x" +
+           "{Up}{Up}{Up}{Enter}{screen}{Enter}{screen}x{Esc}" +
            "{Down}{Down}{Enter}{screen}{Esc}{screen}x",
        {"prices", "descriptions_menu", "description", "journal", "price_summary"}},
-      {"charts", Dir::kQuiet, true, kToWeek18 + "{Down}{Down}{Enter}{screen}{Enter}{screen}{Enter}{screen}x" +
+      {"charts",
+       Dir::kQuiet,
+       true,
+       kToWeek18 + "{Down}{Down}{Enter}{screen}{Enter}{screen}{Enter}{screen}x" +
            "{Down}{Enter}{Right}{Enter}{screen}",
        {"charts_menu", "chart_second_choice", "chart_market", "chart_two_series"}},
-      {"charts menu after a chart", Dir::kQuiet, true,
-       kToWeek18 + "{Down}{Down}{Enter}{Down}{Enter}{screen}{Enter}x{screen}", {"chart_second_choice_industry", "charts_menu_after_chart"}},
-      {"capital chart", Dir::kQuiet, true, kToWeek18 + Times("{Down}", 8) + "{Enter}{screen}", {"capital_chart"}},
-      {"the journal's pages", Dir::kQuiet, true, kToWeek18 + Times("{Down}", 3) + "{Enter}{Up}{Up}{screen}k{Home}{Up}{screen}",
+      {"charts menu after a chart",
+       Dir::kQuiet,
+       true,
+       kToWeek18 + "{Down}{Down}{Enter}{Down}{Enter}{screen}{Enter}x{screen}",
+       {"chart_second_choice_industry", "charts_menu_after_chart"}},
+      {"capital chart",
+       Dir::kQuiet,
+       true,
+       kToWeek18 + Times("{Down}", 8) + "{Enter}{screen}",
+       {"capital_chart"}},
+      {"the journal's pages",
+       Dir::kQuiet,
+       true,
+       kToWeek18 + Times("{Down}", 3) + "{Enter}{Up}{Up}{screen}k{Home}{Up}{screen}",
        {"journal_page_break", "journal_end"}},
-      {"a chart of week 80", Dir::kQuiet, true,
-       StartAt(0) + "{Down}{Enter}`~80{Enter}{Enter}{Enter}" + "{Down}{Down}{Enter}{Down}{Enter}{Enter}{screen}{Home}{screen}",
+      {"a chart of week 80",
+       Dir::kQuiet,
+       true,
+       StartAt(0) + "{Down}{Enter}`~80{Enter}{Enter}{Enter}" +
+           "{Down}{Down}{Enter}{Down}{Enter}{Enter}{screen}{Home}{screen}",
        {"chart_week_80", "chart_week_80_scrolled"}},
-      {"weekly displays", Dir::kInfo, true, StartAt(0) + "{Enter}{screen}x{screen}x{screen}",
+      {"weekly displays",
+       Dir::kInfo,
+       true,
+       StartAt(0) + "{Enter}{screen}x{screen}x{screen}",
        {"weekly_industry_chart", "weekly_journal", "weekly_price_summary"}},
   };
   for (const Flow& f : flows) Play(f, "golden_info");
@@ -218,7 +337,10 @@ TEST(GoldenScreens, MarginCallAndForcedSale) {
   };
   const Case cases[] = {
       {"call paid", 5000, Position{kLong, 1, 0, 100, 40, 0, 1500}, {"margin_call"}},
-      {"call sells", 400, Position{kLong, 1, 0, 100, 40, 0, 1500}, {"margin_call_sells", "margin_call_sale_report"}},
+      {"call sells",
+       400,
+       Position{kLong, 1, 0, 100, 40, 0, 1500},
+       {"margin_call_sells", "margin_call_sale_report"}},
       {"forced sale", 1, Position{kLong, 2, 0, 100, 40, 0, 2000}, {"forced_sale"}},
   };
   for (const Case& c : cases) {
@@ -233,20 +355,27 @@ TEST(GoldenScreens, MarginCallAndForcedSale) {
 }
 
 TEST(GoldenScreens, TwoPlayers) {
-  const Flow f = {"two players", Dir::kPair, true,
-                  kStartTwo + "{screen}{Right}{screen}" + kToBuying + "{screen}{Enter}5{Enter}{screen}x" +
-                      "{Up}{Enter}{screen}{Esc}{Down}{Down}{Enter}{Enter}2{Enter}{screen}x{Home}{Enter}{screen}",
-                  {"week_menu_pair", "week_menu_second_player", "buying_board_second_player",
-                   "purchase_report_second_player", "portfolio_second_player", "sale_report_second_player",
-                   "confirm_week_change"}};
+  const Flow f = {
+      "two players",
+      Dir::kPair,
+      true,
+      kStartTwo + "{screen}{Right}{screen}" + kToBuying + "{screen}{Enter}5{Enter}{screen}x" +
+          "{Up}{Enter}{screen}{Esc}{Down}{Down}{Enter}{Enter}2{Enter}{screen}x{Home}{Enter}{screen}",
+      {"week_menu_pair", "week_menu_second_player", "buying_board_second_player",
+       "purchase_report_second_player", "portfolio_second_player", "sale_report_second_player",
+       "confirm_week_change"}};
   Play(f, "golden_pair");
-  Play({"capital of two", Dir::kPair, true, kStartTwo + "{Down}{Enter}{Enter}{Enter}" + Times("{Down}", 8) + "{Enter}{screen}",
+  Play({"capital of two",
+        Dir::kPair,
+        true,
+        kStartTwo + "{Down}{Enter}{Enter}{Enter}" + Times("{Down}", 8) + "{Enter}{screen}",
         {"capital_chart_pair"}},
        "golden_pair");
 }
 
 TEST(GoldenScreens, MissingSetup) {
-  Play({"no SETUP.DAT", Dir::kShell, true, "", {"no_setup"}}, "", MakeScratchDir("golden_no_setup"));
+  Play({"no SETUP.DAT", Dir::kShell, true, "", {"no_setup"}}, "",
+       MakeScratchDir("golden_no_setup"));
 }
 
 TEST(GoldenScreens, PairedCourseRestored) {
@@ -254,8 +383,16 @@ TEST(GoldenScreens, PairedCourseRestored) {
   // the question brings the main screen back, the bar on the restore.
   const std::string dir = MakeDir(Dir::kPair, "golden_pair_saved");
   ASSERT_FALSE(dir.empty());
-  Play({"saving both", Dir::kPair, true, kStartTwo + "{Esc}YYx{Esc}YYx{screen}", {"main_menu_after_saving"}}, "", dir);
-  Play({"restoring", Dir::kPair, true, "{Down}{Enter}{screen}{Enter}{screen}{Esc}{screen}",
+  Play({"saving both",
+        Dir::kPair,
+        true,
+        kStartTwo + "{Esc}YYx{Esc}YYx{screen}",
+        {"main_menu_after_saving"}},
+       "", dir);
+  Play({"restoring",
+        Dir::kPair,
+        true,
+        "{Down}{Enter}{screen}{Enter}{screen}{Esc}{screen}",
         {"restore_choice", "partner_question", "main_menu_after_partner_question"}},
        "", dir);
 }

@@ -18,7 +18,8 @@ std::string JournalLine(const ReplayScreen& s, int row) { return Trim(s.Text(row
 // What a screen is: a chart with its title, the journal of a week, the summary, or
 // the week menu of a week.
 std::string Kind(const ReplayScreen& s) {
-  if (s.Text(23, 39, 6) == "Недели" || s.Text(24, 39, 6) == "Недели" || s.Text(23, 40, 6) == "Недели")
+  if (s.Text(23, 39, 6) == "Недели" || s.Text(24, 39, 6) == "Недели" ||
+      s.Text(23, 40, 6) == "Недели")
     return "chart " + Trim(Row(s, 2));
   if (s.RowHas(2, "Финансовый журнал")) return "journal " + s.Text(2, 11, 2);
   if (s.RowHas(2, "Высшая")) return "summary";
@@ -51,25 +52,47 @@ TEST(InfoReplay, FullWeekChangesShowTheDisplaysInOrderAndTurnTheIndustries) {
   // Each display is shown and left with a key; the journal of week 15 has three pages.
   // The replay prints the screen it ends on as well.
   const std::string four = "{screen}x{screen}x{screen}x{screen}x";
-  std::string script = kStartOne + four +                                            // 14
+  std::string script = kStartOne + four +                                               // 14
                        "{Enter}{screen}x{screen}x{screen}k{screen}k{screen}x{screen}x"  // 15
-                       "{Down}{Enter}{screen}"                                         // 16, quick
-                       "{Up}{Enter}" + four + "{Enter}" + four + "{Enter}" + four +    // 17..19
-                       "{Down}{Enter}{screen}"                                         // 20, quick
-                       "{Up}{Enter}" + four;                                           // 21
+                       "{Down}{Enter}{screen}"                                          // 16, quick
+                       "{Up}{Enter}" +
+                       four + "{Enter}" + four + "{Enter}" + four +  // 17..19
+                       "{Down}{Enter}{screen}"                       // 20, quick
+                       "{Up}{Enter}" +
+                       four;  // 21
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   std::string kinds;
   for (const ReplayScreen& s : r.screens) kinds += Kind(s) + "; ";
-  const std::vector<std::string> order = {
-      kMarket, "chart Автомобильная отр.", "journal 14", "summary",
-      kMarket, "chart Компьютерная отр.", "journal 15", "journal 15", "journal 15", "summary",
-      "menu 16",
-      kMarket, "chart Нефтегазовая отр.", "journal 17", "summary",
-      kMarket, "chart Космическая отр.", "journal 18", "summary",
-      kMarket, "chart Пищевая отр.", "journal 19", "summary",
-      "menu 20",
-      kMarket, "chart Автомобильная отр.", "journal 21", "summary", "menu 21"};
+  const std::vector<std::string> order = {kMarket,
+                                          "chart Автомобильная отр.",
+                                          "journal 14",
+                                          "summary",
+                                          kMarket,
+                                          "chart Компьютерная отр.",
+                                          "journal 15",
+                                          "journal 15",
+                                          "journal 15",
+                                          "summary",
+                                          "menu 16",
+                                          kMarket,
+                                          "chart Нефтегазовая отр.",
+                                          "journal 17",
+                                          "summary",
+                                          kMarket,
+                                          "chart Космическая отр.",
+                                          "journal 18",
+                                          "summary",
+                                          kMarket,
+                                          "chart Пищевая отр.",
+                                          "journal 19",
+                                          "summary",
+                                          "menu 20",
+                                          kMarket,
+                                          "chart Автомобильная отр.",
+                                          "journal 21",
+                                          "summary",
+                                          "menu 21"};
   std::string expected;
   for (const std::string& k : order) expected += k + "; ";
   ASSERT_EQ(kinds, expected) << r.Final().Dump();
@@ -77,7 +100,8 @@ TEST(InfoReplay, FullWeekChangesShowTheDisplaysInOrderAndTurnTheIndustries) {
   // The market chart alone: nine price labels and the marks under the axis.
   const ReplayScreen& market = r.screens[0];
   for (int row = 3; row <= 19; row += 2)
-    EXPECT_TRUE(std::regex_match(market.Text(row, 3, 6), std::regex(" *\\$[0-9,]+"))) << row << market.Dump();
+    EXPECT_TRUE(std::regex_match(market.Text(row, 3, 6), std::regex(" *\\$[0-9,]+")))
+        << row << market.Dump();
   EXPECT_EQ(market.Text(19, 10, 1), "┼");
   EXPECT_EQ(market.Text(20, 10, 6), "│    │");
   EXPECT_EQ(market.Text(21, 9, 2), " 0");
@@ -93,7 +117,8 @@ TEST(InfoReplay, FullWeekChangesShowTheDisplaysInOrderAndTurnTheIndustries) {
   EXPECT_EQ(JournalLine(j15, 5).rfind("Рынок ждёт перемен (", 0), 0u) << j15.Dump();
   EXPECT_EQ(JournalLine(j15, 7).rfind("Биржевой индекс растёт (", 0), 0u);
   EXPECT_EQ(JournalLine(j15, 9).rfind("Автомобильная отр. новость отрасли ", 0), 0u);
-  EXPECT_TRUE(std::regex_match(JournalLine(j15, 19), std::regex("[A-Za-z -]+'s: новость дня \\(1[2-8][0-9]\\)")))
+  EXPECT_TRUE(std::regex_match(JournalLine(j15, 19),
+                               std::regex("[A-Za-z -]+'s: новость дня \\(1[2-8][0-9]\\)")))
       << JournalLine(j15, 19);
   EXPECT_EQ(j15.Text(22, 24, 32), "***  Нажмите любую клавишу   ***");
   EXPECT_EQ(j15.Text(22, 79, 1), "■");
@@ -128,13 +153,13 @@ TEST(InfoReplay, WeekMenuOpensEveryInformationScreen) {
   SetWeeklyDisplays(dir, 0.0f);
   // Quick changes to week 18; the bar then stands on "Быстро".
   std::string script = kStartOne + "{Down}{Enter}" + Times("{Enter}", 3) +
-                       "{Down}{Down}{Down}{Down}{Enter}{screen}x"                        // 5 prices
-                       "{Up}{Up}{Up}{Enter}{Enter}{screen}x{Esc}"                       // 2 descriptions
-                       "{Down}{Down}{Enter}{screen}{Up}{screen}{Up}{screen}k{screen}"   // 4 journal
-                       "{Home}{screen}{Up}{screen}{End}{screen}x{screen}x"              //   and summary
-                       "{Up}{Enter}{Enter}{Enter}{screen}x"                              // 3 the market
-                       "{Down}{Enter}{Right}{Enter}{screen}x{Esc}"                      //   two series
-                       "{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{screen}x";           // 9 capital
+                       "{Down}{Down}{Down}{Down}{Enter}{screen}x"  // 5 prices
+                       "{Up}{Up}{Up}{Enter}{Enter}{screen}x{Esc}"  // 2 descriptions
+                       "{Down}{Down}{Enter}{screen}{Up}{screen}{Up}{screen}k{screen}"  // 4 journal
+                       "{Home}{screen}{Up}{screen}{End}{screen}x{screen}x"      //   and summary
+                       "{Up}{Enter}{Enter}{Enter}{screen}x"                     // 3 the market
+                       "{Down}{Enter}{Right}{Enter}{screen}x{Esc}"              //   two series
+                       "{Down}{Down}{Down}{Down}{Down}{Down}{Enter}{screen}x";  // 9 capital
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 14u) << r.Final().Dump();
@@ -162,7 +187,10 @@ TEST(InfoReplay, WeekMenuOpensEveryInformationScreen) {
   for (int row = 5; row <= 19; row += 2) {
     std::smatch m;
     const std::string line = JournalLine(j18, row);
-    if (!std::regex_match(line, m, std::regex("[A-Za-z -]+ (повышает прибыль на|снижает выпуск на|сокращает расходы на) ([0-9]+)%")))
+    if (!std::regex_match(
+            line, m,
+            std::regex(
+                "[A-Za-z -]+ (повышает прибыль на|снижает выпуск на|сокращает расходы на) ([0-9]+)%")))
       continue;
     ++figures;
     const int n = std::stoi(m[2].str());
@@ -218,8 +246,7 @@ TEST(InfoReplay, ChartsAtWeekEightyScrollAndAFullChangeWithNoDisplayShowsNone) {
   const std::string scroll = "{screen}{Home}{screen}{End}{screen}{Left}{screen}{Right}{screen}x";
   std::string script = kStartOne + "{Down}{Enter}`~80{Enter}{Enter}{Enter}" +
                        "{Down}{Down}{Enter}{Down}{Enter}{Enter}" + scroll + "{Esc}" +
-                       "{Down}{Down}{Down}{Down}{Down}{Down}{Enter}" + scroll +
-                       "{Home}{Enter}";
+                       "{Down}{Down}{Down}{Down}{Down}{Down}{Enter}" + scroll + "{Home}{Enter}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 11u) << r.Final().Dump();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "textui/pc.h"
 #include "frontends/replay/replay.h"
 #include "tests/support/replay_util.h"
+#include "textui/pc.h"
 
 TEST(ReplayScript, KeysBracesAndScreens) {
   struct Case {
@@ -66,8 +66,9 @@ TEST(ReplayScript, TimedMarksTheKeyAfterIt) {
 // Whatever a recording writes for a key reads back as that key: names, characters
 // (Cyrillic, '{', the PC glyphs of control codes) and codes for the rest.
 TEST(ReplayScript, NotationReadsBackAsTheSameKey) {
-  const unsigned keys[] = {0x1C0D, 0x011B, 0x4800, 0x3B00, 0x3920, '{', '}', 'a', 'Z', '5', 0x9F, 0xE0,
-                           1, 10, 13, 0x1E61, 0x3D00, 0x5200, 0xFFFF, 0};
+  const unsigned keys[] = {0x1C0D, 0x011B, 0x4800, 0x3B00, 0x3920, '{', '}',
+                           'a',    'Z',    '5',    0x9F,   0xE0,   1,   10,
+                           13,     0x1E61, 0x3D00, 0x5200, 0xFFFF, 0};
   for (unsigned k : keys) {
     for (bool timed : {false, true}) {
       std::string text = ReplayNotation(k, timed);
@@ -131,7 +132,8 @@ TEST(ReplayCommandLine, RefusalsAndDiagnosticsByteForByte) {
     WriteFile(dir + "/keys.txt", "{Esc}");
     WriteFile(dir + "/bad.txt", "x\n{Nope}");
     std::string out;
-    const int code = RunCommand("cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' " + c.args + " 2>err.txt", out);
+    const int code =
+        RunCommand("cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' " + c.args + " 2>err.txt", out);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(ReadFile(dir + "/err.txt"), c.err);
     EXPECT_EQ(out.empty(), c.code == 2) << out;

@@ -31,12 +31,14 @@ std::string Rep(const std::string& s, int n) {
 SessionParams ReadParams(const std::string& dir) {
   std::string bytes = ReadFile(dir + "/SESSION.VAR");
   SessionParams p;
-  if (bytes.size() >= kSessionParamsBytes) Decode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
+  if (bytes.size() >= kSessionParamsBytes)
+    Decode(reinterpret_cast<const uint8_t*>(bytes.data()), p);
   return p;
 }
 
 // A scratch game directory with the fixture configuration and, optionally, a catalogue.
-std::string ShellDir(const std::string& name, const std::vector<std::pair<int, CatalogueEntry>>* players = nullptr) {
+std::string ShellDir(const std::string& name,
+                     const std::vector<std::pair<int, CatalogueEntry>>* players = nullptr) {
   std::string dir = MakeScratchDir(name);
   WriteFixtureConfig(dir);
   if (players) WriteFile(dir + "/PLAYER.DAT", CatalogueImage(*players));
@@ -53,7 +55,8 @@ std::string MarketDir(const std::string& name) {
 }
 
 void ExpectMenuColours(const ReplayScreen& s, const std::vector<int>& attrOfItem) {
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(s.Attr(ItemRow(i), 11), attrOfItem[i]) << "item " << i << "\n" << s.Dump();
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(s.Attr(ItemRow(i), 11), attrOfItem[i]) << "item " << i << "\n" << s.Dump();
 }
 
 }  // namespace
@@ -91,7 +94,8 @@ TEST(ShellReplay, FirstRunCreatesEmptyCatalogueAndDisablesPlayerItems) {
   EXPECT_EQ(s.Attr(25, 80), 0x70);
   // Only "Ввод нового игрока" and the last two items can be chosen; the bar is on the
   // first enabled item after item 0, while the description is still that of item 0.
-  ExpectMenuColours(s, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem, kNormalItem, kNormalItem});
+  ExpectMenuColours(s, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem,
+                        kNormalItem, kNormalItem});
   EXPECT_EQ(s.Attr(ItemRow(2), 10), kBarItem);
   EXPECT_EQ(s.Attr(ItemRow(2), 33), kBarItem);
   EXPECT_EQ(s.Attr(ItemRow(2), 34), kBase);  // the bar ends at column 33
@@ -102,7 +106,8 @@ TEST(ShellReplay, FirstRunCreatesEmptyCatalogueAndDisablesPlayerItems) {
   // The key counts as a report of the bar where it is: the description catches up.
   const ReplayScreen& after = r.Final();
   EXPECT_EQ(after.bells, 1);
-  ExpectMenuColours(after, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem, kNormalItem, kNormalItem});
+  ExpectMenuColours(after, {kDisabledItem, kDisabledItem, kBarItem, kDisabledItem, kDisabledItem,
+                            kNormalItem, kNormalItem});
   EXPECT_EQ(after.Text(20, 8, 29), "Добавление нового игрока     ");
 
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
@@ -120,12 +125,15 @@ TEST(ShellReplay, FullCatalogueDisablesAddingAndShowsSavedPairs) {
   players[5].second.pairNumber = 3;
   std::string dir = ShellDir("shell_full", &players);
   // A flag counts only with its file: the start clears one whose file is gone.
-  for (int slot : {3, 6}) WriteFile(dir + "/ZLAT" + std::to_string(slot) + ".SAV", std::string(6995, 'x'));
+  for (int slot : {3, 6})
+    WriteFile(dir + "/ZLAT" + std::to_string(slot) + ".SAV", std::string(6995, 'x'));
   ReplayResult r = RunReplay(dir, "");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   const ReplayScreen& s = r.Final();
-  ExpectMenuColours(s, {kBarItem, kNormalItem, kDisabledItem, kNormalItem, kNormalItem, kNormalItem, kNormalItem});
-  for (int slot = 1; slot <= 9; ++slot) EXPECT_TRUE(s.RowHas(8 + slot, names[slot - 1])) << s.Dump();
+  ExpectMenuColours(s, {kBarItem, kNormalItem, kDisabledItem, kNormalItem, kNormalItem, kNormalItem,
+                        kNormalItem});
+  for (int slot = 1; slot <= 9; ++slot)
+    EXPECT_TRUE(s.RowHas(8 + slot, names[slot - 1])) << s.Dump();
   EXPECT_EQ(s.Text(11, 71, 2), "Да");
   EXPECT_EQ(s.Text(12, 71, 3), "Нет");
   EXPECT_EQ(s.Text(11, 78, 1), "1");
@@ -141,7 +149,8 @@ TEST(ShellReplay, AddPlayerTakesFourteenCharactersAndIgnoresEmptyNames) {
   std::string dir = ShellDir("shell_add");
   // Esc and an empty Enter add nobody; then a name of fifteen typed characters keeps
   // fourteen, the fifteenth only sounding the bell.
-  ReplayResult r = RunReplay(dir, "{Enter}{Esc}{Enter}{Enter}{screen}{Enter}АБВГДЕЖЗИКЛМНОП{Enter}");
+  ReplayResult r =
+      RunReplay(dir, "{Enter}{Esc}{Enter}{Enter}{screen}{Enter}АБВГДЕЖЗИКЛМНОП{Enter}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 2u);
   const ReplayScreen& empty = r.screens[0];
@@ -152,7 +161,8 @@ TEST(ShellReplay, AddPlayerTakesFourteenCharactersAndIgnoresEmptyNames) {
   EXPECT_EQ(s.bells, 1);
   EXPECT_EQ(s.Text(9, 53, 15), "АБВГДЕЖЗИКЛМНО ");
   EXPECT_EQ(s.Text(9, 71, 3), "Нет");
-  ExpectMenuColours(s, {kNormalItem, kDisabledItem, kBarItem, kNormalItem, kNormalItem, kNormalItem, kNormalItem});
+  ExpectMenuColours(s, {kNormalItem, kDisabledItem, kBarItem, kNormalItem, kNormalItem, kNormalItem,
+                        kNormalItem});
 
   std::string cat = ReadFile(dir + "/PLAYER.DAT");
   ASSERT_EQ(cat.size(), 882u);
@@ -164,8 +174,9 @@ TEST(ShellReplay, AddPlayerTakesFourteenCharactersAndIgnoresEmptyNames) {
 }
 
 TEST(ShellReplay, DeleteAsksFirstAndFreedSlotIsReusedFirst) {
-  std::vector<std::pair<int, CatalogueEntry>> players = {
-      {1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис", 'Y')}, {3, CataloguePlayer("Вера")}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{1, CataloguePlayer("Анна")},
+                                                         {2, CataloguePlayer("Борис", 'Y')},
+                                                         {3, CataloguePlayer("Вера")}};
   std::string dir = ShellDir("shell_delete", &players);
   WriteFile(dir + "/ZLAT2.SAV", std::string(6995, 'x'));
   std::string before = ReadFile(dir + "/PLAYER.DAT");
@@ -209,11 +220,13 @@ TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
   veteran.initial[2] = 40000;
   veteran.final[2] = 1000000;
   veteran.status[2] = 5;
-  std::vector<std::pair<int, CatalogueEntry>> players = {{2, CataloguePlayer("Новичок")}, {5, veteran}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{2, CataloguePlayer("Новичок")},
+                                                         {5, veteran}};
   std::string dir = ShellDir("shell_history", &players);
   WriteFile(dir + "/ZLAT5.SAV", std::string(6995, 'x'));
   // History of the first player (never played), then of the second.
-  std::string script = "{Down}{Down}{Down}{Down}{Enter}{Enter}{screen}x{screen}{Enter}{Down}{Enter}{screen}x";
+  std::string script =
+      "{Down}{Down}{Down}{Down}{Enter}{Enter}{screen}x{screen}{Enter}{Down}{Enter}{screen}x";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);
@@ -260,7 +273,8 @@ TEST(ShellReplay, HistoryOfNewPlayerIsAPopUpAndOfOldPlayerATable) {
 TEST(ShellReplay, TwoPlayerSetUpAbandonedAtSecondPlayerWritesNothing) {
   CatalogueEntry saved = CataloguePlayer("Анна", 'Y');
   saved.week[0] = 30;
-  std::vector<std::pair<int, CatalogueEntry>> players = {{1, saved}, {2, CataloguePlayer("Борис")}, {4, CataloguePlayer("Вера")}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {
+      {1, saved}, {2, CataloguePlayer("Борис")}, {4, CataloguePlayer("Вера")}};
   std::string dir = ShellDir("shell_two", &players);
   WriteFile(dir + "/ZLAT1.SAV", std::string(6995, 's'));
   std::string catBefore = ReadFile(dir + "/PLAYER.DAT");
@@ -349,7 +363,8 @@ TEST(ShellReplay, ParameterEditorTruncatesRatesAndSavesOnlyRealChanges) {
   EXPECT_EQ(r.screens[2].Text(10, 44, 5), " 2.0%");
   EXPECT_EQ(r.screens[3].bells, 2);  // 0.9 % too little; Esc in the field too
   EXPECT_EQ(r.screens[3].Text(11, 44, 5), "30.0%");
-  EXPECT_EQ(r.screens[4].Text(21, 19, 47), " Вы хотите сохранить изменения ?       Да   Нет") << r.screens[4].Dump();
+  EXPECT_EQ(r.screens[4].Text(21, 19, 47), " Вы хотите сохранить изменения ?       Да   Нет")
+      << r.screens[4].Dump();
 
   std::string after = ReadFile(dir + "/SESSION.VAR");
   ASSERT_EQ(after.size(), 32u);
@@ -458,7 +473,9 @@ TEST(ShellReplay, NewCourseDiscardsTheSavedCourseAndComesBackOnLeaveItem) {
   // course brings back the file's parameters.
   // The course is left at once, unsaved, past its statistics.
   // The data's parameters show the journal and the summary of the opening week.
-  std::string script = "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N" "{Home}{Enter}{Down}{Enter}xx{Esc}YN{Enter}{screen}{Up}{Enter}{screen}";
+  std::string script =
+      "{Up}{Up}{Enter}{Enter}20{Enter}{Esc}N"
+      "{Home}{Enter}{Down}{Enter}xx{Esc}YN{Enter}{screen}{Up}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_GE(r.screens.size(), 2u);
@@ -515,8 +532,9 @@ TEST(ShellReplay, DebugNameAddsNobodyAndKeepsSavedCourseAtNewCourse) {
 TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
   std::string dir = MarketDir("shell_two_course");
   ASSERT_FALSE(dir.empty());
-  std::vector<std::pair<int, CatalogueEntry>> players = {
-      {2, CataloguePlayer("Анна", 'Y')}, {3, CataloguePlayer("Борис")}, {7, CataloguePlayer("Вера", 'Y')}};
+  std::vector<std::pair<int, CatalogueEntry>> players = {{2, CataloguePlayer("Анна", 'Y')},
+                                                         {3, CataloguePlayer("Борис")},
+                                                         {7, CataloguePlayer("Вера", 'Y')}};
   players[0].second.week[0] = 20;
   players[2].second.week[0] = 50;
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage(players));
@@ -532,5 +550,6 @@ TEST(ShellReplay, TwoPlayerCourseDiscardsBothSavedCourses) {
   EXPECT_EQ(CatalogueRecordOf(cat, 2).savedFlag, 'N');
   EXPECT_EQ(CatalogueRecordOf(cat, 3).savedFlag, 'N');
   EXPECT_EQ(CatalogueRecordOf(cat, 7).savedFlag, 'N');
-  EXPECT_EQ(CatalogueRecordOf(cat, 7).week[0], 50);  // the history itself is left to the course's end
+  EXPECT_EQ(CatalogueRecordOf(cat, 7).week[0],
+            50);  // the history itself is left to the course's end
 }

@@ -37,40 +37,54 @@ std::string PanelField(const ReplayScreen& s, int row) { return Trim(s.Text(row,
 // shows it; a line left empty is not checked. A report stands 17 columns right, beside
 // the first player's panel, or at the left, beside the second player's.
 struct PurchaseReport {
-  std::string week = "", firm = "", type = "", quantity = "", price = "", cost = "", loan = "", commission = "",
-              spent = "";
+  std::string week = "", firm = "", type = "", quantity = "", price = "", cost = "", loan = "",
+              commission = "", spent = "";
 };
 struct SaleReport {
-  std::string quantity = "", price = "", cost = "", loan = "", commission = "", proceeds = "", spent = "", tax = "",
-              received = "", net = "";
+  std::string quantity = "", price = "", cost = "", loan = "", commission = "", proceeds = "",
+              spent = "", tax = "", received = "", net = "";
 };
 struct ReportLine {
   int row, col;
   const std::string& text;
 };
 
-void ExpectLines(const ReplayScreen& s, const char* title, int row, int col, std::initializer_list<ReportLine> lines) {
+void ExpectLines(const ReplayScreen& s, const char* title, int row, int col,
+                 std::initializer_list<ReportLine> lines) {
   EXPECT_TRUE(s.At(row, col, title)) << s.Dump();
   for (const ReportLine& l : lines)
     if (!l.text.empty()) {
-      EXPECT_TRUE(s.At(l.row, l.col, l.text)) << "row " << l.row << ": " << l.text << "\n" << s.Dump();
+      EXPECT_TRUE(s.At(l.row, l.col, l.text)) << "row " << l.row << ": " << l.text << "\n"
+                                              << s.Dump();
     }
 }
 
 void ExpectPurchaseReport(const ReplayScreen& s, const PurchaseReport& want, int d = 17) {
   ExpectLines(s, "Отчет о покупке", 5, d + 25,
-              {{6, d + 29, want.week}, {9, d + 24, want.firm}, {10, d + 19, want.type},
-               {12, d + 19, want.quantity}, {13, d + 25, want.price}, {14, d + 20, want.cost},
-               {16, d + 23, want.loan}, {17, d + 17, want.commission}, {19, d + 20, want.spent}});
+              {{6, d + 29, want.week},
+               {9, d + 24, want.firm},
+               {10, d + 19, want.type},
+               {12, d + 19, want.quantity},
+               {13, d + 25, want.price},
+               {14, d + 20, want.cost},
+               {16, d + 23, want.loan},
+               {17, d + 17, want.commission},
+               {19, d + 20, want.spent}});
 }
 
 // Closing a short shows what buying back cost ("Затрачено") where a sale shows what it
 // brought ("Выручка").
 void ExpectSaleReport(const ReplayScreen& s, const SaleReport& want, int d = 17) {
   ExpectLines(s, "Отчет о продаже", 2, d + 28,
-              {{9, d + 22, want.quantity}, {10, d + 28, want.price}, {11, d + 23, want.cost},
-               {13, d + 25, want.loan}, {14, d + 20, want.commission}, {15, d + 25, want.proceeds},
-               {15, d + 23, want.spent}, {17, d + 27, want.tax}, {19, d + 24, want.received},
+              {{9, d + 22, want.quantity},
+               {10, d + 28, want.price},
+               {11, d + 23, want.cost},
+               {13, d + 25, want.loan},
+               {14, d + 20, want.commission},
+               {15, d + 25, want.proceeds},
+               {15, d + 23, want.spent},
+               {17, d + 27, want.tax},
+               {19, d + 24, want.received},
                {21, d + 18, want.net}});
 }
 
@@ -80,12 +94,12 @@ TEST(TradingReplay, NoviceBuysLongOnlyAndSellsPartAndThenAll) {
   std::string dir = CourseDir("trade_novice");
   ASSERT_FALSE(dir.empty());
   std::string script = StartAt(0) + kToBuying + "{screen}" +  // the board
-                       "{Right}{Down}{screen}" +             // Right goes nowhere
+                       "{Right}{Down}{screen}" +              // Right goes nowhere
                        "{Up}{Enter}{screen}12.9{Enter}{screen}x{screen}" +
-                       "{Up}{Enter}{screen}{Esc}" +          // the portfolio
+                       "{Up}{Enter}{screen}{Esc}" +  // the portfolio
                        "{Down}{Down}{Enter}{Enter}13{Enter}{screen}x" +
-                       "{Enter}5{Enter}{screen}x" +          // part of it
-                       "{Enter}{Enter}7{Enter}{screen}x" +   // the rest
+                       "{Enter}5{Enter}{screen}x" +         // part of it
+                       "{Enter}{Enter}7{Enter}{screen}x" +  // the rest
                        "{Up}{Up}{Enter}{screen}x{Down}{Down}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -168,7 +182,9 @@ TEST(TradingReplay, LongestNameFillsTheBarOnTheReports) {
   std::string dir = MakeCourseDir("trade_long_name");
   ASSERT_FALSE(dir.empty());
   WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Константинопол")}}));
-  ReplayResult r = RunReplay(dir, StartAt(0) + "{screen}" + kToBuying + "{Enter}1{Enter}{screen}x{Down}{Enter}{Enter}1{Enter}{screen}");
+  ReplayResult r =
+      RunReplay(dir, StartAt(0) + "{screen}" + kToBuying +
+                         "{Enter}1{Enter}{screen}x{Down}{Enter}{Enter}1{Enter}{screen}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 4u);
   for (size_t i = 0; i < 3; ++i) {
@@ -281,7 +297,8 @@ TEST(TradingReplay, PurchasesMergeAndAnOptionOfALaterWeekTakesASlotOfItsOwn) {
   // Two longs and two calls of FRD in week 14, a third call in week 15.
   std::string script = StartAt(2) + kToBuying + "{Enter}10{Enter}x" + "{Enter}{Enter}20{Enter}x" +
                        "{Enter}{Right}{Enter}1{Enter}x" + "{Enter}{Right}{Enter}1{Enter}x" +
-                       "{Home}{Down}{Enter}" + Times("{Down}", 6) + "{Enter}{Right}{Enter}1{Enter}x" +
+                       "{Home}{Down}{Enter}" + Times("{Down}", 6) +
+                       "{Enter}{Right}{Enter}1{Enter}x" +
                        "{Up}{Enter}{screen}{Down}{screen}{Down}{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
@@ -333,9 +350,12 @@ TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
     int mark;            // row of the scroll mark
   };
   const View views[] = {
-      {"first", 0, "FRD", "GML", 7, 4},        {"thirteenth", 1, "FRD", "GML", 19, 18},
-      {"scrolled by one", 2, "CYR", "BF ", 19, 19}, {"back up", 3, "FRD", "GML", 7, 4},
-      {"next page", 4, "BF ", "   ", 7, 19},   {"page back", 5, "FRD", "GML", 7, 4},
+      {"first", 0, "FRD", "GML", 7, 4},
+      {"thirteenth", 1, "FRD", "GML", 19, 18},
+      {"scrolled by one", 2, "CYR", "BF ", 19, 19},
+      {"back up", 3, "FRD", "GML", 7, 4},
+      {"next page", 4, "BF ", "   ", 7, 19},
+      {"page back", 5, "FRD", "GML", 7, 4},
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.what);
@@ -343,7 +363,8 @@ TEST(TradingReplay, FourteenPositionsScrollAndTheTwentiethSlotIsTheLast) {
     EXPECT_EQ(s.Text(7, 21, 3), v.top) << s.Dump();
     EXPECT_EQ(s.Text(19, 21, 3), v.bottom);
     EXPECT_EQ(s.Attr(v.current, 21), kBar);
-    for (int row = 4; row <= 19; ++row) EXPECT_EQ(s.Text(row, 79, 1), row == v.mark ? "■" : " ") << row;
+    for (int row = 4; row <= 19; ++row)
+      EXPECT_EQ(s.Text(row, 79, 1), row == v.mark ? "■" : " ") << row;
   }
 
   const ReplayScreen& full = r.screens[6];
@@ -388,7 +409,8 @@ TEST(TradingReplay, CallExpiresInItsWeekAfterTheMarkBesideTheMenu) {
 TEST(TradingReplay, MonthlyReportOfWeekSixteenOnTheFullWeekChange) {
   std::string dir = CourseDir("trade_month");
   ASSERT_FALSE(dir.empty());
-  std::string script = StartAt(0) + kToBuying + "{Enter}10{Enter}x" + "{Home}{Enter}{Enter}{screen}x{screen}";
+  std::string script =
+      StartAt(0) + kToBuying + "{Enter}10{Enter}x" + "{Home}{Enter}{Enter}{screen}x{screen}";
   ReplayResult r = RunReplay(dir, script);
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 3u);
@@ -406,7 +428,6 @@ TEST(TradingReplay, MonthlyReportOfWeekSixteenOnTheFullWeekChange) {
   EXPECT_EQ(r.screens[1].Text(2, 44, 2), "16");
 }
 
-
 TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
   // 100 FRD bought at $40 with a loan of 1,500: at $20 the equity is 25 %.
   for (double cash : {5000.0, 400.0}) {
@@ -415,10 +436,12 @@ TEST(TradingReplay, MarginCallOnAFallingStockIsPaidFromCashOrSellsIt) {
     p.status = 1;
     p.cash = cash;
     p.positions[0] = Position{kLong, 1, 0, 100, 40, 0, 1500};
-    std::string dir = MakeSavedCourseDir(cash > 1000 ? "trade_call_paid" : "trade_call_sold", p, 29);
+    std::string dir =
+        MakeSavedCourseDir(cash > 1000 ? "trade_call_paid" : "trade_call_sold", p, 29);
     ASSERT_FALSE(dir.empty());
     const bool pays = cash > 500;
-    ReplayResult r = RunReplay(dir, std::string("{Down}{Enter}{screen}x{screen}") + (pays ? "" : "x{screen}"));
+    ReplayResult r =
+        RunReplay(dir, std::string("{Down}{Enter}{screen}x{screen}") + (pays ? "" : "x{screen}"));
     ASSERT_EQ(r.exitCode, 3) << r.output;
     ASSERT_EQ(r.screens.size(), pays ? 3u : 4u);
     const ReplayScreen& notice = r.screens[0];
@@ -451,7 +474,8 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
   p.positions[0] = Position{kLong, 2, 0, 100, 40, 0, 2000};
   std::string dir = MakeSavedCourseDir("trade_forced", p, 29);
   ASSERT_FALSE(dir.empty());
-  ReplayResult r = RunReplay(dir, "{Down}{Enter}{screen}x{screen}{Esc}{screen}x{Enter}1{Enter}{screen}x{screen}");
+  ReplayResult r = RunReplay(
+      dir, "{Down}{Enter}{screen}x{screen}{Esc}{screen}x{Enter}1{Enter}{screen}x{screen}");
   ASSERT_EQ(r.exitCode, 3) << r.output;
   ASSERT_EQ(r.screens.size(), 6u);
   const ReplayScreen& ask = r.screens[0];
@@ -474,7 +498,8 @@ TEST(TradingReplay, UnpaidInterestAsksForSalesUntilTheCashCoversIt) {
 TEST(TradingReplay, SecondPlayerTradesOnScreensWithoutTheShift) {
   std::string dir = MakeCourseDir("trade_second");
   ASSERT_FALSE(dir.empty());
-  WriteFile(dir + "/PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
+  WriteFile(dir + "/PLAYER.DAT",
+            CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис")}}));
   std::string script = "{Enter}2{Enter}{Enter}{Enter}{Enter}{Right}" + kToBuying +
                        "{screen}{Enter}{screen}10{Enter}{screen}x{screen}{Up}{Enter}{screen}";
   ReplayResult r = RunReplay(dir, script);
@@ -537,7 +562,7 @@ TEST(TradingReplay, PortfolioListAtItsEdges) {
       {1, kPortfolio + "{Up}{PgDn}{PgUp}{End}", 1, 1, 7, 1, 4},
       {13, kPortfolio + Times("{Down}", 12), 13, 1, 19, 13, 19},
       {13, kPortfolio + Times("{Down}", 13), 13, 1, 19, 13, 19},  // Down on the last holding
-      {13, kPortfolio + "{Down}{PgDn}", 13, 1, 19, 13, 19},        // the last page: no scroll
+      {13, kPortfolio + "{Down}{PgDn}", 13, 1, 19, 13, 19},       // the last page: no scroll
       {14, kPortfolio + Times("{Down}", 13), 14, 2, 19, 14, 19},  // scrolls by one row
       {14, kPortfolio + Times("{Down}", 14), 14, 2, 19, 14, 19},
       {14, kPortfolio + "{PgDn}", 14, 14, 7, 14, 19},
@@ -573,6 +598,7 @@ TEST(TradingReplay, PortfolioListAtItsEdges) {
       const int shown = std::stoi("0" + QuantityOn(s, row));
       EXPECT_EQ(shown, row - 7 + c.top <= c.listed ? row - 7 + c.top : 0) << row;
     }
-    for (int row = 4; row <= 19; ++row) EXPECT_EQ(s.Text(row, 79, 1), row == c.markRow ? "■" : " ") << row;
+    for (int row = 4; row <= 19; ++row)
+      EXPECT_EQ(s.Text(row, 79, 1), row == c.markRow ? "■" : " ") << row;
   }
 }

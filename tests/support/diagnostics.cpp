@@ -30,7 +30,8 @@ void CheckRows(const std::vector<std::string>& rows, size_t screen) {
   for (size_t r = 0; r < rows.size(); ++r)
     for (const char* t : kTexts)
       if (rows[r].find(t) != std::string::npos)
-        ADD_FAILURE() << "screen " << screen << " row " << r + 1 << " shows a diagnostic: " << rows[r];
+        ADD_FAILURE() << "screen " << screen << " row " << r + 1
+                      << " shows a diagnostic: " << rows[r];
 }
 
 // The watcher is installed before the first test and stays over every reset of the
@@ -58,7 +59,8 @@ AllowDiagnostics::AllowDiagnostics() {
 }
 AllowDiagnostics::~AllowDiagnostics() { --allowed; }
 
-void CheckReplayDiagnostics(const std::string& output, const std::vector<std::vector<std::string>>& screens) {
+void CheckReplayDiagnostics(const std::string& output,
+                            const std::vector<std::vector<std::string>>& screens) {
   if (allowedInTest) return;
   std::istringstream in(output);
   std::string line;
@@ -66,7 +68,8 @@ void CheckReplayDiagnostics(const std::string& output, const std::vector<std::ve
   while (std::getline(in, line)) {
     if (line.rfind(mark, 0) != 0) continue;
     const std::string text = line.substr(mark.size());
-    if (!IsRecordFileLine(text)) ADD_FAILURE() << "the replay wrote a diagnostic on the screen: \"" << text << "\"";
+    if (!IsRecordFileLine(text))
+      ADD_FAILURE() << "the replay wrote a diagnostic on the screen: \"" << text << "\"";
   }
   for (size_t s = 0; s < screens.size(); ++s) CheckRows(screens[s], s + 1);
 }

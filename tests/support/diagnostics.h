@@ -26,7 +26,8 @@ inline constexpr const char* kReplayDiagnosticLine = "zlatovrat-replay: diagnost
 
 // Records a failure for each diagnostic a replay's output names and each screen row
 // (UTF-8) that shows one, unless the test allowed them.
-void CheckReplayDiagnostics(const std::string& output, const std::vector<std::vector<std::string>>& screens);
+void CheckReplayDiagnostics(const std::string& output,
+                            const std::vector<std::vector<std::string>>& screens);
 // The same for screens seen in process; allowed for the rest of the test once an
 // AllowDiagnostics was held in it.
 void CheckScreensShowNoDiagnostic(const std::vector<TextScreen>& screens);

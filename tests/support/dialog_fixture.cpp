@@ -6,11 +6,11 @@
 
 #include "core/cp866.h"
 #include "core/game.h"
+#include "frontends/replay/replay.h"
 #include "game/startup.h"
 #include "players/catalogue.h"
 #include "tests/support/diagnostics.h"
 #include "tests/support/replay_util.h"
-#include "frontends/replay/replay.h"
 #include "textui/rfile.h"
 #include "textui/text_machine.h"
 
@@ -61,7 +61,9 @@ void QueueKeys(const std::string& utf8) {
     if (!s.printScreen) pendingKeys.push_back(static_cast<uint16_t>(s.key));
 }
 
-void QueueRawKeys(const std::vector<uint16_t>& keys) { pendingKeys.assign(keys.begin(), keys.end()); }
+void QueueRawKeys(const std::vector<uint16_t>& keys) {
+  pendingKeys.assign(keys.begin(), keys.end());
+}
 
 void TypeDuringTimedWait(int n, uint16_t key) { keysDuringTimedWaits[timedWaits + n] = key; }
 

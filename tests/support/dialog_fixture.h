@@ -13,12 +13,12 @@
 
 extern std::deque<uint16_t> pendingKeys;
 extern int bells;
-extern TextScreen atWait;             // the screen as it was when the last key was asked for
-extern std::vector<TextScreen> seen;  // the screen at every key wait, in order
+extern TextScreen atWait;                  // the screen as it was when the last key was asked for
+extern std::vector<TextScreen> seen;       // the screen at every key wait, in order
 extern std::vector<InputFocus> focusSeen;  // the focus at every key wait, in order
-extern int clockSecond;               // the DOS clock's seconds field
-extern bool clockRuns;                // each timed wait moves the clock one second on
-extern int timedWaits;                // timed waits so far; more than 500 count as a hang
+extern int clockSecond;                    // the DOS clock's seconds field
+extern bool clockRuns;                     // each timed wait moves the clock one second on
+extern int timedWaits;                     // timed waits so far; more than 500 count as a hang
 // Thrown out of the code under test when it waits for a key that was not given (or
 // waits on the clock for ever), so that a test fails instead of hanging.
 struct OutOfKeys {};

@@ -12,9 +12,12 @@
 
 namespace {
 
-constexpr const char* kKeyLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr const char* kKeyLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::string GoldenPath(const std::string& name) { return std::string(ZV_SOURCE_DIR) + "/tests/golden/" + name + ".txt"; }
+std::string GoldenPath(const std::string& name) {
+  return std::string(ZV_SOURCE_DIR) + "/tests/golden/" + name + ".txt";
+}
 
 std::string Numbered(int row, const std::string& text) {
   std::string n = std::to_string(row);
@@ -66,7 +69,8 @@ void ExpectGolden(const std::string& name, const TextScreen& screen) {
     return;
   }
   if (!FileExists(path)) {
-    ADD_FAILURE() << "no golden screen " << path << " (tools/goldens makes it from the program)\n" << now;
+    ADD_FAILURE() << "no golden screen " << path << " (tools/goldens makes it from the program)\n"
+                  << now;
     return;
   }
   const std::string golden = ReadFile(path);

@@ -39,8 +39,8 @@ gid_t OtherGid() { return RunningAsRoot() && Nobody() ? Nobody()->pw_gid : geteg
 
 std::string AsOtherUser(const std::string& command) {
   if (!RunningAsRoot()) return "sh -c " + Quote(command);
-  return "setpriv --reuid=" + std::to_string(OtherUid()) + " --regid=" + std::to_string(OtherGid()) +
-         " --clear-groups sh -c " + Quote(command);
+  return "setpriv --reuid=" + std::to_string(OtherUid()) +
+         " --regid=" + std::to_string(OtherGid()) + " --clear-groups sh -c " + Quote(command);
 }
 
 std::string ProgramForOtherUser(const std::string& program) {

@@ -4,8 +4,8 @@
 // cannot act as anyone else; the steps then run as that user, which still shows what
 // the game never follows or writes through (a link is a link whoever made it).
 #pragma once
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 // Whether the tests run as root, and so act as the other user for real.
 bool RunningAsRoot();

@@ -21,7 +21,8 @@ std::vector<std::string> Chars(const std::string& row) {
 std::string PaneText(const std::vector<std::vector<PaneCell>>& cells, int top, int left) {
   std::string text;
   for (int r = top; r < top + 25 && r < static_cast<int>(cells.size()); ++r) {
-    for (int c = left; c < left + 80 && c < static_cast<int>(cells[r].size()); ++c) text += cells[r][c].glyph;
+    for (int c = left; c < left + 80 && c < static_cast<int>(cells[r].size()); ++c)
+      text += cells[r][c].glyph;
     text += '\n';
   }
   return text;
@@ -33,8 +34,8 @@ std::string ReplayText(const ReplayScreen& s) {
   return text;
 }
 
-std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, const ReplayScreen& want,
-                           bool sixteen) {
+std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells,
+                           const ReplayScreen& want, bool sixteen) {
   for (int r = 1; r <= 25; ++r) {
     std::vector<std::string> glyphs = Chars(want.rows[r - 1]);
     for (int c = 1; c <= 80; ++c) {
@@ -46,18 +47,22 @@ std::string ColourMismatch(const std::vector<std::vector<PaneCell>>& cells, cons
       bool blank = g == " " || g == "\u00A0", solid = g == "█";
       std::string at = "row " + std::to_string(r) + " col " + std::to_string(c) + " '" + g + "': ";
       if (!blank && got.fg != wantFg)
-        return at + "foreground " + std::to_string(got.fg) + " instead of " + std::to_string(wantFg);
-      if (!blank && !sixteen && got.bold != (fg >= 8)) return at + "bold " + std::to_string(got.bold);
+        return at + "foreground " + std::to_string(got.fg) + " instead of " +
+               std::to_string(wantFg);
+      if (!blank && !sixteen && got.bold != (fg >= 8))
+        return at + "bold " + std::to_string(got.bold);
       if (!solid && got.bg != wantBg)
-        return at + "background " + std::to_string(got.bg) + " instead of " + std::to_string(wantBg);
+        return at + "background " + std::to_string(got.bg) + " instead of " +
+               std::to_string(wantBg);
       if (got.reverse) return at + "reverse video";
     }
   }
   return "";
 }
 
-std::string WaitForScreen(const TmuxPane& p, const ReplayScreen& want, std::vector<std::vector<PaneCell>>& cells,
-                          const CellCheck& check, int top, int left) {
+std::string WaitForScreen(const TmuxPane& p, const ReplayScreen& want,
+                          std::vector<std::vector<PaneCell>>& cells, const CellCheck& check,
+                          int top, int left) {
   const std::string text = ReplayText(want);
   std::string wrong;
   TmuxWaitUntil(p, [&](const std::string&) {

@@ -17,10 +17,13 @@
 
 namespace fs = std::filesystem;
 
-std::string ReplayScreen::Text(int r, int c, int n) const { return Columns(rows.at(static_cast<size_t>(r - 1)), c, n); }
+std::string ReplayScreen::Text(int r, int c, int n) const {
+  return Columns(rows.at(static_cast<size_t>(r - 1)), c, n);
+}
 
 int ReplayScreen::Attr(int r, int c) const {
-  return std::stoi(attrs.at(static_cast<size_t>(r - 1)).substr(static_cast<size_t>(2 * (c - 1)), 2), nullptr, 16);
+  return std::stoi(attrs.at(static_cast<size_t>(r - 1)).substr(static_cast<size_t>(2 * (c - 1)), 2),
+                   nullptr, 16);
 }
 
 bool ReplayScreen::At(int r, int c, const std::string& text) const {
@@ -55,7 +58,8 @@ bool HaveGameData() {
   for (const char* f : kDataFiles) {
     const fs::path file = fs::path(ZV_DATA_DIR) / f;
     if (fs::exists(file)) continue;
-    ADD_FAILURE() << "the compiled game data is missing " << file.string() << " (the build's target compileddata)";
+    ADD_FAILURE() << "the compiled game data is missing " << file.string()
+                  << " (the build's target compileddata)";
     return false;
   }
   return true;
@@ -63,7 +67,8 @@ bool HaveGameData() {
 
 void CopyGameData(const std::string& dir) {
   for (const char* f : kDataFiles)
-    fs::copy_file(fs::path(ZV_DATA_DIR) / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ZV_DATA_DIR) / f, fs::path(dir) / f,
+                  fs::copy_options::overwrite_existing);
 }
 
 std::string MakeGameDir(const std::string& name) {
@@ -128,7 +133,8 @@ CatalogueEntry CatalogueRecordOf(const std::string& playerDat, int slot) {
   CatalogueEntry e;
   EXPECT_GE(playerDat.size(), static_cast<size_t>(slot) * kCatalogueEntryBytes);
   if (playerDat.size() >= static_cast<size_t>(slot) * kCatalogueEntryBytes)
-    Decode(reinterpret_cast<const uint8_t*>(playerDat.data()) + (slot - 1) * kCatalogueEntryBytes, e);
+    Decode(reinterpret_cast<const uint8_t*>(playerDat.data()) + (slot - 1) * kCatalogueEntryBytes,
+           e);
   return e;
 }
 
@@ -140,7 +146,8 @@ namespace {
 
 std::string CourseDirFrom(const std::string& name, const std::string& data) {
   if (!fs::exists(data + "/STOCKS")) {
-    ADD_FAILURE() << "the course test data set is missing " << data << "/STOCKS (the build's target coursedata)";
+    ADD_FAILURE() << "the course test data set is missing " << data
+                  << "/STOCKS (the build's target coursedata)";
     return "";
   }
   std::string dir = MakeScratchDir(name);
@@ -234,8 +241,9 @@ ReplayResult RunReplay(const std::string& dir, const std::string& script, bool a
   ReplayResult res;
   std::string scriptPath = dir + "/.script";
   WriteFile(scriptPath, script);
-  std::string cmd = "cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' .script" + (attrs ? " --attrs" : "") +
-                    (mono ? " --mono" : "") + kReplayDiagnosticsOption + " 2>&1";
+  std::string cmd = "cd '" + dir + "' && '" + ZV_REPLAY_BIN + "' .script" +
+                    (attrs ? " --attrs" : "") + (mono ? " --mono" : "") + kReplayDiagnosticsOption +
+                    " 2>&1";
   res.exitCode = RunCommand(cmd, res.output);
   fs::remove(scriptPath);
 
@@ -257,7 +265,8 @@ ReplayResult RunReplay(const std::string& dir, const std::string& script, bool a
   if (attrs) {
     std::vector<TextScreen> grids;
     for (const ReplayScreen& s : res.screens)
-      if (s.rows.size() == 25 && s.attrs.size() == 25) grids.push_back(ScreenFromReplay(s.rows, s.attrs));
+      if (s.rows.size() == 25 && s.attrs.size() == 25)
+        grids.push_back(ScreenFromReplay(s.rows, s.attrs));
     std::string bad = CheckScreensOnEmulator(grids);
     EXPECT_EQ(bad, "") << "the terminal writer does not show a replayed screen right";
   }

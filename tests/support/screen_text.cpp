@@ -14,7 +14,8 @@ std::string TrimFrame(const std::string& s) {
   std::string r = Trim(s);
   for (;;) {
     if (r.compare(0, frame.size(), frame) == 0) r = Trim(r.substr(frame.size()));
-    else if (r.size() >= frame.size() && r.compare(r.size() - frame.size(), frame.size(), frame) == 0)
+    else if (r.size() >= frame.size() &&
+             r.compare(r.size() - frame.size(), frame.size(), frame) == 0)
       r = Trim(r.substr(0, r.size() - frame.size()));
     else return r;
   }

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -21,7 +21,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
 // Runs tmux with the arguments (no shell in between); returns its standard output.
-std::string Tmux(const std::string& socket, const std::vector<std::string>& args, int* status = nullptr) {
+std::string Tmux(const std::string& socket, const std::vector<std::string>& args,
+                 int* status = nullptr) {
   int out[2];
   if (pipe(out) != 0) return "";
   pid_t pid = fork();
@@ -81,8 +82,8 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
   // never in the real one of whoever runs the tests.
   const std::string own = testing::TempDir() + "/" + p.socket + "_xdg";
   Tmux(p.socket,
-       {"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-c", dir, "-e", "LANG=C.UTF-8", "-e",
-        "LC_ALL=C.UTF-8", "-e", "XDG_DATA_HOME=" + own, "sh", "-c", command},
+       {"-f", conf, "new-session", "-d", "-x", "80", "-y", "25", "-c", dir, "-e", "LANG=C.UTF-8",
+        "-e", "LC_ALL=C.UTF-8", "-e", "XDG_DATA_HOME=" + own, "sh", "-c", command},
        &status);
   if (status != 0) ADD_FAILURE() << "tmux could not start a session on " << p.socket;
   return p;
@@ -91,19 +92,23 @@ TmuxPane TmuxStart(const std::string& name, const std::string& dir, const std::s
 TmuxPane TmuxStartGame(const std::string& name, const std::string& dir, const std::string& env,
                        const std::vector<std::string>& game) {
   std::string argv;
-  for (const std::string& a : game.empty() ? std::vector<std::string>{std::string(ZV_BINARY_DIR) + "/zlatovrat"} : game)
+  for (const std::string& a :
+       game.empty() ? std::vector<std::string>{std::string(ZV_BINARY_DIR) + "/zlatovrat"} : game)
     argv += " " + Quote(a);
   // The shell waits for one key before it starts the game, so that the caller sees
   // the shell's screen first, whatever the timing. The game's process id goes to
   // game.pid; afterwards the shell compares the terminal's modes with its own.
-  std::string command = "echo SHELL-BEFORE; s=$(stty -g); stty -icanon -echo min 1 time 0; "
-                        "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; ";
+  std::string command =
+      "echo SHELL-BEFORE; s=$(stty -g); stty -icanon -echo min 1 time 0; "
+      "dd bs=1 count=1 >/dev/null 2>&1; stty \"$s\"; ";
   if (!env.empty()) command += "env " + env + " ";
-  command += "sh -c 'echo $$ >game.pid; exec \"$@\"' sh" + argv +
-             " 2>stderr.txt; r=$?; if [ \"$(stty -g)\" = \"$s\" ]; then t=same; else t=changed; fi; "
-             "echo \"EXIT=$r TTY=$t\"; exec sleep 600";
+  command +=
+      "sh -c 'echo $$ >game.pid; exec \"$@\"' sh" + argv +
+      " 2>stderr.txt; r=$?; if [ \"$(stty -g)\" = \"$s\" ]; then t=same; else t=changed; fi; "
+      "echo \"EXIT=$r TTY=$t\"; exec sleep 600";
   TmuxPane p = TmuxStart(name, dir, command);
-  if (!TmuxWaitFor(p, "SHELL-BEFORE")) ADD_FAILURE() << "the shell did not start: " << TmuxCapture(p);
+  if (!TmuxWaitFor(p, "SHELL-BEFORE"))
+    ADD_FAILURE() << "the shell did not start: " << TmuxCapture(p);
   return p;
 }
 
@@ -121,7 +126,9 @@ void TmuxKeys(const TmuxPane& p, const std::string& keyNames) {
   Tmux(p.socket, args);
 }
 
-void TmuxText(const TmuxPane& p, const std::string& utf8) { Tmux(p.socket, {"send-keys", "-l", utf8}); }
+void TmuxText(const TmuxPane& p, const std::string& utf8) {
+  Tmux(p.socket, {"send-keys", "-l", utf8});
+}
 
 void TmuxPaste(const TmuxPane& p, const std::string& bytes) {
   Tmux(p.socket, {"set-buffer", "-b", "zv", bytes});
@@ -171,8 +178,10 @@ std::vector<std::vector<PaneCell>> TmuxCaptureCells(const TmuxPane& p) {
       size_t j = i + 2;
       std::vector<int> params;
       std::string num;
-      while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';' || text[j] == ':')) {
-        if (text[j] == ';' || text[j] == ':') params.push_back(num.empty() ? 0 : std::stoi(num)), num.clear();
+      while (j < text.size() &&
+             ((text[j] >= '0' && text[j] <= '9') || text[j] == ';' || text[j] == ':')) {
+        if (text[j] == ';' || text[j] == ':')
+          params.push_back(num.empty() ? 0 : std::stoi(num)), num.clear();
         else num += text[j];
         ++j;
       }
@@ -233,27 +242,32 @@ bool PollUntil(const std::function<bool()>& holds, int timeoutMs) {
   return false;
 }
 
-bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds, int timeoutMs) {
+bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string&)>& holds,
+                   int timeoutMs) {
   return PollUntil([&] { return holds(TmuxCapture(p)); }, timeoutMs);
 }
 
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs) {
-  return TmuxWaitUntil(p, [&](const std::string& shown) { return shown.find(text) != std::string::npos; },
-                       timeoutMs);
+  return TmuxWaitUntil(
+      p, [&](const std::string& shown) { return shown.find(text) != std::string::npos; },
+      timeoutMs);
 }
 
 std::string TmuxWaitForGameEnd(const TmuxPane& p) {
   std::string shown;
   const bool ended = TmuxWaitUntil(p, [&](const std::string& text) {
     shown = text;
-    return text.find("TTY=same") != std::string::npos || text.find("TTY=changed") != std::string::npos;
+    return text.find("TTY=same") != std::string::npos ||
+           text.find("TTY=changed") != std::string::npos;
   });
   return ended ? shown : "";
 }
 
 namespace {
 
-bool Shows(const std::string& pane, const char* text) { return pane.find(text) != std::string::npos; }
+bool Shows(const std::string& pane, const char* text) {
+  return pane.find(text) != std::string::npos;
+}
 
 // Whether the pane shows a picture: coloured cells and no text but half blocks. The
 // screen of a starting game is blank in the terminal's own colours, and a text screen
@@ -261,7 +275,8 @@ bool Shows(const std::string& pane, const char* text) { return pane.find(text) !
 bool ShowsPicture(const TmuxPane& p, const std::string& pane) {
   std::string rest = pane;
   for (const char* block : {"▀", "▄", "█"})
-    for (size_t at; (at = rest.find(block)) != std::string::npos;) rest.replace(at, std::strlen(block), " ");
+    for (size_t at; (at = rest.find(block)) != std::string::npos;)
+      rest.replace(at, std::strlen(block), " ");
   if (rest.find_first_not_of(" \n") != std::string::npos) return false;
   return Tmux(p.socket, {"capture-pane", "-p", "-e"}).find("\x1b[") != std::string::npos;
 }

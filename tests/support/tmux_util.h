@@ -67,9 +67,9 @@ bool TmuxWaitUntil(const TmuxPane& p, const std::function<bool(const std::string
 bool TmuxWaitFor(const TmuxPane& p, const std::string& text, int timeoutMs = kTmuxWaitMs);
 // From the start of the game to its main menu, one key at a time: Enter starts the
 // game when the pane shows the shell's screen of TmuxStartGame, x ends the opening
-// picture once it shows and x the title once it shows. A screen reaches the terminal only when the game waits for a key, after
-// that wait has dropped the keys typed before it; so a key sent then is never lost,
-// and none is left over for the main menu, where a stray key rings and drops the keys
+// picture once it shows and x the title once it shows. A screen reaches the terminal only when the
+// game waits for a key, after that wait has dropped the keys typed before it; so a key sent then is
+// never lost, and none is left over for the main menu, where a stray key rings and drops the keys
 // typed after it. A monochrome terminal shows no picture.
 // False when the menu does not show within kTmuxWaitMs.
 bool TmuxToMainMenu(const TmuxPane& p);

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string Where(int r, int c) { return "row " + std::to_string(r + 1) + " col " + std::to_string(c + 1); }
+std::string Where(int r, int c) {
+  return "row " + std::to_string(r + 1) + " col " + std::to_string(c + 1);
+}
 
 std::string Colour(const VTermColor& c) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return "default";
@@ -45,7 +47,8 @@ Vterm::Vterm(int rows, int cols) : rows_(rows), cols_(cols) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
-  static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, OnTermProp, nullptr, nullptr, nullptr, nullptr};
+  static const VTermScreenCallbacks callbacks = {nullptr, nullptr, nullptr, OnTermProp,
+                                                 nullptr, nullptr, nullptr, nullptr};
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
 }
@@ -67,7 +70,9 @@ void Vterm::Feed(const std::string& bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = std::min(at + kPiece, bytes.size());
-    while (end < bytes.size() && end > at + 1 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+    while (end < bytes.size() && end > at + 1 &&
+           (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+      --end;
     vterm_input_write(vt_, bytes.data() + at, end - at);
     at = end;
   }
@@ -108,15 +113,18 @@ std::string Vterm::Mismatch(const TermFrame& frame, const TermCaps& caps) const 
       if (mono) {
         if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))
           return at + ": a colour on a terminal without colours";
-        if (cell.attrs.reverse != (want.bg == 7)) return at + ": reverse video " + std::to_string(cell.attrs.reverse);
-        if (!blank && cell.attrs.bold != (want.fg == 15)) return at + ": bold " + std::to_string(cell.attrs.bold);
+        if (cell.attrs.reverse != (want.bg == 7))
+          return at + ": reverse video " + std::to_string(cell.attrs.reverse);
+        if (!blank && cell.attrs.bold != (want.fg == 15))
+          return at + ": bold " + std::to_string(cell.attrs.bold);
         continue;
       }
       if (!blank) {
         std::string fg = Colour(cell.fg), wantFg = Expected(want.fg, caps.colours);
         if (fg != wantFg) return at + ": foreground " + fg + " instead of " + wantFg;
         if (caps.colours < 16 && !(want.fg & kRgb) && cell.attrs.bold != (want.fg >= 8))
-          return at + ": bold " + std::to_string(cell.attrs.bold) + " for colour " + std::to_string(want.fg);
+          return at + ": bold " + std::to_string(cell.attrs.bold) + " for colour " +
+                 std::to_string(want.fg);
       }
       if (!solid) {
         std::string bg = Colour(cell.bg), wantBg = Expected(want.bg, caps.colours);
@@ -130,7 +138,8 @@ std::string Vterm::Mismatch(const TermFrame& frame, const TermCaps& caps) const 
   if (frame.cursorRow >= 0) {
     if (!cursorVisible) return "cursor hidden";
     if (pos.row != frame.cursorRow + top || pos.col != frame.cursorCol + left)
-      return "cursor at " + Where(pos.row, pos.col) + " instead of " + Where(frame.cursorRow + top, frame.cursorCol + left);
+      return "cursor at " + Where(pos.row, pos.col) + " instead of " +
+             Where(frame.cursorRow + top, frame.cursorCol + left);
   } else if (cursorVisible) {
     return "cursor shown";
   }
@@ -141,7 +150,9 @@ std::string EraseWithoutBce(const std::string& bytes) {
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
     if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
     std::size_t j = i + 2;
-    while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == '?')) ++j;
+    while (j < bytes.size() &&
+           ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == '?'))
+      ++j;
     if (j >= bytes.size()) break;
     char f = bytes[j];
     if (f == 'K' || f == 'X') return "an erase at byte " + std::to_string(i);
@@ -151,13 +162,16 @@ std::string EraseWithoutBce(const std::string& bytes) {
   return "";
 }
 
-TextScreen ScreenFromReplay(const std::vector<std::string>& rows, const std::vector<std::string>& attrs) {
+TextScreen ScreenFromReplay(const std::vector<std::string>& rows,
+                            const std::vector<std::string>& attrs) {
   TextScreen s;
   for (int r = 0; r < kScreenRows && r < static_cast<int>(rows.size()); ++r) {
     std::size_t i = 0;
     for (int c = 0; c < kScreenCols && i < rows[r].size(); ++c) {
       int b = cp866::FromCodePoint(cp866::DecodeUtf8(rows[r], i));
-      int attr = r < static_cast<int>(attrs.size()) ? std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16) : 7;
+      int attr = r < static_cast<int>(attrs.size())
+                     ? std::stoi(attrs[r].substr(2 * c, 2), nullptr, 16)
+                     : 7;
       s.cells[r][c] = Cell{static_cast<uint8_t>(b < 0 ? '?' : b), static_cast<uint8_t>(attr)};
     }
   }
@@ -190,7 +204,8 @@ std::vector<NamedCaps> WriterCapabilitySets() {
   big.bce = false, big.ech = false, big.colours = 8;
   sets.push_back({"100x40, 8 colours", big});
   TermCaps odd;
-  odd.rows = 26, odd.cols = 81, odd.lateWrap = false, odd.marginsOff = "\x1b[?7l", odd.marginsOn = "\x1b[?7h";
+  odd.rows = 26, odd.cols = 81, odd.lateWrap = false, odd.marginsOff = "\x1b[?7l",
+  odd.marginsOn = "\x1b[?7h";
   sets.push_back({"81x26, no xenl", odd});
   return sets;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "textui/pc.h"
 #include "frontends/terminal/output.h"
+#include "textui/pc.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -41,7 +41,8 @@ class Vterm {
 std::string EraseWithoutBce(const std::string& bytes);
 
 // The text screen a replay printed (UTF-8 rows, hex attribute rows).
-TextScreen ScreenFromReplay(const std::vector<std::string>& rows, const std::vector<std::string>& attrs);
+TextScreen ScreenFromReplay(const std::vector<std::string>& rows,
+                            const std::vector<std::string>& attrs);
 
 // The capability sets the writer supports, by name ("16 colours, bce", ...).
 struct NamedCaps {

@@ -25,19 +25,19 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
-#include "core/records.h"
-#include "core/tables.h"
 #include "accounting/margin_calls.h"
 #include "accounting/option_expiry.h"
 #include "accounting/week_processing.h"
+#include "core/game.h"
+#include "core/records.h"
+#include "core/tables.h"
 #include "game/startup.h"
 #include "market/market_init.h"
 #include "market/price_update.h"
 #include "market/random.h"
 #include "market/valuation.h"
-#include "trading/trade_money.h"
 #include "textui/fd_io.h"
+#include "trading/trade_money.h"
 
 namespace {
 
@@ -97,7 +97,9 @@ bool Buy(const Course& k, const SessionParams& r, int kind, int s, int w, double
   const double reserve = one.loan * r.marginRate / 52 * 13;
   double most = std::floor(cash / (one.need + reserve));
   int q = most >= kLargestEntry ? kLargestEntry : static_cast<int>(std::max(most, 0.0));
-  while (q >= 1 && !CashCovers(cash, CostOfPurchase(kind, status, q, P, premium, r.commissionRate).need)) --q;
+  while (q >= 1 &&
+         !CashCovers(cash, CostOfPurchase(kind, status, q, P, premium, r.commissionRate).need))
+    --q;
   if (q < 1) return false;
   const PurchaseCost cost = CostOfPurchase(kind, status, q, P, premium, r.commissionRate);
   return ApplyPurchase(h.acct, 0, kind, s, q, P, premium, w, cost.loan, r.commissionRate);
@@ -108,7 +110,8 @@ double SaleAmount(const Course& k, const SessionParams& r, const Holding& h, int
   PlayerRecord copy = h.acct;
   const Position& pos = copy.positions[0];
   const double P = k.price[w][pos.stock];
-  const double value = IsOption(pos.kind) ? OptionValueOf(pos.kind, pos.strike, pos.expiryWeek, w, P) : 0;
+  const double value =
+      IsOption(pos.kind) ? OptionValueOf(pos.kind, pos.strike, pos.expiryWeek, w, P) : 0;
   return SettleSale(copy, 0, pos.quantity, P, value, r.commissionRate, r.taxRate).A;
 }
 
@@ -270,8 +273,10 @@ Outcome NewsReader(const Course& k, const SessionParams& r, int startStatus, boo
       if (it.week != w) continue;
       int s = it.subject > 30 ? it.subject - 30 : it.subject;
       if (s < 1 || s > 15) continue;
-      bool good = (it.message >= 106 && it.message <= 115) || (it.message >= 121 && it.message <= 180);
-      bool bad = (it.message >= 116 && it.message <= 120) || (it.message >= 181 && it.message <= 240);
+      bool good =
+          (it.message >= 106 && it.message <= 115) || (it.message >= 121 && it.message <= 180);
+      bool bad =
+          (it.message >= 116 && it.message <= 120) || (it.message >= 181 && it.message <= 240);
       if (good && (kind == 0 || kind == kPut)) pick = s, kind = status >= 2 ? kCall : kLong;
       else if (bad && kind == 0 && status >= 3) pick = s, kind = kPut;
     }
@@ -354,9 +359,9 @@ constexpr int kStrategies = 5;
 // Everything the report needs from any number of courses, of a fixed size, so that
 // workers can each fill one and hand it over whole.
 struct Tally {
-  Histogram<12000> moves{-100, 500, false};       // weekly moves in %, 0.05 a bin
+  Histogram<12000> moves{-100, 500, false};  // weekly moves in %, 0.05 a bin
   Histogram<6000> absMoves{0, 600, false};
-  Histogram<6000> ranges{1, 1000, true};           // high/low of a stock in a course
+  Histogram<6000> ranges{1, 1000, true};  // high/low of a stock in a course
   long bigMoves = 0;
   double lowest = 1e9, highest = 0;
   int newsMax = 0;
@@ -419,9 +424,10 @@ void PlayCourse(int run, const SessionParams& r, Tally& t) {
     t.ranges.Add(hi / lo);
   }
   for (int st = 0; st < 5; ++st) {
-    Outcome o[kStrategies] = {PerfectForesight(course, r, st, true), PerfectForesight(course, r, st, false),
-                              NewsReader(course, r, st, false, &t.bankrupt[2][st]),
-                              NewsReader(course, r, st, true, &t.bankrupt[3][st]), Passive(course, r, st)};
+    Outcome o[kStrategies] = {
+        PerfectForesight(course, r, st, true), PerfectForesight(course, r, st, false),
+        NewsReader(course, r, st, false, &t.bankrupt[2][st]),
+        NewsReader(course, r, st, true, &t.bankrupt[3][st]), Passive(course, r, st)};
     for (int m = 0; m < kStrategies; ++m) {
       if (o[m].reached) ++t.reached[m][st], t.weeks[m][st].Add(o[m].week);
       t.finals[m][st].Add(o[m].finalCapital);
@@ -460,7 +466,9 @@ double CgroupCpus() {
 int UsableCpus() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0
+                 ? CPU_COUNT(&set)
+                 : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
   const double quota = CgroupCpus();
   if (quota > 0) cpus = std::min(cpus, static_cast<int>(std::ceil(quota)));
   return std::max(cpus, 1);
@@ -473,7 +481,8 @@ int UsableCpus() {
 bool PlayOnAllCores(int courses, const SessionParams& r, Tally& total) {
   int workers = std::clamp(UsableCpus(), 1, 64);
   workers = std::min(workers, courses);
-  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* shared = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return false;
   std::atomic<int>* nextCourse = new (shared) std::atomic<int>(1);
   std::vector<std::pair<pid_t, int>> children;
@@ -521,7 +530,8 @@ int main(int argc, char** argv) {
   }
   uint8_t raw[kSessionParamsBytes] = {};
   if (FILE* f = std::fopen("SESSION.VAR", "rb")) {
-    if (std::fread(raw, 1, sizeof raw, f) != sizeof raw) std::fprintf(stderr, "short SESSION.VAR\n");
+    if (std::fread(raw, 1, sizeof raw, f) != sizeof raw)
+      std::fprintf(stderr, "short SESSION.VAR\n");
     std::fclose(f);
   }
   SessionParams sp;
@@ -530,30 +540,34 @@ int main(int argc, char** argv) {
   std::printf("rates: commission %.3f, tax %.3f, margin %.3f, deposit %.3f; %d courses\n",
               r.commissionRate, r.taxRate, r.marginRate, r.depositRate, courses);
 
-  const char* names[kStrategies] = {"perfect foresight, all kinds", "perfect foresight, shares only",
-                                    "news reader", "careless speculator", "passive buy-and-hold"};
+  const char* names[kStrategies] = {"perfect foresight, all kinds",
+                                    "perfect foresight, shares only", "news reader",
+                                    "careless speculator", "passive buy-and-hold"};
   static Tally t;
   if (!PlayOnAllCores(courses, r, t)) {
     std::fprintf(stderr, "zvbalance: a worker failed\n");
     return 1;
   }
-  std::printf("weekly moves (%%): 5th %.1f, 25th %.1f, median %.1f, 75th %.1f, 95th %.1f; "
-              "median |move| %.1f; moves of 10%% or more %.1f%%\n",
-              t.moves.Percentile(0.05), t.moves.Percentile(0.25), t.moves.Percentile(0.5),
-              t.moves.Percentile(0.75), t.moves.Percentile(0.95), t.absMoves.Percentile(0.5),
-              100.0 * static_cast<double>(t.bigMoves) / static_cast<double>(t.moves.total));
-  std::printf("prices weeks 13..91: lowest $%.2f, highest $%.2f; high/low of a stock in a "
-              "course: median %.2f, 90th %.2f\n",
-              t.lowest, t.highest, t.ranges.Percentile(0.5), t.ranges.Percentile(0.9));
+  std::printf(
+      "weekly moves (%%): 5th %.1f, 25th %.1f, median %.1f, 75th %.1f, 95th %.1f; "
+      "median |move| %.1f; moves of 10%% or more %.1f%%\n",
+      t.moves.Percentile(0.05), t.moves.Percentile(0.25), t.moves.Percentile(0.5),
+      t.moves.Percentile(0.75), t.moves.Percentile(0.95), t.absMoves.Percentile(0.5),
+      100.0 * static_cast<double>(t.bigMoves) / static_cast<double>(t.moves.total));
+  std::printf(
+      "prices weeks 13..91: lowest $%.2f, highest $%.2f; high/low of a stock in a "
+      "course: median %.2f, 90th %.2f\n",
+      t.lowest, t.highest, t.ranges.Percentile(0.5), t.ranges.Percentile(0.9));
   std::printf("news items per course: mean %.1f, at most %d\n",
               static_cast<double>(t.newsSum) / courses, t.newsMax);
   for (int m = 0; m < kStrategies; ++m) {
     std::printf("%s:\n", names[m]);
     for (int st = 0; st < 5; ++st)
-      std::printf("  from status %d ($%6.0f): reaches $1,000,000 in %5.1f%% of courses "
-                  "(median week %2.0f); final capital median $%.0f; bankruptcies %d\n",
-                  st, kStatusThresholds[st], 100.0 * t.reached[m][st] / courses,
-                  t.weeks[m][st].Percentile(0.5), t.finals[m][st].Percentile(0.5), t.bankrupt[m][st]);
+      std::printf(
+          "  from status %d ($%6.0f): reaches $1,000,000 in %5.1f%% of courses "
+          "(median week %2.0f); final capital median $%.0f; bankruptcies %d\n",
+          st, kStatusThresholds[st], 100.0 * t.reached[m][st] / courses,
+          t.weeks[m][st].Percentile(0.5), t.finals[m][st].Percentile(0.5), t.bankrupt[m][st]);
   }
   return 0;
 }

@@ -19,10 +19,8 @@ bool ReadLines(const std::string& path, std::vector<SourceLine>& lines) {
 }
 
 bool Refuse(const std::string& file, int line, const std::string& reason) {
-  if (line > 0)
-    std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, reason.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), reason.c_str());
+  if (line > 0) std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, reason.c_str());
+  else std::fprintf(stderr, "%s: %s\n", file.c_str(), reason.c_str());
   return false;
 }
 

@@ -10,19 +10,19 @@ namespace datac {
 namespace {
 
 const char* const kRoleNames[kRoleCount] = {
-    "background",   "text",        "emphasis",    "frame",       "window",
-    "chartBar",     "chartMark",   "menuDisabled", "menuBarBack", "menuBarText",
-    "helpBarBack",  "helpBarText", "fieldBack",   "fieldText"};
+    "background",  "text",        "emphasis",     "frame",       "window",
+    "chartBar",    "chartMark",   "menuDisabled", "menuBarBack", "menuBarText",
+    "helpBarBack", "helpBarText", "fieldBack",    "fieldText"};
 
 bool IsBackgroundRole(int r) {
   return r == kRoleBackground || r == kRoleMenuBarBack || r == kRoleHelpBarBack ||
          r == kRoleFieldBack;
 }
 
-const char* const kColourNames[16] = {
-    "black",    "blue",      "green",      "cyan",      "red",          "magenta",
-    "brown",    "lightgray", "darkgray",   "lightblue", "lightgreen",   "lightcyan",
-    "lightred", "lightmagenta", "yellow",  "white"};
+const char* const kColourNames[16] = {"black",    "blue",         "green",      "cyan",
+                                      "red",      "magenta",      "brown",      "lightgray",
+                                      "darkgray", "lightblue",    "lightgreen", "lightcyan",
+                                      "lightred", "lightmagenta", "yellow",     "white"};
 
 int ParseColour(const std::string& s) {
   for (int c = 0; c < 16; ++c)
@@ -56,16 +56,14 @@ bool CompileSetup(const std::string& path, Bytes& out) {
     if (w[0] == "displayKind") {
       if (w.size() != 2 || (w[1] != "0" && w[1] != "1"))
         ok = Refuse(path, ln.number, "displayKind is 0 or 1");
-      else
-        rec.displayKind = static_cast<int16_t>(w[1][0] - '0');
+      else rec.displayKind = static_cast<int16_t>(w[1][0] - '0');
       seen[kRoleCount] = true;
       continue;
     }
     if (w[0] == "dataPathChar") {
       if (w.size() != 2 || w[1].size() != 1 || w[1][0] < 'A' || w[1][0] > 'Z')
         ok = Refuse(path, ln.number, "dataPathChar is one drive letter A..Z");
-      else
-        rec.dataPathChar = static_cast<int16_t>(w[1][0]);
+      else rec.dataPathChar = static_cast<int16_t>(w[1][0]);
       seen[kRoleCount + 1] = true;
       continue;
     }
@@ -85,17 +83,19 @@ bool CompileSetup(const std::string& path, Bytes& out) {
       int c = ParseColour(w[1 + k]);
       int limit = IsBackgroundRole(r) ? 7 : 15;
       if (c < 0 || c > limit)
-        ok = Refuse(path, ln.number, "colour " + w[1 + k] + " for " + w[0] + " is not 0.." +
-                                         std::to_string(limit) + " or a colour name");
-      else
-        rec.roles[r][k] = static_cast<int16_t>(c);
+        ok = Refuse(path, ln.number,
+                    "colour " + w[1 + k] + " for " + w[0] + " is not 0.." + std::to_string(limit) +
+                        " or a colour name");
+      else rec.roles[r][k] = static_cast<int16_t>(c);
     }
   }
   for (int r = 0; r < kRoleCount + 2; ++r)
     if (!seen[r])
-      ok = Refuse(path, 0, std::string(r < kRoleCount ? kRoleNames[r]
-                                       : r == kRoleCount ? "displayKind" : "dataPathChar") +
-                               " is not given");
+      ok = Refuse(path, 0,
+                  std::string(r < kRoleCount    ? kRoleNames[r]
+                              : r == kRoleCount ? "displayKind"
+                                                : "dataPathChar") +
+                      " is not given");
   out.assign(kSetupRecordBytes, 0);
   Encode(rec, out.data());
   return ok;
@@ -104,9 +104,9 @@ bool CompileSetup(const std::string& path, Bytes& out) {
 bool CompileSession(const std::string& path, Bytes& out) {
   std::vector<SourceLine> lines;
   if (!ReadLines(path, lines)) return Refuse(path, 0, "cannot read the file");
-  const char* const names[8] = {"marginRate",      "depositRate",       "commissionRate",
-                                "taxRate",         "showMarketChart",   "showIndustryChart",
-                                "showJournal",     "showPriceSummary"};
+  const char* const names[8] = {"marginRate",  "depositRate",     "commissionRate",
+                                "taxRate",     "showMarketChart", "showIndustryChart",
+                                "showJournal", "showPriceSummary"};
   float values[8] = {};
   bool seen[8] = {};
   bool ok = true;

@@ -29,10 +29,10 @@ std::vector<std::string> Words(const std::string& s);
 // Scenario files. `kind` is 0 COMMON, 1 INDUST, 2 STOCKS.
 struct Scenario {
   int number = 0;
-  int line = 0;                                // of its header in the source
-  std::vector<uint8_t> values;                 // 91 weekly percentages
-  std::vector<std::vector<uint8_t>> escapes;   // escapes standing before each week's value
-  Bytes bytes;                                 // marker, number, escapes and values
+  int line = 0;                               // of its header in the source
+  std::vector<uint8_t> values;                // 91 weekly percentages
+  std::vector<std::vector<uint8_t>> escapes;  // escapes standing before each week's value
+  Bytes bytes;                                // marker, number, escapes and values
 };
 struct ScenarioFile {
   int kind = 0;

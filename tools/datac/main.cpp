@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   std::string dst = std::string(argv[2]) + "/";
   bool ok = true;
   std::vector<Output> outs;
-  auto add = [&](const char* name, bool (*fn)(const std::string&, Bytes&), const std::string& file) {
+  auto add = [&](const char* name, bool (*fn)(const std::string&, Bytes&),
+                 const std::string& file) {
     Output o{name, {}};
     if (!fn(src + file, o.bytes)) ok = false;
     outs.push_back(std::move(o));
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
   const char* scenarioNames[3] = {"COMMON", "INDUST", "STOCKS"};
   bool scenariosOk = true;
   for (int k = 0; k < 3; ++k) {
-    if (!CompileScenarios(src + "scenarios/" + scenarioSources[k], k, files[k])) scenariosOk = false;
+    if (!CompileScenarios(src + "scenarios/" + scenarioSources[k], k, files[k]))
+      scenariosOk = false;
     outs.push_back({scenarioNames[k], files[k].record});
   }
   if (scenariosOk && !CheckMarketBounds(files[0], files[1], files[2], src + "scenarios/"))

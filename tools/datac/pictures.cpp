@@ -110,8 +110,8 @@ bool CompilePicture(const std::string& path, Bytes& out) {
     if (op == "size") {
       if (!need(2)) continue;
       if (num(1) != kWidth || num(2) != kHeight)
-        ok = Refuse(path, ln.number, "picture is " + w[1] + "x" + w[2] +
-                                         "; the screen image is 320x200");
+        ok = Refuse(path, ln.number,
+                    "picture is " + w[1] + "x" + w[2] + "; the screen image is 320x200");
       sized = true;
       continue;
     }
@@ -171,8 +171,8 @@ bool CompilePicture(const std::string& path, Bytes& out) {
         if (!GlyphRows(ch, rows)) glyphs = false;
       }
       if (!glyphs) {
-        ok = Refuse(path, ln.number, "the picture font has no glyph for a letter of \"" +
-                                         quoted + "\"");
+        ok = Refuse(path, ln.number,
+                    "the picture font has no glyph for a letter of \"" + quoted + "\"");
         continue;
       }
       int sx = num(3), sy = num(4);
@@ -192,10 +192,9 @@ bool CompilePicture(const std::string& path, Bytes& out) {
       continue;
     }
     if (tooMany)
-      ok = Refuse(path, ln.number, "colour " + std::string(w.back()) +
-                                       ": a picture has four colours, 0..3");
-    else if (!good)
-      ok = Refuse(path, ln.number, "bad number in " + op);
+      ok = Refuse(path, ln.number,
+                  "colour " + std::string(w.back()) + ": a picture has four colours, 0..3");
+    else if (!good) ok = Refuse(path, ln.number, "bad number in " + op);
   }
   if (!sized) ok = Refuse(path, 0, "the picture has no \"size 320 200\"");
 

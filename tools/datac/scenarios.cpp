@@ -1,10 +1,10 @@
 // Scenario sources: a header "@N title" per scenario, then 91 weekly percentages.
 // A value may be written N*K (K weeks at N). An escape is written !F4 and attaches a
 // news item to the week of the value that follows it. '#' starts a comment.
-#include "market/market_init.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "market/market_init.h"
 
 #include "tools/datac/datac.h"
 
@@ -72,14 +72,15 @@ bool CompileScenarios(const std::string& path, int kind, ScenarioFile& out) {
   auto finish = [&]() {
     if (!cur) return;
     if (!pending.empty()) {
-      ok = Refuse(path, pendingLine, "escape after the last value of scenario " +
-                                         std::to_string(cur->number) + " attaches to no week");
+      ok = Refuse(path, pendingLine,
+                  "escape after the last value of scenario " + std::to_string(cur->number) +
+                      " attaches to no week");
       pending.clear();
     }
     if (cur->values.size() != 91)
-      ok = Refuse(path, headerLine, "scenario " + std::to_string(cur->number) + " has " +
-                                        std::to_string(cur->values.size()) +
-                                        " values, not 91");
+      ok = Refuse(path, headerLine,
+                  "scenario " + std::to_string(cur->number) + " has " +
+                      std::to_string(cur->values.size()) + " values, not 91");
   };
 
   for (const SourceLine& ln : lines) {
@@ -90,14 +91,15 @@ bool CompileScenarios(const std::string& path, int kind, ScenarioFile& out) {
         int n = ParseNumber(w.substr(1));
         int expected = static_cast<int>(out.scenarios.size()) + 1;
         if (n != expected) {
-          Refuse(path, ln.number, "scenario header " + w + " where @" +
-                                      std::to_string(expected) + " is due (numbers 1.." +
-                                      std::to_string(count) + " in order)");
+          Refuse(path, ln.number,
+                 "scenario header " + w + " where @" + std::to_string(expected) +
+                     " is due (numbers 1.." + std::to_string(count) + " in order)");
           return false;
         }
         if (n > count) {
-          Refuse(path, ln.number, std::string(kFileNames[kind]) + " holds scenarios 1.." +
-                                      std::to_string(count) + " only");
+          Refuse(path, ln.number,
+                 std::string(kFileNames[kind]) + " holds scenarios 1.." + std::to_string(count) +
+                     " only");
           return false;
         }
         out.scenarios.push_back({});
@@ -117,9 +119,9 @@ bool CompileScenarios(const std::string& path, int kind, ScenarioFile& out) {
         if (b < 0) {
           ok = Refuse(path, ln.number, "bad escape " + w + " (write !F4 and the like)");
         } else if (!OwnEscape(kind, b)) {
-          ok = Refuse(path, ln.number, "escape " + w + " is not one of " +
-                                           kFileNames[kind] + "'s own (" +
-                                           OwnEscapeList(kind) + ")");
+          ok = Refuse(path, ln.number,
+                      "escape " + w + " is not one of " + kFileNames[kind] + "'s own (" +
+                          OwnEscapeList(kind) + ")");
         } else {
           pending.push_back(static_cast<uint8_t>(b));
           pendingLine = ln.number;
@@ -177,10 +179,10 @@ bool CompileScenarios(const std::string& path, int kind, ScenarioFile& out) {
   }
   const size_t size = static_cast<size_t>(kScenarioRecord[kind]);
   if (out.record.size() > size)
-    return Refuse(path, 0, std::string(kFileNames[kind]) + " needs " +
-                               std::to_string(out.record.size()) + " bytes, its record holds " +
-                               std::to_string(size) + "; remove " +
-                               std::to_string(out.record.size() - size) + " escapes");
+    return Refuse(path, 0,
+                  std::string(kFileNames[kind]) + " needs " + std::to_string(out.record.size()) +
+                      " bytes, its record holds " + std::to_string(size) + "; remove " +
+                      std::to_string(out.record.size() - size) + " escapes");
   // Zero filler: no 0xFF can stand in it, so no scan finds a marker there.
   out.record.resize(size, 0);
   return true;
@@ -285,9 +287,10 @@ bool CheckMarketBounds(const ScenarioFile& common, const ScenarioFile& indust,
     double low = static_cast<int>(Entry(x.back(), i.back(), m.back(), 35));
     if (low < lowest) lowest = low, wLow = w + 1;
   }
-  std::printf("zvdata: highest stock entry %.0f (week %d), industry total %.0f (week %d), "
-              "market total at most %.0f (week %d); lowest stock entry %.0f (week %d)\n",
-              worstStock, wStock, worstIndustry, wIndustry, worstMarket, wMarket, lowest, wLow);
+  std::printf(
+      "zvdata: highest stock entry %.0f (week %d), industry total %.0f (week %d), "
+      "market total at most %.0f (week %d); lowest stock entry %.0f (week %d)\n",
+      worstStock, wStock, worstIndustry, wIndustry, worstMarket, wMarket, lowest, wLow);
   // The scenario holding the largest (smallest) stock value of a week, for the report.
   auto culprit = [&](int week, bool largest) {
     const Scenario* best = &stocks.scenarios[0];
@@ -298,17 +301,17 @@ bool CheckMarketBounds(const ScenarioFile& common, const ScenarioFile& indust,
     return best->line;
   };
   if (worstStock >= 32768)
-    ok = Refuse(where + "stocks.txt", culprit(wStock, true), "a stock price entry can reach 32768 (week " +
-                                             std::to_string(wStock) + ")");
+    ok = Refuse(where + "stocks.txt", culprit(wStock, true),
+                "a stock price entry can reach 32768 (week " + std::to_string(wStock) + ")");
   if (worstIndustry >= 32768)
-    ok = Refuse(where + "indust.txt", 0, "an industry total can reach 32768 (week " +
-                                             std::to_string(wIndustry) + ")");
+    ok = Refuse(where + "indust.txt", 0,
+                "an industry total can reach 32768 (week " + std::to_string(wIndustry) + ")");
   if (worstMarket >= 32768)
-    ok = Refuse(where + "common.txt", 0, "the market total can reach 32768 (week " +
-                                             std::to_string(wMarket) + ")");
+    ok = Refuse(where + "common.txt", 0,
+                "the market total can reach 32768 (week " + std::to_string(wMarket) + ")");
   if (lowest < 1)
-    ok = Refuse(where + "stocks.txt", culprit(wLow, false), "a stock price can fall to zero (week " +
-                                             std::to_string(wLow) + ")");
+    ok = Refuse(where + "stocks.txt", culprit(wLow, false),
+                "a stock price can fall to zero (week " + std::to_string(wLow) + ")");
 
   // News items: the busiest market scenario, five industry and fifteen stock scenarios.
   auto topCounts = [](const ScenarioFile& f, size_t n) {
@@ -322,12 +325,17 @@ bool CheckMarketBounds(const ScenarioFile& common, const ScenarioFile& indust,
   int news = topCounts(common, 1) + topCounts(indust, 5) + topCounts(stocks, 15);
   std::printf("zvdata: at most %d news items in one course\n", news);
   if (news > 200)
-    ok = Refuse(where + "stocks.txt", 0, "a course can create " + std::to_string(news) +
-                                             " news items, more than 200");
+    ok = Refuse(where + "stocks.txt", 0,
+                "a course can create " + std::to_string(news) + " news items, more than 200");
 
   // A news item is redrawn while its message occurs among the nine items before it;
   // with as many such items as the code has messages the redraw would never end.
-  struct Limit { const ScenarioFile* f; uint8_t code; int messages; const char* file; };
+  struct Limit {
+    const ScenarioFile* f;
+    uint8_t code;
+    int messages;
+    const char* file;
+  };
   const Limit perScenario[] = {{&common, 0xF4, 12, "common.txt"}, {&common, 0xF5, 8, "common.txt"},
                                {&indust, 0xF6, 8, "indust.txt"},  {&indust, 0xF7, 8, "indust.txt"},
                                {&stocks, 0xF8, 4, "stocks.txt"},  {&stocks, 0xF9, 4, "stocks.txt"},

@@ -16,8 +16,7 @@ std::string TrimRight(std::string s) {
 }
 
 // Converts one source text to code page 866 and checks it for the screen.
-bool ToScreenText(const std::string& path, int line, const std::string& utf8,
-                  std::string& out) {
+bool ToScreenText(const std::string& path, int line, const std::string& utf8, std::string& out) {
   out.clear();
   if (!cp866::ToCp866(utf8, out))
     return Refuse(path, line, "text holds a character code page 866 cannot show");
@@ -49,8 +48,9 @@ bool CompileMessages(const std::string& path, Bytes& out) {
     }
     int n = std::stoi(ln.text.substr(0, d));
     if (n != next) {
-      ok = Refuse(path, ln.number, "message " + std::to_string(n) + " where " +
-                                       std::to_string(next) + " is due (1..300 in order, each once)");
+      ok = Refuse(path, ln.number,
+                  "message " + std::to_string(n) + " where " + std::to_string(next) +
+                      " is due (1..300 in order, each once)");
       if (n > next) next = n + 1;
       continue;
     }
@@ -65,8 +65,9 @@ bool CompileMessages(const std::string& path, Bytes& out) {
       continue;
     }
     if (text.size() > kWidth) {
-      ok = Refuse(path, ln.number, "message " + std::to_string(n) + " has " +
-                                       std::to_string(text.size()) + " characters, at most 62");
+      ok = Refuse(path, ln.number,
+                  "message " + std::to_string(n) + " has " + std::to_string(text.size()) +
+                      " characters, at most 62");
       continue;
     }
     // The journal wraps lines at blanks; a long text without one could not be wrapped.
@@ -94,19 +95,19 @@ bool CompileDescriptions(const std::string& path, Bytes& out) {
   for (const SourceLine& ln : lines) {
     if (row < kRows) {
       if (!ln.text.empty() && ln.text[0] == '=') {
-        ok = Refuse(path, ln.number, "description " + std::to_string(company) + " has " +
-                                         std::to_string(row) + " lines, not 15");
+        ok = Refuse(path, ln.number,
+                    "description " + std::to_string(company) + " has " + std::to_string(row) +
+                        " lines, not 15");
         row = kRows;  // read the header below
       } else {
         std::string text;
         if (!ToScreenText(path, ln.number, TrimRight(ln.text), text)) {
           ok = false;
         } else if (text.size() > kWidth) {
-          ok = Refuse(path, ln.number, "line has " + std::to_string(text.size()) +
-                                           " characters, at most 50");
+          ok = Refuse(path, ln.number,
+                      "line has " + std::to_string(text.size()) + " characters, at most 50");
         } else {
-          std::copy(text.begin(), text.end(),
-                    out.begin() + ((company - 1) * kRows + row) * kWidth);
+          std::copy(text.begin(), text.end(), out.begin() + ((company - 1) * kRows + row) * kWidth);
         }
         ++row;
         continue;
@@ -120,8 +121,9 @@ bool CompileDescriptions(const std::string& path, Bytes& out) {
     }
     int n = std::atoi(w[1].c_str());
     if (n != company + 1 || n > kCompanies) {
-      Refuse(path, ln.number, "description " + w[1] + " where " +
-                                  std::to_string(company + 1) + " is due (1..15 in order)");
+      Refuse(path, ln.number,
+             "description " + w[1] + " where " + std::to_string(company + 1) +
+                 " is due (1..15 in order)");
       return false;
     }
     company = n;
@@ -129,8 +131,9 @@ bool CompileDescriptions(const std::string& path, Bytes& out) {
     headerLine = ln.number;
   }
   if (row < kRows && company > 0)
-    ok = Refuse(path, headerLine, "description " + std::to_string(company) + " has " +
-                                      std::to_string(row) + " lines, not 15");
+    ok = Refuse(path, headerLine,
+                "description " + std::to_string(company) + " has " + std::to_string(row) +
+                    " lines, not 15");
   if (company < kCompanies)
     ok = Refuse(path, lines.empty() ? 0 : lines.back().number,
                 "descriptions " + std::to_string(company + 1) + "..15 are missing");
@@ -152,15 +155,17 @@ bool CompileHelp(const std::string& path, Bytes& out) {
       continue;
     }
     if (text.size() > kMaxColumns)
-      ok = Refuse(path, ln.number, "line is " + std::to_string(text.size()) +
-                                       " columns wide, the help frame holds 74");
+      ok = Refuse(
+          path, ln.number,
+          "line is " + std::to_string(text.size()) + " columns wide, the help frame holds 74");
     out.insert(out.end(), text.begin(), text.end());
     out.push_back('\r');
     out.push_back('\n');
   }
   if (out.size() > kMaxBytes)
-    ok = Refuse(path, 0, "text is " + std::to_string(out.size()) +
-                             " bytes with CR LF; only the first 1500 are shown");
+    ok = Refuse(path, 0,
+                "text is " + std::to_string(out.size()) +
+                    " bytes with CR LF; only the first 1500 are shown");
   out.push_back(0x1A);
   return ok;
 }

@@ -73,9 +73,9 @@ TEST_F(AccountingTest, MarginCallIsPaidFromCashWhenItReachesElseThePositionIsSol
 
 TEST_F(AccountingTest, PositionsAtThirtyPercentOrShortsAboveTwiceTheirPriceAreNotCalled) {
   P().cash = 0;
-  P().positions[0] = Long(1, 100, 40, 1400);            // exactly 30 %
+  P().positions[0] = Long(1, 100, 40, 1400);  // exactly 30 %
   P().positions[1] = Position{kShort, 2, 0, 100, 50, 0, 2500};
-  game.gameState.quotes[2].price = 110;                  // above twice 50
+  game.gameState.quotes[2].price = 110;  // above twice 50
   EXPECT_EQ(MarginEquity(1, 2), 100.0f);
   ASSERT_TRUE(Run("", [] { MarginCalls(); }));
   EXPECT_EQ(game.reportShown, 0);
@@ -88,7 +88,7 @@ TEST_F(AccountingTest, TwoCalledPositionsAreBothDealtWithInOneWeek) {
   P().cash = 0;
   P().positions[0] = Long(1, 100, 40, 1500);
   P().positions[1] = Long(2, 500, 40, 8000);  // 20 %, and more than the first sale brings
-  P().positions[2] = Long(3, 10, 20, 0);     // sound
+  P().positions[2] = Long(3, 10, 20, 0);      // sound
   // Each: the notice, then the sale report; the second has moved into slot 0.
   ASSERT_TRUE(Run("xxxx", [] { MarginCalls(); }));
   EXPECT_EQ(Trimmed(seen.at(2), 14), "Chrysler");
@@ -145,7 +145,8 @@ TEST_F(AccountingTest, ForcedSaleEndsWhenNothingIsLeftToSell) {
   EXPECT_EQ(UsedSlots(P()), 0);
   EXPECT_LT(P().cash, 0);
   EXPECT_EQ(game.marginCall[0], 0);
-  EXPECT_NE(ScreenText(11, 24, 40, seen.back()).find("Увы! Вам нечего продавать"), std::string::npos);
+  EXPECT_NE(ScreenText(11, 24, 40, seen.back()).find("Увы! Вам нечего продавать"),
+            std::string::npos);
 }
 
 TEST_F(AccountingTest, OptionsLapseInTheirWeekWithTheReliefOnTwoPagesAndPerPlayer) {
@@ -155,7 +156,13 @@ TEST_F(AccountingTest, OptionsLapseInTheirWeekWithTheReliefOnTwoPagesAndPerPlaye
   P().cash = P(1).cash = 1000;
   // Ten options expire this week, a put between them stays.
   for (int i = 0; i < 10; ++i)
-    P().positions[i] = Position{static_cast<uint8_t>(i % 2 ? kPut : kCall), static_cast<uint8_t>(i + 1), 25, 1, 1.0f, 30, 0};
+    P().positions[i] = Position{static_cast<uint8_t>(i % 2 ? kPut : kCall),
+                                static_cast<uint8_t>(i + 1),
+                                25,
+                                1,
+                                1.0f,
+                                30,
+                                0};
   P().positions[0].quantity = 3;
   P().positions[0].unitCost = 1.5f;
   P().positions[10] = Position{kPut, 12, 15, 2, 1.0f, 31, 0};

@@ -113,7 +113,8 @@ TEST_F(WeekProcessingTest, MonthClosesEveryFourthWeekAndReportsOnlyOnTheFullChan
       game.gameState.week = static_cast<uint8_t>(week);
       game.reportShown = 0;
       P().monthStartCash = -1;
-      ASSERT_TRUE(Run(show == 1 && week % 4 == 0 ? "x" : "", [show] { ProcessWeek(show == 1 ? WeekChange::kFull : WeekChange::kQuick); }));
+      ASSERT_TRUE(Run(show == 1 && week % 4 == 0 ? "x" : "",
+                      [show] { ProcessWeek(show == 1 ? WeekChange::kFull : WeekChange::kQuick); }));
       const bool monthEnd = week % 4 == 0;
       EXPECT_EQ(game.reportShown, show == 1 && monthEnd ? 1 : 0);
       if (monthEnd) {

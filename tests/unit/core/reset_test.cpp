@@ -6,8 +6,8 @@
 #include "game/startup.h"
 #include "market/random.h"
 #include "tests/support/replay_util.h"
-#include "textui/keys.h"
 #include "textui/focus.h"
+#include "textui/keys.h"
 #include "textui/menus.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
@@ -83,7 +83,8 @@ TEST(ProcessState, MenuKeysOpenTheInstalledHelpAndLegend) {
   helpShown = legendShown = 0;
   SetHelpKeys(CountHelp, CountLegend);
   MenuEntry e[] = {{5, 10, 1}, {6, 10, 1}, {}};
-  for (uint16_t k : {ExtendedKey(kScanF1), ExtendedKey(kScanF2), ExtendedKey(kScanF2), kKeyEsc}) PcPushKey(k);
+  for (uint16_t k : {ExtendedKey(kScanF1), ExtendedKey(kScanF2), ExtendedKey(kScanF2), kKeyEsc})
+    PcPushKey(k);
   const MenuChoice m = DecodeMenu(menu(3, e, 1, MenuMode::kChoose, {7, 8, 15, 4}, ""));
   EXPECT_EQ(m.end, MenuEnd::kEsc);
   EXPECT_EQ(m.item, 1);
@@ -98,9 +99,9 @@ TEST(MenuResult, DecodesEveryKindOfEnd) {
     MenuEnd end;
     int item;
   } cases[] = {
-      {0, MenuEnd::kEnter, 0},     {6, MenuEnd::kEnter, 6},     {100, MenuEnd::kEsc, 0},
-      {104, MenuEnd::kEsc, 4},     {-1, MenuEnd::kMove, 0},     {-21, MenuEnd::kMove, 20},
-      {kMenuDebug, MenuEnd::kDebug, 0}, {200, MenuEnd::kLeft, 0},     {305, MenuEnd::kRight, 5},
+      {0, MenuEnd::kEnter, 0},          {6, MenuEnd::kEnter, 6},  {100, MenuEnd::kEsc, 0},
+      {104, MenuEnd::kEsc, 4},          {-1, MenuEnd::kMove, 0},  {-21, MenuEnd::kMove, 20},
+      {kMenuDebug, MenuEnd::kDebug, 0}, {200, MenuEnd::kLeft, 0}, {305, MenuEnd::kRight, 5},
   };
   for (const Case& c : cases) {
     const MenuChoice m = DecodeMenu(c.result);

@@ -15,9 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Stage(const std::string& data, const std::string& game, const std::string& record, std::string& out) {
-  std::string cmd = std::string("'") + ZV_CMAKE + "' -DDATA='" + data + "' -DGAME='" + game + "' -DRECORD='" +
-                    record + "' -P '" + ZV_SOURCE_DIR + "/data/stage_game.cmake' 2>&1";
+int Stage(const std::string& data, const std::string& game, const std::string& record,
+          std::string& out) {
+  std::string cmd = std::string("'") + ZV_CMAKE + "' -DDATA='" + data + "' -DGAME='" + game +
+                    "' -DRECORD='" + record + "' -P '" + ZV_SOURCE_DIR +
+                    "/data/stage_game.cmake' 2>&1";
   return RunCommand(cmd, out);
 }
 
@@ -32,7 +34,8 @@ std::map<std::string, std::string> Files(const std::string& dir) {
 float MarginRate(const std::string& sessionVar) {
   SessionParams p;
   EXPECT_EQ(sessionVar.size(), kSessionParamsBytes);
-  if (sessionVar.size() == kSessionParamsBytes) Decode(reinterpret_cast<const uint8_t*>(sessionVar.data()), p);
+  if (sessionVar.size() == kSessionParamsBytes)
+    Decode(reinterpret_cast<const uint8_t*>(sessionVar.data()), p);
   return p.marginRate;
 }
 
@@ -54,11 +57,13 @@ TEST(PlayDirectory, StagingKeepsThePlayersFilesAndTestsTakeTheCompiledData) {
   const std::string game = root + "/game", record = root + "/record";
   std::string out;
   ASSERT_EQ(Stage(data, game, record, out), 0) << out;
-  for (const char* f : kDataFiles) EXPECT_EQ(ReadFile(game + "/" + f), ReadFile(data + "/" + f)) << f;
+  for (const char* f : kDataFiles)
+    EXPECT_EQ(ReadFile(game + "/" + f), ReadFile(data + "/" + f)) << f;
 
   // A player adds a player and saves a margin rate of 15 %; the game writes its seed
   // file; a saved course lies beside them.
-  ReplayResult played = RunReplay(game, "{Enter}Иван{Enter}{End}{Up}{Enter}{Enter}15{Enter}{Esc}{Enter}", false);
+  ReplayResult played =
+      RunReplay(game, "{Enter}Иван{Enter}{End}{Up}{Enter}{Enter}15{Enter}{Esc}{Enter}", false);
   ASSERT_EQ(played.exitCode, 3) << played.output;
   WriteFile(game + "/ZLAT1.SAV", std::string(6995, 's'));
   ASSERT_EQ(MarginRate(ReadFile(game + "/SESSION.VAR")), 0.15f);
@@ -85,7 +90,8 @@ TEST(PlayDirectory, StagingKeepsThePlayersFilesAndTestsTakeTheCompiledData) {
   ASSERT_EQ(Stage(newer, game, record, out), 0) << out;
   EXPECT_NE(out.find("SESSION.VAR: kept"), std::string::npos) << out;
   std::map<std::string, std::string> now = Files(game);
-  for (const char* f : {"PLAYER.DAT", "SESSION.VAR", "rnd.rnd", "ZLAT1.SAV"}) EXPECT_EQ(now[f], afterPlay.at(f)) << f;
+  for (const char* f : {"PLAYER.DAT", "SESSION.VAR", "rnd.rnd", "ZLAT1.SAV"})
+    EXPECT_EQ(now[f], afterPlay.at(f)) << f;
   EXPECT_EQ(now["COMMON"], common);
   EXPECT_EQ(now["STOCKS"], ReadFile(data + "/STOCKS"));
   EXPECT_EQ(now["ZPOOR.PIC"], ReadFile(data + "/ZPOOR.PIC"));

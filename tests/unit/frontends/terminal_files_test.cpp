@@ -2,11 +2,11 @@
 // player's own directory only while that is his alone, and records a session into new
 // files only, leaving nothing behind when the recording cannot start and saying so
 // when it could not be written whole.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +37,9 @@ bool Exists(const std::string& path) {
 // of its own; `before` runs in that shell first.
 TerminalRun Game(const std::string& dir, const std::string& env, const std::string& args,
                  const std::string& before = "") {
-  return RunOnTerminal(before + "cd " + Q(dir) + " && exec env -i PATH=/usr/bin:/bin TERM=xterm LANG=C.UTF-8 " + env +
-                       " " + Q(kGame) + " " + args);
+  return RunOnTerminal(before + "cd " + Q(dir) +
+                       " && exec env -i PATH=/usr/bin:/bin TERM=xterm LANG=C.UTF-8 " + env + " " +
+                       Q(kGame) + " " + args);
 }
 
 }  // namespace
@@ -49,9 +50,9 @@ TEST(TerminalProgram, RefusesToRunWithoutATerminalBeforeTouchingAnything) {
   WriteFile(root + "/in.txt", "");
   const std::string env = "HOME=" + Q(home), args = "--record " + Q(rec);
   std::string piped;
-  int pipedCode =
-      RunCommand("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin " + env + " " + Q(kGame) + " " + args + " 2>&1",
-                 piped);
+  int pipedCode = RunCommand("cd " + Q(root) + " && env -i PATH=/usr/bin:/bin " + env + " " +
+                                 Q(kGame) + " " + args + " 2>&1",
+                             piped);
   struct Case {
     const char* what;
     int code;
@@ -73,14 +74,18 @@ TEST(TerminalProgram, RefusesToRunWithoutATerminalBeforeTouchingAnything) {
     cases[i].output = run.output;
   }
   Case& pipe = cases[std::size(cases) - 1];
-  TerminalRun run = RunOnTerminal("cd " + Q(root) + " && { { env -i PATH=/usr/bin:/bin TERM=xterm " + env + " " +
-                                  Q(kGame) + " " + args + "; echo \"CODE=$?\" >&2; } | cat >/dev/null; }");
+  TerminalRun run =
+      RunOnTerminal("cd " + Q(root) + " && { { env -i PATH=/usr/bin:/bin TERM=xterm " + env + " " +
+                    Q(kGame) + " " + args + "; echo \"CODE=$?\" >&2; } | cat >/dev/null; }");
   pipe.output = run.output;
-  if (size_t at = run.output.find("CODE="); at != std::string::npos) pipe.code = std::atoi(run.output.c_str() + at + 5);
+  if (size_t at = run.output.find("CODE="); at != std::string::npos)
+    pipe.code = std::atoi(run.output.c_str() + at + 5);
   for (const Case& c : cases) {
     EXPECT_EQ(c.code, 2) << c.what << "\n" << c.output;
-    EXPECT_NE(c.output.find("zlatovrat: standard input and output must be a terminal"), std::string::npos)
-        << c.what << "\n" << c.output;
+    EXPECT_NE(c.output.find("zlatovrat: standard input and output must be a terminal"),
+              std::string::npos)
+        << c.what << "\n"
+        << c.output;
   }
   EXPECT_EQ(ReadFile(root + "/out.txt"), "");  // nothing was drawn into the file
   EXPECT_FALSE(Exists(home));
@@ -101,15 +106,18 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
     std::string says;
   } cases[] = {
       {"another user's", 0755, true, false, "it belongs to another user"},
-      {"writable by all", 0777, false, false, "other users may write to it (mode 0777); chmod go-w"},
-      {"writable by the other user's group", 0770, false, true, "other users may write to it (mode 0770)"},
+      {"writable by all", 0777, false, false,
+       "other users may write to it (mode 0777); chmod go-w"},
+      {"writable by the other user's group", 0770, false, true,
+       "other users may write to it (mode 0770)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Only root can give the directory to the group of another user; the player's own
     // group may be his private one, which is his alone.
     if (c.othersGroup && !RunningAsRoot()) continue;
-    const std::string root = MakeScratchDir(std::string("own_dir_") + std::to_string(c.mode) + c.what[0]);
+    const std::string root =
+        MakeScratchDir(std::string("own_dir_") + std::to_string(c.mode) + c.what[0]);
     const std::string xdg = root + "/xdg", own = xdg + "/zlatovrat", mine = root + "/mine";
     fs::create_directories(xdg);
     ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
@@ -128,11 +136,15 @@ TEST(TerminalProgram, PlaysInThePlayersOwnDirectoryOnlyWhileItIsHisAlone) {
         ASSERT_EQ(chown(own.c_str(), geteuid(), OtherGid()), 0);
       }
       std::string out;
-      ASSERT_EQ(RunCommand(AsOtherUser("ln -s " + Q(mine + "/private") + " " + Q(own + "/COMMON.part")), out), 0);
+      ASSERT_EQ(
+          RunCommand(AsOtherUser("ln -s " + Q(mine + "/private") + " " + Q(own + "/COMMON.part")),
+                     out),
+          0);
     }
     TerminalRun run = Game(root, "XDG_DATA_HOME=" + Q(xdg), "");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("zlatovrat: refusing to play in " + own + ": " + c.says), std::string::npos)
+    EXPECT_NE(run.output.find("zlatovrat: refusing to play in " + own + ": " + c.says),
+              std::string::npos)
         << run.output;
     EXPECT_EQ(ReadFile(mine + "/private"), "the player's own");
     if (planted) {
@@ -166,7 +178,8 @@ bool PrivateGroup(gid_t gid, uid_t uid) {
 TEST(TerminalProgram, PlaysInHisOwnDirectoryWritableByHisPrivateGroup) {
   ASSERT_TRUE(HaveGameData());
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-  if (!PrivateGroup(getegid(), geteuid())) GTEST_SKIP() << "the tests' group is not a private group";
+  if (!PrivateGroup(getegid(), geteuid()))
+    GTEST_SKIP() << "the tests' group is not a private group";
   const std::string root = MakeScratchDir("own_dir_private_group");
   const std::string xdg = root + "/xdg", own = xdg + "/zlatovrat";
   fs::create_directories(xdg);
@@ -195,7 +208,8 @@ TEST(Recording, WritesOverNothingAndLeavesNothingWhenItCannotStart) {
   WriteFile(mine + "/private", "the player's own");
   std::string out;
   ASSERT_EQ(RunCommand(AsOtherUser("mkdir " + Q(shared + "/session.keys.start") + " && ln -s " +
-                                   Q(mine + "/private") + " " + Q(shared + "/session.keys.start/SETUP.DAT.part")),
+                                   Q(mine + "/private") + " " +
+                                   Q(shared + "/session.keys.start/SETUP.DAT.part")),
                        out),
             0);
   WriteFile(root + "/old.keys", "keys of another session");
@@ -208,7 +222,8 @@ TEST(Recording, WritesOverNothingAndLeavesNothingWhenItCannotStart) {
       {root + "/folder", "", root + "/folder already exists"},
       {"/dev/full", "", "/dev/full already exists"},
       // Too small a file size limit for the pictures: the copy fails part-way.
-      {root + "/limited.keys", "trap '' XFSZ; ulimit -f 8; ", "cannot write " + root + "/limited.keys.start/"},
+      {root + "/limited.keys", "trap '' XFSZ; ulimit -f 8; ",
+       "cannot write " + root + "/limited.keys.start/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -253,13 +268,15 @@ TEST(Recording, KeysThatCannotBeWrittenMakeTheRecordingIncomplete) {
   typeEnter(5);
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_FALSE(EndRecording(error));
-  EXPECT_NE(error.find("cannot write " + root + "/cut.keys: File too large"), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot write " + root + "/cut.keys: File too large"), std::string::npos)
+      << error;
   EXPECT_EQ(ReadFile(root + "/cut.keys").size(), 20u);
   EXPECT_FALSE(EndRecording(error));  // ended once; still incomplete
 }
 
 TEST(Recording, PathsAreQuotedForTheShell) {
-  const char* words[] = {"/home/ира/bug.keys", "/tmp/my bug.keys", "it's", "", "$HOME", "a;b", "*", "~x", "a\nb"};
+  const char* words[] = {
+      "/home/ира/bug.keys", "/tmp/my bug.keys", "it's", "", "$HOME", "a;b", "*", "~x", "a\nb"};
   for (const std::string w : words) {
     std::string out;
     ASSERT_EQ(RunCommand("printf %s " + ShellQuoted(w), out), 0) << w;
@@ -277,7 +294,8 @@ TEST(Recording, EndOfSessionNamesTheReplayCommandForTheShell) {
   const std::string dir = root + "/game", record = root + "/my bug's.keys";
   fs::create_directories(dir);
   CopyGameData(dir);
-  TmuxPane pane = TmuxStartGame("record_quoted", dir, "HOME=" + root + "/home", {kGame, "--record", record});
+  TmuxPane pane =
+      TmuxStartGame("record_quoted", dir, "HOME=" + root + "/home", {kGame, "--record", record});
   TmuxScope kill{pane};
   ASSERT_TRUE(TmuxToMainMenu(pane)) << TmuxCapture(pane);
   TmuxKeys(pane, "Escape");

@@ -3,23 +3,23 @@
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
-#include <set>
-#include <utility>
 #include <random>
-#include <string_view>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/cp866.h"
-#include "textui/cga.h"
-#include "textui/keys.h"
-#include "textui/menus.h"
 #include "frontends/terminal/key_decoder.h"
 #include "frontends/terminal/output.h"
 #include "frontends/terminal/repeat_probe.h"
-#include "textui/pc.h"
 #include "frontends/terminal/terminal.h"
 #include "tests/support/vterm_screen.h"
+#include "textui/cga.h"
+#include "textui/keys.h"
+#include "textui/menus.h"
+#include "textui/pc.h"
 
 #include <unistd.h>
 
@@ -45,7 +45,6 @@ std::string Printable(const std::string& bytes) {
   return s;
 }
 
-
 }  // namespace
 
 TEST(TerminalKeys, DecodesWholeSequences) {
@@ -58,20 +57,23 @@ TEST(TerminalKeys, DecodesWholeSequences) {
       {"\x1bOB", {ExtendedKey(kScanDown)}},
       {"\x1b[1;5C", {ExtendedKey(kScanRight)}},  // modifiers are ignored
       {"\x1b[D", {ExtendedKey(kScanLeft)}},
-      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH", {ExtendedKey(kScanHome), ExtendedKey(kScanEnd), ExtendedKey(kScanHome), ExtendedKey(kScanEnd), ExtendedKey(kScanHome)}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH",
+       {ExtendedKey(kScanHome), ExtendedKey(kScanEnd), ExtendedKey(kScanHome),
+        ExtendedKey(kScanEnd), ExtendedKey(kScanHome)}},
       {"\x1b[5~\x1b[6~", {ExtendedKey(kScanPgUp), ExtendedKey(kScanPgDn)}},
       {"\x1bOP\x1bOQ", {ExtendedKey(kScanF1), ExtendedKey(kScanF2)}},
-      {"\x1b[11~\x1b[12~\x1b[[A", {ExtendedKey(kScanF1), ExtendedKey(kScanF2), ExtendedKey(kScanF1)}},
+      {"\x1b[11~\x1b[12~\x1b[[A",
+       {ExtendedKey(kScanF1), ExtendedKey(kScanF2), ExtendedKey(kScanF1)}},
       {"\r\n\t", {kKeyEnter, kKeyEnter, kKeyTab}},
       {"\x7f\x08\x1b[3~", {0x0E08, 0x0E08, 0x0E7F}},
       {"a Z", {'a', 0x3920, 'Z'}},
-      {"Яр№", {0x9F, 0xE0, 0xFC}},  // code page 866 bytes
+      {"Яр№", {0x9F, 0xE0, 0xFC}},                        // code page 866 bytes
       {"\x1b\x1b[B", {kKeyEsc, ExtendedKey(kScanDown)}},  // Esc, then a fast arrow
       {"\x1bx", {kKeyEsc, 'x'}},  // Alt+x, or Esc and a key together, at a read's end
       {"\x1b\r", {kKeyEsc, kKeyEnter}},
-      {"\x1b[200~x\x1b[M", {'x'}},           // unknown sequences are dropped
-      {"€\x03", {0x2E03}},                    // not in the code page; Ctrl-C
-      {"\x1b[2\x01x", {0x0001, 'x'}},         // a broken sequence is dropped
+      {"\x1b[200~x\x1b[M", {'x'}},     // unknown sequences are dropped
+      {"€\x03", {0x2E03}},             // not in the code page; Ctrl-C
+      {"\x1b[2\x01x", {0x0001, 'x'}},  // a broken sequence is dropped
   };
   for (const Case& c : cases) {
     KeyDecoder d;
@@ -110,7 +112,8 @@ TEST(TerminalKeys, IncompleteSequencesWaitForMoreOrForSilence) {
 // An escape sequence that never ends is held only up to the longest key's length and
 // then dropped to its final byte, the same however its bytes arrive.
 TEST(TerminalKeys, OverlongSequenceIsDroppedWithoutGrowingThePending) {
-  const std::string bytes = "\x1b[" + std::string(100000, '1') + ";2Ax\x1b[" + std::string(40, '9') + "\x1bOB";
+  const std::string bytes =
+      "\x1b[" + std::string(100000, '1') + ";2Ax\x1b[" + std::string(40, '9') + "\x1bOB";
   KeyDecoder whole;
   std::vector<uint16_t> expect;
   DecodeKeys(whole, bytes, false, expect);
@@ -144,15 +147,18 @@ TEST(TerminalRepeatProbe, AnswersDecideAndTypedKeysStay) {
     bool answered, repeats;
     std::string keys;
   } const cases[] = {
-      {{"\x1b[1;5R\x1b[?62;22c"}, true, true, ""},             // repeated: the cursor moved on
-      {{"\x1b[1;2R\x1b[?1;2c"}, true, false, ""},              // tmux after a box glyph, mosh
-      {{"\x1b[?6c"}, true, false, ""},                          // no cursor report
-      {{"\x1b[1;5R"}, false, true, ""},                         // attributes still to come
-      {{"x\x1b[1", ";5R\x1b[?", "65;1c"}, true, true, "x"},    // split between reads
-      {{"a\x1b[B\x1b[1;5Rb\x1b[?1c\x1b[1;2Rz"}, true, true, "a\x1b[Bb\x1b[1;2Rz"},  // after it: keys
-      {{"\x1b[7;5R\x1b[?1c"}, true, false, ""},                // another row: not ours
-      {{"\x1b"}, false, false, "\x1b"},                          // a lone Esc typed
-      {{"\x1b[2~\x1bOP"}, false, false, "\x1b[2~\x1bOP"},          // keys that look alike
+      {{"\x1b[1;5R\x1b[?62;22c"}, true, true, ""},           // repeated: the cursor moved on
+      {{"\x1b[1;2R\x1b[?1;2c"}, true, false, ""},            // tmux after a box glyph, mosh
+      {{"\x1b[?6c"}, true, false, ""},                       // no cursor report
+      {{"\x1b[1;5R"}, false, true, ""},                      // attributes still to come
+      {{"x\x1b[1", ";5R\x1b[?", "65;1c"}, true, true, "x"},  // split between reads
+      {{"a\x1b[B\x1b[1;5Rb\x1b[?1c\x1b[1;2Rz"},
+       true,
+       true,
+       "a\x1b[Bb\x1b[1;2Rz"},                              // after it: keys
+      {{"\x1b[7;5R\x1b[?1c"}, true, false, ""},            // another row: not ours
+      {{"\x1b"}, false, false, "\x1b"},                    // a lone Esc typed
+      {{"\x1b[2~\x1bOP"}, false, false, "\x1b[2~\x1bOP"},  // keys that look alike
   };
   for (const Case& c : cases) {
     RepeatProbe p;
@@ -182,10 +188,13 @@ struct Emulator {
   bool cursorVisible = true;
 
   void InsertBlanks(int n) {
-    for (int x = kScreenCols - 1; x >= col; --x) cells[row][x] = x - n >= col ? cells[row][x - n] : TermCell{U' ', fg, bg};
+    for (int x = kScreenCols - 1; x >= col; --x)
+      cells[row][x] = x - n >= col ? cells[row][x - n] : TermCell{U' ', fg, bg};
   }
 
-  static uint32_t Pc(int ansi) { return static_cast<uint32_t>(std::string_view("\0\4\2\6\1\5\3\7", 8)[ansi & 7]); }
+  static uint32_t Pc(int ansi) {
+    return static_cast<uint32_t>(std::string_view("\0\4\2\6\1\5\3\7", 8)[ansi & 7]);
+  }
 
   void Sgr(const std::vector<int>& p) {
     for (size_t i = 0; i < p.size(); ++i) {
@@ -196,8 +205,8 @@ struct Emulator {
       else if (n >= 40 && n <= 47) bg = Pc(n - 40);
       else if (n >= 100 && n <= 107) bg = Pc(n - 100) + 8;
       else if ((n == 38 || n == 48) && i + 4 < p.size() && p[i + 1] == 2) {
-        uint32_t rgb = kRgb | (static_cast<uint32_t>(p[i + 2]) << 16) | (static_cast<uint32_t>(p[i + 3]) << 8) |
-                       static_cast<uint32_t>(p[i + 4]);
+        uint32_t rgb = kRgb | (static_cast<uint32_t>(p[i + 2]) << 16) |
+                       (static_cast<uint32_t>(p[i + 3]) << 8) | static_cast<uint32_t>(p[i + 4]);
         (n == 38 ? fg : bg) = rgb;
         i += 4;
       }
@@ -251,7 +260,9 @@ struct Emulator {
           case 'G': col = n1 - 1; break;
           case 'd': row = n1 - 1; break;
           case 'I': col = std::min(kScreenCols - 1, (col / 8 + n1) * 8); break;
-          case 'K': for (int x = col; x < kScreenCols; ++x) cells[row][x] = TermCell{U' ', fg, bg}; break;
+          case 'K':
+            for (int x = col; x < kScreenCols; ++x) cells[row][x] = TermCell{U' ', fg, bg};
+            break;
           case 'J':
             for (auto& r : cells)
               for (TermCell& x : r) x = TermCell{U' ', fg, bg};
@@ -260,14 +271,32 @@ struct Emulator {
           case '@': InsertBlanks(n1); break;
           default: FAIL() << "unexpected sequence final " << f;
         }
-        ASSERT_TRUE(row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols) << row << "," << col;
+        ASSERT_TRUE(row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols)
+            << row << "," << col;
         continue;
       }
-      if (c == '\r') { col = 0, wrap = false, ++i; continue; }
-      if (c == '\n') { ++row, wrap = false, ++i; ASSERT_LT(row, kScreenRows); continue; }
-      if (c == '\b') { --col, wrap = false, ++i; ASSERT_GE(col, 0); continue; }
-      if (c == '\t') { col = std::min(kScreenCols - 1, (col / 8 + 1) * 8), wrap = false, ++i; continue; }
-      if (c == '\a') { ++i; continue; }
+      if (c == '\r') {
+        col = 0, wrap = false, ++i;
+        continue;
+      }
+      if (c == '\n') {
+        ++row, wrap = false, ++i;
+        ASSERT_LT(row, kScreenRows);
+        continue;
+      }
+      if (c == '\b') {
+        --col, wrap = false, ++i;
+        ASSERT_GE(col, 0);
+        continue;
+      }
+      if (c == '\t') {
+        col = std::min(kScreenCols - 1, (col / 8 + 1) * 8), wrap = false, ++i;
+        continue;
+      }
+      if (c == '\a') {
+        ++i;
+        continue;
+      }
       ASSERT_FALSE(wrap) << "a write after the last column would wrap";
       char32_t g = cp866::DecodeUtf8(s, i);
       if (insertMode) InsertBlanks(1);
@@ -296,7 +325,8 @@ struct Emulator {
           return "cell " + std::to_string(r) + "," + std::to_string(c);
       }
     }
-    if (f.cursorRow >= 0 && (!cursorVisible || row != f.cursorRow || col != f.cursorCol)) return "cursor";
+    if (f.cursorRow >= 0 && (!cursorVisible || row != f.cursorRow || col != f.cursorCol))
+      return "cursor";
     if (f.cursorRow < 0 && cursorVisible) return "cursor shown";
     return "";
   }
@@ -313,8 +343,8 @@ TermFrame Blank(uint32_t bg = 0) {
 // libvterm must show the frame exactly, and the stream stay within `budget` bytes
 // (the writer's count when the test was written), so that a shorter stream passes
 // as it is. Returns the stream, or "" after a failure.
-std::string Shown(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps, std::size_t budget,
-                  bool picture = false) {
+std::string Shown(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps,
+                  std::size_t budget, bool picture = false) {
   const std::string out = picture ? DiffPicture(st, f, caps) : DiffFrame(st, f, caps);
   term.Feed(out);
   const std::string bad = term.Mismatch(f, caps);
@@ -376,7 +406,8 @@ TEST(TerminalWriter, ShortCutsAgainstMoves) {
   EXPECT_EQ(CursorMove(3, 10, 4, 0), "\n\r");
   EXPECT_EQ(CursorMove(3, 10, 20, 60), "\x1b[21;61H");
   EXPECT_EQ(CursorMove(-1, -1, 0, 0), "\x1b[H");
-  EXPECT_EQ(CursorMove(3, kScreenCols, 3, 79), "\x1b[80G");  // no relative move after the last column
+  EXPECT_EQ(CursorMove(3, kScreenCols, 3, 79),
+            "\x1b[80G");  // no relative move after the last column
 }
 
 TEST(TerminalWriter, MovesByTabsReverseIndexAndTheShortestPlaces) {
@@ -388,17 +419,18 @@ TEST(TerminalWriter, MovesByTabsReverseIndexAndTheShortestPlaces) {
     const char* expect;
   };
   const Case cases[] = {
-      {3, 1, 3, 16, true, "\t\t"},            // two tab stops
-      {3, 1, 3, 14, true, "\t\t\b\b"},      // and back
-      {3, 1, 3, 14, false, "\x1b[15G"},       // without tabs, the column by number
+      {3, 1, 3, 16, true, "\t\t"},       // two tab stops
+      {3, 1, 3, 14, true, "\t\t\b\b"},   // and back
+      {3, 1, 3, 14, false, "\x1b[15G"},  // without tabs, the column by number
       {3, 70, 4, 0, true, "\n\r"},
-      {5, 9, 4, 9, true, "\x1bM"},            // up one: reverse index
-      {20, 5, 0, 5, true, "\x1b[d"},          // up twenty: the row by number
-      {-1, -1, 0, 5, true, "\x1b[;6H"},       // the first row left out of the place
+      {5, 9, 4, 9, true, "\x1bM"},                // up one: reverse index
+      {20, 5, 0, 5, true, "\x1b[d"},              // up twenty: the row by number
+      {-1, -1, 0, 5, true, "\x1b[;6H"},           // the first row left out of the place
       {3, kScreenCols, 3, 70, true, "\x1b[71G"},  // after the last column: by number
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Printable(CursorMove(c.r0, c.c0, c.r1, c.c1, c.tabs ? tabs : TermCaps{})), Printable(c.expect))
+    EXPECT_EQ(Printable(CursorMove(c.r0, c.c0, c.r1, c.c1, c.tabs ? tabs : TermCaps{})),
+              Printable(c.expect))
         << c.r0 << "," << c.c0 << " to " << c.r1 << "," << c.c1;
 }
 
@@ -428,13 +460,15 @@ TEST(TerminalWriter, LinesBetweenTextAreWrittenAfterTheRows) {
     for (int r = 2; r < 12; ++r)
       for (int k = 0; k < 5; ++k) {
         f.cells[r][10 + 10 * k] = TermCell{U'│', 11, 1};
-        for (int c = 12; c < 18; ++c) f.cells[r][10 * k + c] = TermCell{U'0' + static_cast<char32_t>(c - 12), 14, 1};
+        for (int c = 12; c < 18; ++c)
+          f.cells[r][10 * k + c] = TermCell{U'0' + static_cast<char32_t>(c - 12), 14, 1};
       }
   };
   auto box = [](TermFrame& f) {
     for (int r = 3; r < 15; ++r) {
       f.cells[r][10] = f.cells[r][60] = TermCell{U'║', 11, 1};
-      for (int c = 13; c < 40; ++c) f.cells[r][c] = TermCell{U'0' + static_cast<char32_t>(c % 10), 14, 1};
+      for (int c = 13; c < 40; ++c)
+        f.cells[r][c] = TermCell{U'0' + static_cast<char32_t>(c % 10), 14, 1};
     }
   };
   // Bytes as the writer sends them, its colours changing three times at the most.
@@ -483,7 +517,8 @@ TEST(TerminalWriter, PicturesAreDrawnColourByColour) {
     if (afterText) {
       TermFrame text = Blank(1);
       for (int r = 0; r < kScreenRows; ++r)
-        for (int c = 0; c < kScreenCols; ++c) text.cells[r][c].glyph = U'a' + static_cast<char32_t>((r + c) % 26);
+        for (int c = 0; c < kScreenCols; ++c)
+          text.cells[r][c].glyph = U'a' + static_cast<char32_t>((r + c) % 26);
       term.Feed(DiffFrame(st, text, caps));
     }
     Shown(term, st, f, caps, afterText ? 1656 : 1662, true);
@@ -499,8 +534,8 @@ TEST(TerminalWriter, FewerColoursWhereTheTerminalHasFewer) {
   const Case cases[] = {
       {16, 14, 3, "\x1b[93;46m"},
       {8, 14, 3, "\x1b[1;33;46m"},  // bright as bold
-      {0, 14, 3, "\x1b[1m"},     // no colours: bright text on a darker ground is bold
-      {0, 0, 3, "\x1b[7m"},      // and dark text on a lighter ground reverse video
+      {0, 14, 3, "\x1b[1m"},        // no colours: bright text on a darker ground is bold
+      {0, 0, 3, "\x1b[7m"},         // and dark text on a lighter ground reverse video
   };
   for (const Case& c : cases) {
     TermCaps caps;
@@ -538,37 +573,40 @@ static TermCaps CapsFor(Corner k, bool bce) {
 
 TEST(TerminalWriter, RandomFramesShowExactlyWhateverTheCorner) {
   const char32_t glyphs[] = {U' ', U'a', U'Ж', U'═', U'║', U'█', U'▀', U'·', U'5'};
-  for (Corner corner : {Corner::kLateWrap, Corner::kMargins, Corner::kInsertChar, Corner::kInsertMode, Corner::kNothing}) {
-  for (bool bce : {true, false}) {
-    std::mt19937 rng(1234);
-    TermCaps caps = CapsFor(corner, bce);
-    TermState st;
-    Emulator term;
-    term.lateWrap = caps.lateWrap;
-    TermFrame f = Blank(1);
-    for (int frame = 0; frame < 300; ++frame) {
-      int kind = static_cast<int>(rng() % 4);
-      int top = static_cast<int>(rng() % 25), left = static_cast<int>(rng() % 80);
-      int h = kind == 0 ? 1 : static_cast<int>(rng() % (25 - top)) + 1;
-      int w = kind == 0 ? 1 : static_cast<int>(rng() % (80 - left)) + 1;
-      TermCell fill{glyphs[rng() % 9], static_cast<uint32_t>(rng() % 16), static_cast<uint32_t>(rng() % 8)};
-      for (int r = top; r < top + h; ++r)
-        for (int c = left; c < left + w; ++c) {
-          f.cells[r][c] = fill;
-          if (kind == 3) f.cells[r][c].glyph = glyphs[rng() % 9];
-        }
-      if (frame % 7 == 0)  // the last cells of the last rows, where a write may wrap
-        for (int c = 76; c < kScreenCols; ++c)
-          f.cells[23 + rng() % 2][c] = TermCell{glyphs[rng() % 9], static_cast<uint32_t>(rng() % 16),
-                                                static_cast<uint32_t>(rng() % 8)};
-      f.cursorRow = rng() % 3 == 0 ? static_cast<int>(rng() % 25) : -1;
-      f.cursorCol = static_cast<int>(rng() % 80);
-      std::string out = DiffFrame(st, f, caps);
-      term.Feed(out);
-      ASSERT_EQ(term.Mismatch(f, corner == Corner::kNothing), "")
-          << "frame " << frame << " bce " << bce << " corner " << static_cast<int>(corner);
+  for (Corner corner : {Corner::kLateWrap, Corner::kMargins, Corner::kInsertChar,
+                        Corner::kInsertMode, Corner::kNothing}) {
+    for (bool bce : {true, false}) {
+      std::mt19937 rng(1234);
+      TermCaps caps = CapsFor(corner, bce);
+      TermState st;
+      Emulator term;
+      term.lateWrap = caps.lateWrap;
+      TermFrame f = Blank(1);
+      for (int frame = 0; frame < 300; ++frame) {
+        int kind = static_cast<int>(rng() % 4);
+        int top = static_cast<int>(rng() % 25), left = static_cast<int>(rng() % 80);
+        int h = kind == 0 ? 1 : static_cast<int>(rng() % (25 - top)) + 1;
+        int w = kind == 0 ? 1 : static_cast<int>(rng() % (80 - left)) + 1;
+        TermCell fill{glyphs[rng() % 9], static_cast<uint32_t>(rng() % 16),
+                      static_cast<uint32_t>(rng() % 8)};
+        for (int r = top; r < top + h; ++r)
+          for (int c = left; c < left + w; ++c) {
+            f.cells[r][c] = fill;
+            if (kind == 3) f.cells[r][c].glyph = glyphs[rng() % 9];
+          }
+        if (frame % 7 == 0)  // the last cells of the last rows, where a write may wrap
+          for (int c = 76; c < kScreenCols; ++c)
+            f.cells[23 + rng() % 2][c] =
+                TermCell{glyphs[rng() % 9], static_cast<uint32_t>(rng() % 16),
+                         static_cast<uint32_t>(rng() % 8)};
+        f.cursorRow = rng() % 3 == 0 ? static_cast<int>(rng() % 25) : -1;
+        f.cursorCol = static_cast<int>(rng() % 80);
+        std::string out = DiffFrame(st, f, caps);
+        term.Feed(out);
+        ASSERT_EQ(term.Mismatch(f, corner == Corner::kNothing), "")
+            << "frame " << frame << " bce " << bce << " corner " << static_cast<int>(corner);
+      }
     }
-  }
   }
 }
 
@@ -576,7 +614,8 @@ TEST(TerminalWriter, RandomFramesShowExactlyWhateverTheCorner) {
 // the one the PC showed, and no two bytes look alike (but NUL and the blank).
 TEST(TerminalWriter, EveryCodePageByteShowsAsThePcGlyph) {
   TextScreen screen;
-  for (int b = 0; b < 256; ++b) screen.cells[b / kScreenCols][b % kScreenCols] = Cell{static_cast<uint8_t>(b), 0x1E};
+  for (int b = 0; b < 256; ++b)
+    screen.cells[b / kScreenCols][b % kScreenCols] = Cell{static_cast<uint8_t>(b), 0x1E};
   screen.cursorRow = kScreenRows;
   TermFrame f = FrameFromText(screen);
   TermCaps caps;
@@ -591,7 +630,8 @@ TEST(TerminalWriter, EveryCodePageByteShowsAsThePcGlyph) {
   for (int b = 0; b < 256; ++b) {
     char32_t g = term.cells[b / kScreenCols][b % kScreenCols].glyph;
     EXPECT_EQ(g, cp866::kGlyph[b]) << b;
-    EXPECT_FALSE(g < 0x20 || (g >= 0x7F && g < 0xA0)) << "byte " << b << " reaches the terminal as a control code";
+    EXPECT_FALSE(g < 0x20 || (g >= 0x7F && g < 0xA0))
+        << "byte " << b << " reaches the terminal as a control code";
     if (utf8Locale) {
       EXPECT_EQ(wcwidth(static_cast<wchar_t>(g)), 1) << "byte " << b;
     }
@@ -606,7 +646,8 @@ TEST(TerminalWriter, EveryCodePageByteShowsAsThePcGlyph) {
                                             {0xDE, U'▐'}, {0xC9, U'╔'}, {0xF0, U'Ё'}, {0x00, U' '}};
   for (auto [b, g] : shown) EXPECT_EQ(f.cells[b / kScreenCols][b % kScreenCols].glyph, g) << b;
   // Nothing but the escape sequences' ESC leaves the writer as a C0 control code.
-  for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == 0x1B || c == '\r' || c == '\n' || c == '\b') << int(c);
+  for (unsigned char c : out)
+    EXPECT_TRUE(c >= 0x20 || c == 0x1B || c == '\r' || c == '\n' || c == '\b') << int(c);
 }
 
 TEST(TerminalPicture, BanksHalvesAndPalette) {

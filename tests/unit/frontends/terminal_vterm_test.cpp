@@ -7,11 +7,11 @@
 
 #include "bench/bench_frames.h"
 #include "core/cp866.h"
+#include "frontends/terminal/output.h"
+#include "frontends/terminal/repeat_probe.h"
 #include "tests/support/vterm_screen.h"
 #include "textui/pc.h"
 #include "textui/screen.h"
-#include "frontends/terminal/output.h"
-#include "frontends/terminal/repeat_probe.h"
 
 namespace {
 
@@ -25,9 +25,11 @@ class GameShapedFrames {
   const TextScreen& Next() {
     switch (rng_() % 8) {
       case 0: Redraw(); break;
-      case 1: case 2: MoveBar(); break;
+      case 1:
+      case 2: MoveBar(); break;
       case 3: TogglePopup(); break;
-      case 4: case 5: ChangeFigures(); break;
+      case 4:
+      case 5: ChangeFigures(); break;
       case 6: Scroll(); break;
       default: Type(); break;
     }
@@ -62,8 +64,8 @@ class GameShapedFrames {
     base_ = Pick(8);
     Fill(0, 0, kScreenRows - 1, kScreenCols - 1, ' ', Attr(0, base_));
     Box(0, 5, 20, 37, Attr(11, base_));
-    const char* items[] = {"Начало новой игры"_cp, "Вызов сохраненной игры"_cp, "Ввод нового игрока"_cp,
-                           "Удаление игрока"_cp, "История игрока"_cp};
+    const char* items[] = {"Начало новой игры"_cp, "Вызов сохраненной игры"_cp,
+                           "Ввод нового игрока"_cp, "Удаление игрока"_cp, "История игрока"_cp};
     for (int i = 0; i < 5; ++i) Put(3 + 2 * i, 10, items[i], Attr(i % 2 ? 15 : 7, base_));
     Box(3, 48, 17, 73, Attr(11, base_));
     for (int r = 4; r < 17; ++r) Put(r, 50, "Игрок  ...  $1,234"_cp, Attr(14, base_));
@@ -100,7 +102,8 @@ class GameShapedFrames {
   void Type() {
     if (!popup_) return TogglePopup();
     if (typed_ == 15) Fill(10, 42, 10, 57, ' ', Attr(14, 0)), typed_ = 0;
-    s_.cells[10][42 + typed_++] = Cell{static_cast<uint8_t>("абвгдежзийклмно"_cp[Pick(15)]), Attr(14, 0)};
+    s_.cells[10][42 + typed_++] =
+        Cell{static_cast<uint8_t>("абвгдежзийклмно"_cp[Pick(15)]), Attr(14, 0)};
   }
   void ChangeFigures() {
     static const char* const pictures[] = {"$%5d.%02d", "%3d.%d%%", "-$%4d.%02d", "  %6d  "};
@@ -126,7 +129,8 @@ class GameShapedFrames {
 };
 
 // Sends the frame through the writer to the emulator; "" when it shows it right.
-std::string Show(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps, bool picture = false) {
+std::string Show(Vterm& term, TermState& st, const TermFrame& f, const TermCaps& caps,
+                 bool picture = false) {
   std::string out = picture ? DiffPicture(st, f, caps) : DiffFrame(st, f, caps);
   term.Feed(out);
   std::string bad = term.Mismatch(f, caps);
@@ -160,7 +164,8 @@ TEST(TerminalOnEmulator, FlushingTheTextScreenSendsWhatTheWholeFrameWould) {
     for (int i = 0; i < 150; ++i) {
       const TextScreen& s = frames.Next();
       if (i % 61 == 60) w.term.shownValid = whole.shownValid = false;  // a resize
-      ASSERT_EQ(FlushText(w, s, set.caps), DiffFrame(whole, FrameFromText(s), set.caps)) << set.name << ", frame " << i;
+      ASSERT_EQ(FlushText(w, s, set.caps), DiffFrame(whole, FrameFromText(s), set.caps))
+          << set.name << ", frame " << i;
     }
   }
 }
@@ -181,11 +186,14 @@ TEST(TerminalOnEmulator, RandomCellsAndPicturesShowExactly) {
     for (int i = 0; i < 200; ++i) {
       int n = 1 + static_cast<int>(rng() % 60);
       bool run = rng() % 2;
-      TermCell fill{glyphs[rng() % 10], static_cast<uint32_t>(rng() % 16), static_cast<uint32_t>(rng() % 8)};
+      TermCell fill{glyphs[rng() % 10], static_cast<uint32_t>(rng() % 16),
+                    static_cast<uint32_t>(rng() % 8)};
       if (set.caps.trueColour && rng() % 3 == 0) fill.fg = kRgb | (rng() & 0xFFFFFF);
       int r = static_cast<int>(rng() % kScreenRows), c = static_cast<int>(rng() % kScreenCols);
       for (int k = 0; k < n; ++k) {
-        if (!run) fill = TermCell{glyphs[rng() % 10], static_cast<uint32_t>(rng() % 16), static_cast<uint32_t>(rng() % 8)};
+        if (!run)
+          fill = TermCell{glyphs[rng() % 10], static_cast<uint32_t>(rng() % 16),
+                          static_cast<uint32_t>(rng() % 8)};
         f.cells[r][c] = fill;
         if (++c == kScreenCols) c = 0, r = (r + 1) % kScreenRows;
       }
@@ -220,7 +228,8 @@ TEST(TerminalOnEmulator, PicturesShowExactlyOnEveryCapabilitySet) {
     Vterm term(set.caps.rows, set.caps.cols);
     TermState st;
     ASSERT_EQ(Show(term, st, FrameFromCga(first.data(), set.caps), set.caps, true), "") << set.name;
-    ASSERT_EQ(Show(term, st, FrameFromCga(second.data(), set.caps), set.caps, true), "") << set.name;
+    ASSERT_EQ(Show(term, st, FrameFromCga(second.data(), set.caps), set.caps, true), "")
+        << set.name;
     TermFrame text;
     ASSERT_EQ(Show(term, st, text, set.caps), "") << set.name;
     TermFrame f = FrameFromCga(first.data(), set.caps);

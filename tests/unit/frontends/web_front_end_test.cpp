@@ -15,39 +15,61 @@
 #include "textui/menus.h"
 
 TEST(WebKeys, EventKeysBecomeTheTerminalsPcKeys) {
-  constexpr KeyModifiers none{}, ctrl{true, false, false}, alt{false, true, false}, altGr{true, true, false},
-      meta{false, false, true}, shift{false, false, false, true};
+  constexpr KeyModifiers none{}, ctrl{true, false, false}, alt{false, true, false},
+      altGr{true, true, false}, meta{false, false, true}, shift{false, false, false, true};
   struct Case {
     const char* key;
     KeyModifiers mods;
     uint16_t want;
   } cases[] = {
-      {"ArrowUp", none, ExtendedKey(kScanUp)},       {"ArrowDown", none, ExtendedKey(kScanDown)},
-      {"ArrowLeft", none, ExtendedKey(kScanLeft)},   {"ArrowRight", none, ExtendedKey(kScanRight)},
-      {"Home", none, ExtendedKey(kScanHome)},        {"End", none, ExtendedKey(kScanEnd)},
-      {"PageUp", none, ExtendedKey(kScanPgUp)},      {"PageDown", none, ExtendedKey(kScanPgDn)},
-      {"F1", none, ExtendedKey(kScanF1)},            {"F2", none, ExtendedKey(kScanF2)},
-      {"Enter", none, kKeyEnter},                    {"Escape", none, kKeyEsc},
-      {"Backspace", none, kKeyBackspace},            {"Tab", none, kKeyTab},
-      {"Delete", none, kKeyDelete},                  {" ", none, kKeySpace},
-      {"7", none, '7'},                              {"x", none, 'x'},
-      {"Y", none, 'Y'},                              {"`", none, static_cast<uint8_t>(kDebugKey)},
-      {"ж", none, 0xA6},                             {"Ж", none, 0x86},
-      {"ё", none, 0xF1},                             {"Я", none, 0x9F},
-      {"№", none, 0xFC},                             {"р", none, 0xE0},
+      {"ArrowUp", none, ExtendedKey(kScanUp)},
+      {"ArrowDown", none, ExtendedKey(kScanDown)},
+      {"ArrowLeft", none, ExtendedKey(kScanLeft)},
+      {"ArrowRight", none, ExtendedKey(kScanRight)},
+      {"Home", none, ExtendedKey(kScanHome)},
+      {"End", none, ExtendedKey(kScanEnd)},
+      {"PageUp", none, ExtendedKey(kScanPgUp)},
+      {"PageDown", none, ExtendedKey(kScanPgDn)},
+      {"F1", none, ExtendedKey(kScanF1)},
+      {"F2", none, ExtendedKey(kScanF2)},
+      {"Enter", none, kKeyEnter},
+      {"Escape", none, kKeyEsc},
+      {"Backspace", none, kKeyBackspace},
+      {"Tab", none, kKeyTab},
+      {"Delete", none, kKeyDelete},
+      {" ", none, kKeySpace},
+      {"7", none, '7'},
+      {"x", none, 'x'},
+      {"Y", none, 'Y'},
+      {"`", none, static_cast<uint8_t>(kDebugKey)},
+      {"ж", none, 0xA6},
+      {"Ж", none, 0x86},
+      {"ё", none, 0xF1},
+      {"Я", none, 0x9F},
+      {"№", none, 0xFC},
+      {"р", none, 0xE0},
       // AltGr (Ctrl with Alt) and Option (Alt) type characters; Ctrl alone and Meta
       // make the browser's shortcuts, Alt with a cursor key its history.
-      {"ж", altGr, 0xA6},                            {"@", alt, '@'},
-      {"c", ctrl, 0},                                {"r", meta, 0},
-      {"ArrowLeft", alt, 0},                         {"F1", ctrl, 0},
-      {"Enter", altGr, 0},                           {" ", alt, 0},
+      {"ж", altGr, 0xA6},
+      {"@", alt, '@'},
+      {"c", ctrl, 0},
+      {"r", meta, 0},
+      {"ArrowLeft", alt, 0},
+      {"F1", ctrl, 0},
+      {"Enter", altGr, 0},
+      {" ", alt, 0},
       // Shift+Tab leaves the screen for the page's controls; Shift types capitals.
-      {"Tab", shift, 0},                             {"Ж", shift, 0x86},
+      {"Tab", shift, 0},
+      {"Ж", shift, 0x86},
       // Keys the game has no use for, and characters the code page lacks.
-      {"F5", none, 0},                               {"Shift", none, 0},
-      {"Dead", none, 0},                             {"Unidentified", none, 0},
-      {"", none, 0},                                 {"€", none, 0},
-      {"é", none, 0},                                {"\xD0", none, 0},
+      {"F5", none, 0},
+      {"Shift", none, 0},
+      {"Dead", none, 0},
+      {"Unidentified", none, 0},
+      {"", none, 0},
+      {"€", none, 0},
+      {"é", none, 0},
+      {"\xD0", none, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(WebKey(c.key, c.mods), c.want) << "key \"" << c.key << "\"";
 }

@@ -48,7 +48,8 @@ TEST_F(GameLoopTest, ExpiryMarkStandsBesideTheMenuOnTheOwnersSide) {
     int kind, expiry;
     bool marked;
   };
-  const Case cases[] = {{kCall, 31, true}, {kPut, 31, true}, {kCall, 32, false}, {kLong, 31, false}};
+  const Case cases[] = {
+      {kCall, 31, true}, {kPut, 31, true}, {kCall, 32, false}, {kLong, 31, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.expiry));
     game.players[0].positions[4] = Option(c.kind, c.expiry);
@@ -94,10 +95,12 @@ TEST_F(GameLoopTest, IndustryChartCursorTurnsOnlyWhenItsChartIsOn) {
     // A week that closes a month brings both players' monthly reports after the chart.
     const bool monthEnd = (game.gameState.week + 1) % 4 == 0;
     const size_t first = seen.size();
-    ASSERT_TRUE(Run(std::string(on ? "x" : "") + (monthEnd ? "xx" : ""), [&] { FullWeekChange(industry); }));
+    ASSERT_TRUE(Run(std::string(on ? "x" : "") + (monthEnd ? "xx" : ""),
+                    [&] { FullWeekChange(industry); }));
     // The chart waiting for its key is titled with the industry's name.
     for (int k = 1; k <= 5 && on; ++k)
-      if (ScreenText(2, 1, 80, seen.at(first)).find(cp866::ToUtf8(kIndustryNames[k])) != std::string::npos)
+      if (ScreenText(2, 1, 80, seen.at(first)).find(cp866::ToUtf8(kIndustryNames[k])) !=
+          std::string::npos)
         shown += std::to_string(k);
   }
   EXPECT_EQ(cursor, "123345");
@@ -114,14 +117,16 @@ TEST_F(GameLoopTest, CourseFilesAreClosedOnceWhicheverWayTheCourseEnds) {
     std::string keys;
   };
   // Left unsaved at once; or the week set to 90 and one quick change to the end.
-  const Case cases[] = {{"leaving", "{Esc}YNx"}, {"last week", "`~90{Enter}{Enter}{Enter}{Down}{Enter}xx"}};
+  const Case cases[] = {{"leaving", "{Esc}YNx"},
+                        {"last week", "`~90{Enter}{Enter}{Enter}{Down}{Enter}xx"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     game.gameState.week = 20;
     ASSERT_TRUE(Run(c.keys, [] { PlayCourse(); }));
     EXPECT_EQ(game.courseOver, 1);
     EXPECT_FALSE(game.courseFilesOpen);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row, 1, 80).find("RFILE"), std::string::npos) << row;
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(ScreenText(row, 1, 80).find("RFILE"), std::string::npos) << row;
   }
 }
 

@@ -22,10 +22,18 @@ namespace {
 // notation, so it stands above the replay; the browser's stands beside the terminal,
 // and neither sees the other.
 const std::map<std::string, int> kRank = {
-    {"core", 0},        {"textui", 1},     {"widgets", 2},
-    {"market", 3},      {"players", 4},    {"screens", 5},
-    {"trading", 6},     {"accounting", 7}, {"game", 8},
-    {"frontends/replay", 9}, {"frontends/terminal", 10}, {"frontends/web", 10},
+    {"core", 0},
+    {"textui", 1},
+    {"widgets", 2},
+    {"market", 3},
+    {"players", 4},
+    {"screens", 5},
+    {"trading", 6},
+    {"accounting", 7},
+    {"game", 8},
+    {"frontends/replay", 9},
+    {"frontends/terminal", 10},
+    {"frontends/web", 10},
 };
 // Folders outside the layers, which may include anything.
 const std::vector<std::string> kFree = {"tests", "tools", "bench", "fuzz"};
@@ -69,24 +77,39 @@ TEST(Layering, TheRuleSeesEveryDirection) {
     const char* path;
     bool allowed;
   } cases[] = {
-      {"core", "core/records.h", true},       {"core", "textui/pc.h", false},
-      {"core", "market/random.h", false},     {"textui", "core/cp866.h", true},
-      {"textui", "core/game.h", false},       {"textui", "core/records.h", false},
-      {"textui", "core/bytes.h", true},       {"textui", "widgets/help_screens.h", false},
-      {"market", "textui/rfile.h", true},     {"market", "core/game.h", true},
-      {"market", "players/catalogue.h", false}, {"players", "market/random.h", true},
-      {"players", "game/main_menu.h", false}, {"screens", "players/catalogue.h", true},
-      {"screens", "trading/buying.h", false}, {"accounting", "trading/selling.h", true},
-      {"game", "accounting/week.h", true},    {"game", "tests/support/replay_util.h", false},
-      {"players", "stray.h", false},          {"market", "misc/x.h", false},
-      {"textui", "widgets/dialogs.h", false}, {"widgets", "textui/menus.h", true},
-      {"widgets", "players/catalogue.h", false}, {"screens", "widgets/dialogs.h", true},
+      {"core", "core/records.h", true},
+      {"core", "textui/pc.h", false},
+      {"core", "market/random.h", false},
+      {"textui", "core/cp866.h", true},
+      {"textui", "core/game.h", false},
+      {"textui", "core/records.h", false},
+      {"textui", "core/bytes.h", true},
+      {"textui", "widgets/help_screens.h", false},
+      {"market", "textui/rfile.h", true},
+      {"market", "core/game.h", true},
+      {"market", "players/catalogue.h", false},
+      {"players", "market/random.h", true},
+      {"players", "game/main_menu.h", false},
+      {"screens", "players/catalogue.h", true},
+      {"screens", "trading/buying.h", false},
+      {"accounting", "trading/selling.h", true},
+      {"game", "accounting/week.h", true},
+      {"game", "tests/support/replay_util.h", false},
+      {"players", "stray.h", false},
+      {"market", "misc/x.h", false},
+      {"textui", "widgets/dialogs.h", false},
+      {"widgets", "textui/menus.h", true},
+      {"widgets", "players/catalogue.h", false},
+      {"screens", "widgets/dialogs.h", true},
       {"game", "frontends/terminal/terminal.h", false},
       {"frontends/terminal", "frontends/replay/replay.h", true},
       {"frontends/replay", "frontends/terminal/terminal.h", false},
-      {"frontends/terminal", "game/startup.h", true}, {"textui", "frontends/replay/replay.h", false},
-      {"frontends/web", "game/startup.h", true},      {"frontends/web", "frontends/terminal/game_dir.h", false},
-      {"frontends/terminal", "frontends/web/web_keys.h", false}, {"game", "frontends/web/browser.h", false},
+      {"frontends/terminal", "game/startup.h", true},
+      {"textui", "frontends/replay/replay.h", false},
+      {"frontends/web", "game/startup.h", true},
+      {"frontends/web", "frontends/terminal/game_dir.h", false},
+      {"frontends/terminal", "frontends/web/web_keys.h", false},
+      {"game", "frontends/web/browser.h", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Refusal(c.from, c.path).empty(), c.allowed) << c.from << " -> " << c.path;
@@ -99,7 +122,8 @@ TEST(Layering, NoFolderIncludesOneAboveIt) {
   for (const fs::directory_entry& top : fs::directory_iterator(root)) {
     if (!top.is_directory()) continue;
     const std::string topName = top.path().filename().string();
-    if (topName.empty() || topName[0] == '.' || topName.rfind("build", 0) == 0 || topName == "data") continue;
+    if (topName.empty() || topName[0] == '.' || topName.rfind("build", 0) == 0 || topName == "data")
+      continue;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(top.path())) {
       const std::string ext = e.path().extension().string();
       if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
@@ -122,7 +146,8 @@ TEST(Layering, NoFolderIncludesOneAboveIt) {
         const std::string path = line.substr(open + 1, close - open - 1);
         const std::string why = Refusal(folder, path);
         if (!why.empty())
-          faults.push_back(file + ":" + std::to_string(n) + ": includes \"" + path + "\" (" + why + ")");
+          faults.push_back(file + ":" + std::to_string(n) + ": includes \"" + path + "\" (" + why +
+                           ")");
       }
     }
   }

@@ -61,8 +61,8 @@ void ReportRows(int mode) {
 }
 
 void ReportColours(bool) {
-  std::fprintf(stderr, "drive=%d kind=%d text=%d emphasis=%d\n", game.gameState.dataDrive, game.displayKind,
-               game.textColour, game.emphasisColour);
+  std::fprintf(stderr, "drive=%d kind=%d text=%d emphasis=%d\n", game.gameState.dataDrive,
+               game.displayKind, game.textColour, game.emphasisColour);
   _exit(0);
 }
 

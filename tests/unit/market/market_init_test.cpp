@@ -22,7 +22,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
 // One scenario: 91 week values, with escape bytes put in front of chosen weeks.
 struct Scenario {
   explicit Scenario(int n) : number(n) {}
@@ -143,7 +142,8 @@ Draws DrawsInTable() {
     int v = BasePrice(s);
     for (int n = 1; n <= 21; ++n) {
       if (Entry(2, s) == PriceEntry(100 + n, 100, 100, v)) d.stock[s] = n;
-      if (n <= 10 && s == FirstStockOf(IndustryOf(s)) && Entry(3, s) == PriceEntry(100, 100 + n, 100, v))
+      if (n <= 10 && s == FirstStockOf(IndustryOf(s)) &&
+          Entry(3, s) == PriceEntry(100, 100 + n, 100, v))
         d.industry[IndustryOf(s)] = n;
     }
   }
@@ -184,7 +184,8 @@ TEST_F(MarketInit, UsesTheDrawnScenariosAndBuildsTheTable) {
       uint16_t market = 0;
       for (int k = 1; k <= 5; ++k) {
         int f = FirstStockOf(k);
-        EXPECT_EQ(Entry(w, 15 + k), static_cast<uint16_t>(Entry(w, f) + Entry(w, f + 1) + Entry(w, f + 2)));
+        EXPECT_EQ(Entry(w, 15 + k),
+                  static_cast<uint16_t>(Entry(w, f) + Entry(w, f + 1) + Entry(w, f + 2)));
         market = static_cast<uint16_t>(market + Entry(w, 15 + k));
       }
       EXPECT_EQ(Entry(w, 0), market);
@@ -247,9 +248,9 @@ TEST_F(MarketInit, EscapesAttachToTheFollowingValue) {
   std::string dir = MakeScratchDir("mi_escapes");
   Files f;
   for (Scenario& s : f.common) {
-    s.escapes[1] = {0xF4};               // right after the scenario number
-    s.escapes[5] = {0xF5, 0xF4, 0xF5};   // in a row
-    s.values[2] = 0xF6;                  // an INDUST escape is a value in COMMON
+    s.escapes[1] = {0xF4};              // right after the scenario number
+    s.escapes[5] = {0xF5, 0xF4, 0xF5};  // in a row
+    s.values[2] = 0xF6;                 // an INDUST escape is a value in COMMON
   }
   for (Scenario& s : f.stocks) s.values[3] = 0xF4;  // a COMMON escape is a value in STOCKS
   for (Scenario& s : f.indust) {
@@ -304,7 +305,8 @@ TEST_F(MarketInit, ProgressDotsFollowScenariosEightAndFifteen) {
     game.textColour = 0x0B;
     Run(dir, seed);
     std::string row = ScreenRowUtf8(0);
-    EXPECT_EQ(row.substr(0, static_cast<size_t>(dots)), std::string(static_cast<size_t>(dots), '.')) << seed;
+    EXPECT_EQ(row.substr(0, static_cast<size_t>(dots)), std::string(static_cast<size_t>(dots), '.'))
+        << seed;
     EXPECT_EQ(row[static_cast<size_t>(dots)], ' ') << seed;
     EXPECT_EQ(Screen().cells[0][0].attr & 0x0F, 0x0B);
   }
@@ -408,7 +410,8 @@ TEST_F(MarketInit, DamagedScenarioFileEndsTheProgram) {
     const char* message;
   } cases[] = {
       // No scenario at all: the scan reaches the end of the record.
-      {"nomarker", "COMMON", true, std::string(kCommonRecord, '\0'), "Повреждён файл сценариев COMMON"},
+      {"nomarker", "COMMON", true, std::string(kCommonRecord, '\0'),
+       "Повреждён файл сценариев COMMON"},
       // Every scenario begins 10 bytes before the end: the weeks run past it.
       {"cut", "COMMON", true,
        std::string(kCommonRecord - 10, '\0') + "\xFF\x01\xFF\x02\xFF\x03\xFF\x04\xFF\x05",
@@ -427,6 +430,7 @@ TEST_F(MarketInit, DamagedScenarioFileEndsTheProgram) {
           PcInstall(b);
           Run(dir, 1);
         },
-        testing::ExitedWithCode(1), std::string("\\[") + c.message) << c.name;
+        testing::ExitedWithCode(1), std::string("\\[") + c.message)
+        << c.name;
   }
 }

@@ -46,7 +46,8 @@ std::vector<uint8_t> Image(const GameState& s) {
 TEST_F(NewCourseTest, BuildsItsMarketFromTheSeedFile) {
   ASSERT_TRUE(HaveGameData());
   CopyGameData(dir);
-  const std::string seedFiles[] = {std::string("\x05\x00\x07\x00", 4), std::string("\x06\x00\x07\x00", 4)};
+  const std::string seedFiles[] = {std::string("\x05\x00\x07\x00", 4),
+                                   std::string("\x06\x00\x07\x00", 4)};
   std::vector<std::vector<uint8_t>> courses;
   for (const std::string& counters : seedFiles) {
     ResetWorld();
@@ -65,7 +66,8 @@ TEST_F(NewCourseTest, BuildsItsMarketFromTheSeedFile) {
     SeedRandom();
     InitMarket();
     EXPECT_EQ(std::vector<uint16_t>(&course.priceTable[0][0], &course.priceTable[0][0] + 92 * 21),
-              std::vector<uint16_t>(&game.gameState.priceTable[0][0], &game.gameState.priceTable[0][0] + 92 * 21));
+              std::vector<uint16_t>(&game.gameState.priceTable[0][0],
+                                    &game.gameState.priceTable[0][0] + 92 * 21));
     for (int s = 1; s <= 15; ++s) EXPECT_NE(course.priceTable[13][s], 0) << s;
     EXPECT_EQ(course.newsCount, game.gameState.newsCount);
   }
@@ -91,7 +93,8 @@ TEST_F(NewCourseTest, DamagedScenarioFileCostsNoSavedCourse) {
       code = e.code;
     }
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(ScreenText(1, 1, 25) + ScreenText(1, 26, 6), "Повреждён файл сценариев " + std::string(damaged));
+    EXPECT_EQ(ScreenText(1, 1, 25) + ScreenText(1, 26, 6),
+              "Повреждён файл сценариев " + std::string(damaged));
     EXPECT_TRUE(ReadFile("ZLAT1.SAV") == course) << "the saved course was lost";
     EXPECT_EQ(CatalogueRecordOf(ReadFile("PLAYER.DAT"), 1).savedFlag, 'Y');
   }

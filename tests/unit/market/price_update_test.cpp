@@ -29,7 +29,8 @@ class PriceUpdate : public testing::Test {
     GameState& gs = game.gameState;
     for (int w = 1; w <= 91; ++w)
       for (int s = 1; s <= 15; ++s)
-        gs.priceTable[w][s] = static_cast<uint16_t>(25 * (10 * s + (w - 13) * (s % 2 ? s : -s) / 4));
+        gs.priceTable[w][s] =
+            static_cast<uint16_t>(25 * (10 * s + (w - 13) * (s % 2 ? s : -s) / 4));
     SetWeekPrices(12);
     SetWeekPrices(13);
     for (int s = 1; s <= 15; ++s) {
@@ -61,10 +62,21 @@ TEST_F(PriceUpdate, FirstUpdateOfACourse) {
   // The premiums of the week-14 prices ($10, 20, 30, 39, 51, ...): each price times
   // 0.0299 as the double just below it, so $39 gives 1.1660999999999913, not 1.1661.
   const double premium[16] = {0,
-                              0.2989999999999977,  0.5979999999999954, 0.8969999999999932, 1.1660999999999913,
-                              1.5248999999999884,  1.7640999999999867, 2.122899999999984,  2.3321999999999825,
-                              2.750799999999979,   2.930199999999978,  3.348799999999975,  3.4982999999999738,
-                              3.97669999999997,    4.096299999999969,  4.574699999999965};
+                              0.2989999999999977,
+                              0.5979999999999954,
+                              0.8969999999999932,
+                              1.1660999999999913,
+                              1.5248999999999884,
+                              1.7640999999999867,
+                              2.122899999999984,
+                              2.3321999999999825,
+                              2.750799999999979,
+                              2.930199999999978,
+                              3.348799999999975,
+                              3.4982999999999738,
+                              3.97669999999997,
+                              4.096299999999969,
+                              4.574699999999965};
   UpdatePrices();
   const GameState& gs = game.gameState;
   EXPECT_EQ(gs.week, 14);
@@ -95,9 +107,7 @@ TEST_F(PriceUpdate, FirstUpdateOfACourse) {
 // A damaged saved game's week: before the course to the first week, beyond it to the
 // last (which ends the course); the warning week is not passed on the way.
 TEST_F(PriceUpdate, WeeksOutsideTheCourseMoveToItsEnds) {
-  const struct {
-    uint8_t saved, next;
-  } cases[] = {{0, 1}, {90, 91}, {91, 91}, {92, 91}, {255, 91}};
+  const struct { uint8_t saved, next; } cases[] = {{0, 1}, {90, 91}, {91, 91}, {92, 91}, {255, 91}};
   for (const auto& c : cases) {
     game.gameState.week = c.saved;
     UpdatePrices();
@@ -137,8 +147,8 @@ TEST_F(PriceUpdate, WarningAtWeekEightySevenOnly) {
   EXPECT_EQ(ScreenText(11, 27, 27, w), "  Осталось только 4 недели ");
   EXPECT_EQ(ScreenText(12, 31, 19, w), " до окончания курса");
   EXPECT_EQ(ScreenText(14, 36, 10, w), std::string(10, ' '));
-  EXPECT_EQ(w.cells[7][24].ch, 0xC9);  // the window's double frame over rows 8..15,
-  EXPECT_EQ(w.cells[14][54].ch, 0xBC); // columns 25..55
+  EXPECT_EQ(w.cells[7][24].ch, 0xC9);   // the window's double frame over rows 8..15,
+  EXPECT_EQ(w.cells[14][54].ch, 0xBC);  // columns 25..55
   EXPECT_EQ(w.cells[7][24].attr & 0x0F, RoleColour(kRoleWindow));
   EXPECT_EQ(w.cells[8][35].attr & 0x0F, RoleColour(kRoleText));
   for (int c = 36; c <= 45; ++c) {
@@ -159,7 +169,8 @@ TEST_F(PriceUpdate, WarningAtWeekEightySevenOnly) {
 
 TEST_F(PriceUpdate, WindowRestoresTheScreen) {
   for (int r = 0; r < 25; ++r)
-    for (int c = 0; c < 80; ++c) Screen().cells[r][c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1E};
+    for (int c = 0; c < 80; ++c)
+      Screen().cells[r][c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1E};
   TextScreen before = Screen();
   game.gameState.week = 86;
   ASSERT_TRUE(RunKeys("x", UpdatePrices));

@@ -16,12 +16,9 @@
 
 namespace {
 
-
 class Random : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetProcessState();
-  }
+  void SetUp() override { ResetProcessState(); }
   void TearDown() override { ResetProcessState(); }
 };
 
@@ -70,7 +67,9 @@ TEST_F(Random, BitThirtyOneIsCleared) {
 
 TEST_F(Random, ExtremesOfTheSeedGiveTheEndValues) {
   // 477211307 is the inverse of 65539 modulo 2^31: the next seed is x * 65539 mod 2^31.
-  auto seedBefore = [](uint32_t next) { return static_cast<uint32_t>((uint64_t{next} * 477211307u) & 0x7FFFFFFFu); };
+  auto seedBefore = [](uint32_t next) {
+    return static_cast<uint32_t>((uint64_t{next} * 477211307u) & 0x7FFFFFFFu);
+  };
   SetRandomSeed(seedBefore(0x7FFFFFFFu));
   EXPECT_EQ(rnd(1, 9999), 9999);  // u is a little above 1, yet the result stays at hi
   SetRandomSeed(seedBefore(0x7FFFFFFFu));

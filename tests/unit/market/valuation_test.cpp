@@ -31,7 +31,8 @@ class Valuation : public testing::Test {
     p.marginLoan = loan;
     return p;
   }
-  static Position Option(PositionKind kind, float strike, int expiry, int lots = 1, float premium = 0) {
+  static Position Option(PositionKind kind, float strike, int expiry, int lots = 1,
+                         float premium = 0) {
     Position p;
     p.kind = kind;
     p.stock = 1;
@@ -109,9 +110,9 @@ TEST_F(Valuation, ShortHoldsProceedsPlusProfit) {
 TEST_F(Valuation, LoansOptionsAndLossTax) {
   game.params.taxRate = 0.5f;
   game.players[0].cash = 0;
-  Pos(0, 0) = Share(kLong, 10, 50.0f, 100.0f);      // value 400, cost 500, loan 100
-  Pos(0, 1) = Option(kCall, 45, 20, 2, 1.5f);       // expired worthless: cost 300
-  Pos(0, 2).kind = 7;                               // no kind the game knows: ignored
+  Pos(0, 0) = Share(kLong, 10, 50.0f, 100.0f);  // value 400, cost 500, loan 100
+  Pos(0, 1) = Option(kCall, 45, 20, 2, 1.5f);   // expired worthless: cost 300
+  Pos(0, 2).kind = 7;                           // no kind the game knows: ignored
   ValuePlayer(0);
   // gross 400, loans 100, cost 800: net 300, tax 0.5 * (400 - 800) = -200.
   EXPECT_EQ(game.players[0].capital, 500);

@@ -10,12 +10,12 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "players/catalogue.h"
-#include "textui/pc.h"
-#include "textui/rfile.h"
-#include "textui/screen.h"
 #include "tests/support/diagnostics.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/replay_util.h"
+#include "textui/pc.h"
+#include "textui/rfile.h"
+#include "textui/screen.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST_F(CatalogueTest, FirstRunCreatesNineFreeRecordsAndAnEmptyList) {
     EXPECT_EQ(game.slotSaved[slot], ' ');
   }
   ShowCatalogueList();
-  for (int row = 9; row <= 17; ++row) EXPECT_EQ(ScreenText(row, 40, 40), std::string(40, ' ')) << row;
+  for (int row = 9; row <= 17; ++row)
+    EXPECT_EQ(ScreenText(row, 40, 40), std::string(40, ' ')) << row;
 }
 
 TEST_F(CatalogueTest, AddPlayerTakesFourteenCharactersAndNoMore) {
@@ -123,12 +124,14 @@ TEST_F(CatalogueTest, DeleteAsksAndReusesTheLowestFreeSlot) {
   const std::string before = ReadFile("PLAYER.DAT");
   PlayerChoice chosen;
   chosen.slot = -1;
-  ASSERT_TRUE(Run("{Down}{Enter}N", [&] { chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly); }));
+  ASSERT_TRUE(
+      Run("{Down}{Enter}N", [&] { chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly); }));
   EXPECT_EQ(chosen.slot, 0);
   EXPECT_EQ(ReadFile("PLAYER.DAT"), before);
 
   // "Да" gives the slot; deleting it frees the record and removes the saved course.
-  ASSERT_TRUE(Run("{Down}{Enter}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly); }));
+  ASSERT_TRUE(Run("{Down}{Enter}{Enter}",
+                  [&] { chosen = ChoosePlayer(ChooseFor::kDeletion, Seat::kOnly); }));
   ASSERT_EQ(chosen.slot, 2);
   EXPECT_STREQ(chosen.record.name, "Boris");
   DeletePlayer(chosen);
@@ -181,12 +184,14 @@ TEST_F(CatalogueTest, SecondPlayerSeesTheFirstMarkedAndSkipped) {
   OpenCatalogue();
 
   PlayerChoice chosen;
-  ASSERT_TRUE(Run("{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kFirstOfTwo); }));
+  ASSERT_TRUE(
+      Run("{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kFirstOfTwo); }));
   EXPECT_EQ(chosen.slot, 3);
   EXPECT_EQ(ScreenText(20, 54, 19), "Выберите 1го игрока");
   EXPECT_EQ(ScreenText(21, 56, 15), "  из каталога..");
 
-  ASSERT_TRUE(Run("{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kSecondOfTwo, 3); }));
+  ASSERT_TRUE(
+      Run("{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kSecondOfTwo, 3); }));
   EXPECT_EQ(chosen.slot, 6);  // Down from Anna skips Boris
   EXPECT_EQ(ScreenText(10, 40, 11), "Игрок  1 -►");
   EXPECT_EQ(ScreenAttr(10, 40) & 0x0F, RoleColour(kRoleText));
@@ -296,8 +301,7 @@ TEST_F(CatalogueTest, HistoryKeepsSevenCoursesAndTheSavedOne) {
   EXPECT_EQ(ScreenText(8, 48, 2), "89");
   EXPECT_EQ(ScreenText(8, 54, 14), " Профессионал ");
   EXPECT_EQ(ScreenText(14, 48, 2), "83");
-  EXPECT_EQ(ScreenText(7, 10, 59),
-            "╟───┼──────────────┼──────────────┼────────┼──────────────╢");
+  EXPECT_EQ(ScreenText(7, 10, 59), "╟───┼──────────────┼──────────────┼────────┼──────────────╢");
   EXPECT_EQ(ScreenText(4, 14, 1), "╤");
   EXPECT_EQ(ScreenText(15, 53, 1), "╧");
   EXPECT_EQ(ScreenText(20, 33, 16), "Сохраненный курс");
@@ -444,7 +448,8 @@ TEST_F(CatalogueTest, DamagedCatalogueIsReadWithoutChange) {
   EXPECT_EQ(ListedName(10), "Boris");
   EXPECT_EQ(ScreenText(11, 53, 16), "ZZZZZZZZZZZZZZZ ");
   PlayerChoice chosen;
-  ASSERT_TRUE(Run("{Down}{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kOnly); }));
+  ASSERT_TRUE(
+      Run("{Down}{Down}{Enter}", [&] { chosen = ChoosePlayer(ChooseFor::kAny, Seat::kOnly); }));
   EXPECT_EQ(chosen.slot, 5);
   EXPECT_EQ(std::strlen(chosen.record.name), 15u);
   EXPECT_EQ(ReadFile("PLAYER.DAT"), bytes);  // nothing was written

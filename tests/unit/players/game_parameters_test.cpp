@@ -10,12 +10,12 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "players/game_parameters.h"
-#include "textui/pc.h"
-#include "textui/rfile.h"
-#include "textui/screen.h"
 #include "tests/support/diagnostics.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/replay_util.h"
+#include "textui/pc.h"
+#include "textui/rfile.h"
+#include "textui/screen.h"
 
 namespace {
 
@@ -32,14 +32,16 @@ SessionParams FileParams() {
 TEST_F(GameParametersTest, RatesAreTruncatedToATenthOfAPercentWithinOneToFifty) {
   struct Case {
     const char* typed;
-    float stored;     // the rate afterwards; 0.1 means unchanged
-    bool refused;     // bell, value kept
+    float stored;  // the rate afterwards; 0.1 means unchanged
+    bool refused;  // bell, value kept
     const char* shown;
   };
   const Case cases[] = {
-      {"9.99", 0.099f, false, " 9.9%"}, {"1.05", 0.01f, false, " 1.0%"}, {"50", 0.5f, false, "50.0%"},
-      {"1", 0.01f, false, " 1.0%"},     {"50.1", 0.1f, true, "10.0%"},   {"0.9", 0.1f, true, "10.0%"},
-      {"6600", 0.1f, true, "10.0%"},    {"", 0.1f, true, "10.0%"},      {"10", 0.1f, false, "10.0%"},
+      {"9.99", 0.099f, false, " 9.9%"}, {"1.05", 0.01f, false, " 1.0%"},
+      {"50", 0.5f, false, "50.0%"},     {"1", 0.01f, false, " 1.0%"},
+      {"50.1", 0.1f, true, "10.0%"},    {"0.9", 0.1f, true, "10.0%"},
+      {"6600", 0.1f, true, "10.0%"},    {"", 0.1f, true, "10.0%"},
+      {"10", 0.1f, false, "10.0%"},
   };
   for (const Case& c : cases) {
     game.params.marginRate = 0.1f;
@@ -51,7 +53,8 @@ TEST_F(GameParametersTest, RatesAreTruncatedToATenthOfAPercentWithinOneToFifty) 
     EXPECT_EQ(game.params.marginRate, c.stored) << c.typed;
     EXPECT_EQ(bells, c.refused ? 1 : 0) << c.typed;
     EXPECT_EQ(ScreenText(8, 44, 5), c.shown) << c.typed;
-    EXPECT_EQ(ScreenText(21, 19, 32), changed ? " Вы хотите сохранить изменения ?" : "              Выберите пункт... ")
+    EXPECT_EQ(ScreenText(21, 19, 32),
+              changed ? " Вы хотите сохранить изменения ?" : "              Выберите пункт... ")
         << c.typed;
     EXPECT_FALSE(FileExists(dir + "/SESSION.VAR")) << c.typed;
   }
@@ -86,10 +89,14 @@ TEST_F(GameParametersTest, EditorLayout) {
     const char* range;
   };
   const Line lines[] = {
-      {8, "Процент на маржу ", "10.0%", "1% - 50%"},    {9, "Процент по вкладам", " 5.0%", "1% - 50%"},
-      {10, "Ставка комиссионных", " 2.0%", "1% - 50%"}, {11, "Ставка налога", "30.0%", "1% - 50%"},
-      {13, "График рынка акций", "   Да", "Да   Нет"},    {14, "График отрасли", "  Нет", "Да   Нет"},
-      {15, "Финансовый журнал", "   Да", "Да   Нет"},     {16, "Сводка изменения цен", "  Нет", "Да   Нет"},
+      {8, "Процент на маржу ", "10.0%", "1% - 50%"},
+      {9, "Процент по вкладам", " 5.0%", "1% - 50%"},
+      {10, "Ставка комиссионных", " 2.0%", "1% - 50%"},
+      {11, "Ставка налога", "30.0%", "1% - 50%"},
+      {13, "График рынка акций", "   Да", "Да   Нет"},
+      {14, "График отрасли", "  Нет", "Да   Нет"},
+      {15, "Финансовый журнал", "   Да", "Да   Нет"},
+      {16, "Сводка изменения цен", "  Нет", "Да   Нет"},
   };
   for (const Line& l : lines) {
     std::string label = l.label;

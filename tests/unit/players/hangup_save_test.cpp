@@ -26,7 +26,8 @@ class HangupSaveTest : public DialogTest {
   // Anna (slot 1) and Boris (slot 2) at week 20 of a course, one or both playing.
   void Course(bool two) {
     ResetWorld();
-    WriteFile("PLAYER.DAT", CatalogueImage({{1, CataloguePlayer("Anna")}, {2, CataloguePlayer("Boris")}}));
+    WriteFile("PLAYER.DAT",
+              CatalogueImage({{1, CataloguePlayer("Anna")}, {2, CataloguePlayer("Boris")}}));
     game.bothPlaying = two ? 1 : 0;
     game.gameState.week = 20;
     const char* names[2] = {"Anna", "Boris"};
@@ -65,7 +66,12 @@ TEST_F(HangupSaveTest, SavesTheCourseAsTheWeekMenuLastShowedItForThePlayersStill
       {"two players in the week menu", true, false, "", {21, 21}, true},
       {"two players, the first saved and left this week", true, false, "{Esc}YYx", {21, 21}, true},
       {"two players, the first left without saving", true, false, "{Esc}YNx", {0, 21}, false},
-      {"two players, the first saved and left a week before", true, false, "{Esc}YYx{Home}{Enter}", {21, 22}, false},
+      {"two players, the first saved and left a week before",
+       true,
+       false,
+       "{Esc}YYx{Home}{Enter}",
+       {21, 22},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,7 +100,8 @@ TEST_F(HangupSaveTest, SavesTheCourseAsTheWeekMenuLastShowedItForThePlayersStill
       ASSERT_TRUE(Run("", [&] { taken = SaveCourseFromHangupImage(image.data(), image.size()); }));
       EXPECT_TRUE(taken);
       EXPECT_FALSE(game.courseFilesOpen) << "the game state is as it was";
-      for (int f = 0; f < 3; ++f) EXPECT_EQ(FileExists(files[f]) ? ReadFile(files[f]) : "-", direct[f]) << files[f];
+      for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(FileExists(files[f]) ? ReadFile(files[f]) : "-", direct[f]) << files[f];
     }
 
     for (int slot = 1; slot <= 2; ++slot) {

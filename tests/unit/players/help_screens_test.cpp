@@ -11,7 +11,6 @@
 #include "core/tables.h"
 #include "game/startup.h"
 #include "players/title_screen.h"
-#include "widgets/help_screens.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/replay_util.h"
 #include "textui/keys.h"
@@ -19,9 +18,9 @@
 #include "textui/pc.h"
 #include "textui/screen.h"
 #include "textui/textfile.h"
+#include "widgets/help_screens.h"
 
 namespace {
-
 
 constexpr int kBack = 1, kText = 14, kEmph = 15, kFrame = 11, kWindow = 10, kBarBack = 4,
               kBarText = 13, kHelpBack = 3, kHelpText = 0;
@@ -32,7 +31,9 @@ std::string Text(const TextScreen& g, int row, int col, int n) {
   return s;
 }
 int Attr(const TextScreen& g, int row, int col) { return g.cells[row - 1][col - 1].attr; }
-bool Same(const TextScreen& a, const TextScreen& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+bool Same(const TextScreen& a, const TextScreen& b) {
+  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0;
+}
 
 class HelpScreens : public ::testing::Test {
  protected:
@@ -67,8 +68,9 @@ class HelpScreens : public ::testing::Test {
 std::string Line(const std::string& s) { return s + "\r\n"; }
 
 TEST_F(HelpScreens, HelpTextColoursHeadingsAndKeepsEmptyLines) {
-  std::string text = std::string() + Line("Покупка ── выбор акции"_cp) + Line("  подробнее"_cp) + Line("") +
-                     Line("Итог"_cp) + Line("x\xC4y\xC4z") + "\x1A" + Line("после конца"_cp);
+  std::string text = std::string() + Line("Покупка ── выбор акции"_cp) + Line("  подробнее"_cp) +
+                     Line("") + Line("Итог"_cp) + Line("x\xC4y\xC4z") + "\x1A" +
+                     Line("после конца"_cp);
   WriteFile(dir + "/MAIN.HLP", text);
   game.helpContext = 0;
   TextScreen before = Screen();
@@ -83,8 +85,8 @@ TEST_F(HelpScreens, HelpTextColoursHeadingsAndKeepsEmptyLines) {
   EXPECT_EQ(Text(g, 23, 79, 1), "\xBC");
   EXPECT_EQ(Text(g, 4, 5, 22), "Покупка ── выбор акции"_cp);
   EXPECT_EQ(Attr(g, 4, 5), kBack * 16 + kText);
-  EXPECT_EQ(Attr(g, 4, 12), kBack * 16 + kText);   // the blank before the rule
-  EXPECT_EQ(Attr(g, 4, 13), kBack * 16 + kEmph);   // the rule and all after it
+  EXPECT_EQ(Attr(g, 4, 12), kBack * 16 + kText);  // the blank before the rule
+  EXPECT_EQ(Attr(g, 4, 13), kBack * 16 + kEmph);  // the rule and all after it
   EXPECT_EQ(Attr(g, 4, 20), kBack * 16 + kEmph);
   EXPECT_EQ(Text(g, 5, 5, 11), "  подробнее"_cp);
   EXPECT_EQ(Attr(g, 5, 5), kBack * 16 + kEmph);
@@ -163,7 +165,8 @@ TEST_F(HelpScreens, MissingHelpFileInACourseIsShownInAWindowAndTheWaitGoesOn) {
   ASSERT_EQ(seen.size(), 3u);
   const std::string box = Text(seen[1], 13, 1, 80);
   EXPECT_NE(box.find("О Ш И Б К А !!MAIN.HLP"_cp), std::string::npos) << box;
-  EXPECT_EQ(Text(seen[1], 10, 60, 9), "под окном"_cp) << "the window stands over the course's screen";
+  EXPECT_EQ(Text(seen[1], 10, 60, 9), "под окном"_cp)
+      << "the window stands over the course's screen";
   EXPECT_EQ(bells, 1);
   EXPECT_TRUE(Same(seen[2], seen[0])) << "the screen comes back as it was";
   EXPECT_TRUE(pendingKeys.empty());
@@ -212,7 +215,8 @@ TEST_F(HelpScreens, FirmLegend) {
   EXPECT_EQ(Attr(g, 4, 53), 0x20 + kWindow);  // the base colour of cell (1, 1) is 2
   for (int s = 1; s <= 15; ++s) {
     EXPECT_EQ(Text(g, 6 + s, 55, 3).substr(0, std::strlen(kTickers[s])), kTickers[s]);
-    EXPECT_EQ(Text(g, 6 + s, 62, static_cast<int>(std::strlen(kCompanyNames[s]))), kCompanyNames[s]);
+    EXPECT_EQ(Text(g, 6 + s, 62, static_cast<int>(std::strlen(kCompanyNames[s]))),
+              kCompanyNames[s]);
     EXPECT_EQ(Attr(g, 6 + s, 55), 0x20 + kText);
   }
   EXPECT_EQ(Text(g, 22, 59, 15), " Выход-клавиша "_cp);

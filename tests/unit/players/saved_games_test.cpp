@@ -1,8 +1,8 @@
 // Saving and reading back a course: the free-space test, a save that fails midway,
 // the blocks read back byte for byte, the partner question, missing and short files,
 // debug mode.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -85,7 +85,8 @@ GameState SomeMarket(int16_t drive) {
   g.week = 37;
   for (int s = 1; s <= 15; ++s) g.quotes[s] = Quote{0, 50.0 + s, 30.0 + s, 40.0 + s, 41.0 + s};
   g.newsCount = 3;
-  for (int n = 1; n <= 3; ++n) g.news[n] = NewsItem{static_cast<int16_t>(n), static_cast<int16_t>(20 + n), 5, 121};
+  for (int n = 1; n <= 3; ++n)
+    g.news[n] = NewsItem{static_cast<int16_t>(n), static_cast<int16_t>(20 + n), 5, 121};
   g.dataDrive = drive;
   return g;
 }
@@ -98,9 +99,12 @@ std::string BecomeNobody() {
   const passwd* pw = getpwnam("nobody");
   if (!pw) return "!there is no user nobody";
   for (const auto& e : std::filesystem::directory_iterator("."))
-    if (chown(e.path().c_str(), pw->pw_uid, pw->pw_gid) != 0) return "!cannot hand " + e.path().string() + " to nobody";
-  if (chown(".", pw->pw_uid, pw->pw_gid) != 0) return "!cannot hand the scratch directory to nobody";
-  if (setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0) return "!cannot become nobody";
+    if (chown(e.path().c_str(), pw->pw_uid, pw->pw_gid) != 0)
+      return "!cannot hand " + e.path().string() + " to nobody";
+  if (chown(".", pw->pw_uid, pw->pw_gid) != 0)
+    return "!cannot hand the scratch directory to nobody";
+  if (setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0)
+    return "!cannot become nobody";
   if (access(".", R_OK | W_OK | X_OK) != 0) return "!nobody cannot reach the scratch directory";
   return "";
 }
@@ -135,7 +139,8 @@ std::string AsNobody(const std::function<std::string()>& f) {
   close(out[1]);
   std::string result;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, static_cast<size_t>(n));
   close(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -182,7 +187,8 @@ class SavedGamesTest : public DialogTest {
     OpenCatalogue();
     game.mainMenuItem = 1;
   }
-  static void WriteSave(int slot, const PlayerRecord& p, const GameState& g, const SessionParams& s) {
+  static void WriteSave(int slot, const PlayerRecord& p, const GameState& g,
+                        const SessionParams& s) {
     WriteFile("ZLAT" + std::to_string(slot) + ".SAV", Image(p) + Image(g) + Image(s));
   }
   static CatalogueEntry Saved(const char* name, int pair = 0) {
@@ -191,7 +197,9 @@ class SavedGamesTest : public DialogTest {
     e.week[0] = 37;
     return e;
   }
-  static char Flag(int slot) { return static_cast<char>(CatalogueRecordOf(ReadFile("PLAYER.DAT"), slot).savedFlag); }
+  static char Flag(int slot) {
+    return static_cast<char>(CatalogueRecordOf(ReadFile("PLAYER.DAT"), slot).savedFlag);
+  }
 };
 
 TEST_F(SavedGamesTest, SaveNeedsRoomForThePlayerAndMarketBlocksOnly) {
@@ -214,7 +222,8 @@ TEST_F(SavedGamesTest, SaveNeedsRoomForThePlayerAndMarketBlocksOnly) {
       EXPECT_FALSE(FileExists("ZLAT4.SAV"));
     } else {
       EXPECT_EQ(ScreenText(11, 31, 22), "Сохранение курса игры ");
-      EXPECT_EQ(ReadFile("ZLAT4.SAV"), Image(game.players[0]) + Image(game.gameState) + Image(game.params));
+      EXPECT_EQ(ReadFile("ZLAT4.SAV"),
+                Image(game.players[0]) + Image(game.gameState) + Image(game.params));
     }
   }
 }
@@ -254,8 +263,13 @@ TEST_F(SavedGamesTest, SaveFileThatCannotBeCreatedIsReportedAndThePlayerStays) {
   const Case cases[] = {
       {"ZLAT4.NEW is a directory", [] { std::filesystem::create_directory("ZLAT4.NEW"); },
        [] { std::filesystem::remove("ZLAT4.NEW"); }, false},
-      {"the game directory is read-only", [] { chmod(".", 0555); }, [] { chmod(".", 0755); }, false},
-      {"an earlier ZLAT4.NEW cannot be written", [] { WriteFile("ZLAT4.NEW", "old"); chmod("ZLAT4.NEW", 0444); },
+      {"the game directory is read-only", [] { chmod(".", 0555); }, [] { chmod(".", 0755); },
+       false},
+      {"an earlier ZLAT4.NEW cannot be written",
+       [] {
+         WriteFile("ZLAT4.NEW", "old");
+         chmod("ZLAT4.NEW", 0444);
+       },
        [] {}, true},
   };
   for (const Case& c : cases) {
@@ -285,7 +299,8 @@ TEST_F(SavedGamesTest, SaveFileThatCannotBeCreatedIsReportedAndThePlayerStays) {
     // A saved course that cannot be written leaves the previous one and the player in the
     // course; once the cause is gone the save goes through.
     EXPECT_EQ(report, c.saved ? "saved|replaced|saved" : "stays|shown|kept|saved");
-    EXPECT_EQ(ReadFile("ZLAT4.SAV"), Image(SomePlayer("Anna", 4, 1)) + Image(SomeMarket(3)) + Image(SessionParams()));
+    EXPECT_EQ(ReadFile("ZLAT4.SAV"),
+              Image(SomePlayer("Anna", 4, 1)) + Image(SomeMarket(3)) + Image(SessionParams()));
     EXPECT_FALSE(FileExists("ZLAT4.NEW"));
   }
 }
@@ -399,7 +414,7 @@ TEST_F(SavedGamesTest, MissingOrShortSavedCourseOnlyClearsTheFlag) {
     EXPECT_EQ(Flag(3), 'N');
     EXPECT_EQ(game.slotSaved[3], 'N');
     EXPECT_EQ(FileExists("ZLAT3.SAV"), size != -1);  // nor deleted
-    rfile('c', 1);  // the catalogue, opened again by the next case
+    rfile('c', 1);                                   // the catalogue, opened again by the next case
   }
 }
 
@@ -416,15 +431,16 @@ TEST_F(SavedGamesTest, UnreadableSavedCourseIsNamedAndKeepsItsFlag) {
     game.gameState.week = 42;
     QueueKeys("x");
     const RestoreOutcome refused = ReadBackSavedCourse();
-    std::string r = std::to_string(static_cast<int>(refused)) + "|" + Shown(" О Ш И Б К А! ZLAT3.SAV") + "|" +
-                    std::to_string(game.gameState.week) + "|" + static_cast<char>(Flag(3)) +
-                    static_cast<char>(game.slotSaved[3]);
+    std::string r = std::to_string(static_cast<int>(refused)) + "|" +
+                    Shown(" О Ш И Б К А! ZLAT3.SAV") + "|" + std::to_string(game.gameState.week) +
+                    "|" + static_cast<char>(Flag(3)) + static_cast<char>(game.slotSaved[3]);
     ReconcileSavedCourses();  // the next start does not take it for a missing file either
     r += static_cast<char>(Flag(3));
     chmod("ZLAT3.SAV", 0644);
     QueueKeys("");
     const RestoreOutcome again = ReadBackSavedCourse();
-    return r + "|" + std::to_string(static_cast<int>(again)) + "|" + (Image(game.players[0]) == Image(vera) ? "Vera" : "?");
+    return r + "|" + std::to_string(static_cast<int>(again)) + "|" +
+           (Image(game.players[0]) == Image(vera) ? "Vera" : "?");
   });
   if (report.rfind("!", 0) == 0) GTEST_SKIP() << report;
   EXPECT_EQ(report, std::to_string(static_cast<int>(RestoreOutcome::kNothing)) + "|shown|42|YYY|" +
@@ -438,11 +454,11 @@ TEST_F(SavedGamesTest, StartOfTheMainMenuPutsHalfSavedCoursesRight) {
   anna.status = 3;
   GameState market = SomeMarket(3);
   market.week = 52;
-  WriteSave(4, anna, market, SomeParams());                       // saved, flag not yet written
+  WriteSave(4, anna, market, SomeParams());                          // saved, flag not yet written
   WriteSave(6, SomePlayer("Somebody", 6, 1), market, SomeParams());  // not this slot's player
   WriteSave(7, SomePlayer("Gleb", 7, 1), SomeMarket(3), SomeParams());
   WriteFile("ZLAT7.SAV", ReadFile("ZLAT7.SAV").substr(0, 6000));  // short
-  WriteFile("ZLAT2.NEW", std::string(100, 'n'));                   // half written
+  WriteFile("ZLAT2.NEW", std::string(100, 'n'));                  // half written
   WriteFile("ZLAT9.NEW", "");
   const CatalogueEntry boris = Saved("Boris", 5);
   WriteFile("PLAYER.DAT", CatalogueImage({{2, CataloguePlayer("Zoya")},

@@ -9,11 +9,11 @@
 #include "core/game.h"
 #include "core/records.h"
 #include "players/starting_status.h"
+#include "tests/support/dialog_fixture.h"
+#include "tests/support/replay_util.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 #include "textui/screen.h"
-#include "tests/support/dialog_fixture.h"
-#include "tests/support/replay_util.h"
 
 namespace {
 
@@ -46,15 +46,22 @@ TEST_F(StartingStatusTest, TableShowsStatusesAndWrapsLongTexts) {
     const char* next;  // columns 40..69 of the row below
   };
   const Row rows[5] = {
-      {"Новичок", " $10,000", "Покупка акций с полной оплатой         ", "                              "},
-      {"Инвестор", " $12,000", "Покупка акций на маржу                 ", "                              "},
-      {"Спекулянт", " $18,000", "Покупка акций на маржу, опционов \"Колл\"", "                              "},
-      {"Профессионал", " $40,000", "Покупка акций на маржу, опционов \"Колл\"", " и \"Пут\"                      "},
-      {"Брокер", "$100,000", "Покупка акций на маржу, опционов \"Колл\"", " и \"Пут\", продажа акций \"Шорт\""},
+      {"Новичок", " $10,000", "Покупка акций с полной оплатой         ",
+       "                              "},
+      {"Инвестор", " $12,000", "Покупка акций на маржу                 ",
+       "                              "},
+      {"Спекулянт", " $18,000", "Покупка акций на маржу, опционов \"Колл\"",
+       "                              "},
+      {"Профессионал", " $40,000", "Покупка акций на маржу, опционов \"Колл\"",
+       " и \"Пут\"                      "},
+      {"Брокер", "$100,000", "Покупка акций на маржу, опционов \"Колл\"",
+       " и \"Пут\", продажа акций \"Шорт\""},
   };
   for (int i = 0; i < 5; ++i) {
     const int r = 7 + 3 * i;
-    EXPECT_EQ(ScreenText(r, 6, static_cast<int>(std::string(rows[i].name).size() / 2)), rows[i].name) << i;
+    EXPECT_EQ(ScreenText(r, 6, static_cast<int>(std::string(rows[i].name).size() / 2)),
+              rows[i].name)
+        << i;
     EXPECT_EQ(ScreenText(r, 22, 8), rows[i].capital) << i;
     EXPECT_EQ(ScreenText(r, 37, 39), rows[i].line) << i;
     EXPECT_EQ(ScreenText(r + 1, 40, 30), rows[i].next) << i;
@@ -76,9 +83,11 @@ TEST_F(StartingStatusTest, BrokerStartsWithAHundredThousandAndNothingHeld) {
   ASSERT_TRUE(Run("{Down}{Down}{Down}{Down}{Enter}", [&] { cancelled = ChooseStartingStatus(); }));
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(p.status, 4);
-  for (double v : {p.cash, p.capital, p.startCapital, p.bestCapital, p.lastWeekCapital, p.monthStartCash})
+  for (double v :
+       {p.cash, p.capital, p.startCapital, p.bestCapital, p.lastWeekCapital, p.monthStartCash})
     EXPECT_EQ(v, 100000.0);
-  for (double v : {p.monthInterestPaid, p.monthInterestEarned, p.weekInterestPaid, p.weekInterestEarned})
+  for (double v :
+       {p.monthInterestPaid, p.monthInterestEarned, p.weekInterestPaid, p.weekInterestEarned})
     EXPECT_EQ(v, 0.0);
   EXPECT_EQ(p.capitalHistory[0], 77);  // reserved, left alone
   for (int w = 1; w <= 91; ++w) EXPECT_EQ(p.capitalHistory[w], w == 14 ? 100000 : 0) << w;

@@ -71,9 +71,9 @@ TEST_F(CourseScreensTest, StatisticsTellGainOrLossAndWhatTheNextStatusNeeds) {
   struct Case {
     int status;
     double start, capital;
-    const char* change;   // row 10 from column 29
-    const char* amount;   // row 10, column 49
-    const char* next;     // rows 20 and 21, trimmed
+    const char* change;  // row 10 from column 29
+    const char* amount;  // row 10, column 49
+    const char* next;    // rows 20 and 21, trimmed
     const char* needs;
   };
   const Case cases[] = {
@@ -84,7 +84,8 @@ TEST_F(CourseScreensTest, StatisticsTellGainOrLossAndWhatTheNextStatusNeeds) {
       // Quitting in mid-week above the next threshold: the need is negative.
       {1, 12000, 20000, " Капитал увеличился", "     $8,000", "Чтобы стать  Спекулянтом, Вам",
        "нужно увеличить капитал на -$2,000"},
-      {5, 40000, 1200000, " Капитал увеличился", " $1,160,000", "Вы завершили этот игровой курс Златовратом!", ""},
+      {5, 40000, 1200000, " Капитал увеличился", " $1,160,000",
+       "Вы завершили этот игровой курс Златовратом!", ""},
   };
   auto trimmed = [](int row) { return Trim(ScreenText(row, 18, 46, atWait)); };
   for (const Case& c : cases) {

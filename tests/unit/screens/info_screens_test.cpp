@@ -103,8 +103,9 @@ TEST(InfoFigures, ScalesPointsBarsAndMarks) {
     int32_t capital;
     int unit, rows;
   };
-  const Bar bars[] = {{10000, 62500, 1},   {93750, 62500, 1},  {100000, 62500, 2}, {1000000, 62500, 16},
-                      {0, 62500, 0},       {-500, 62500, 0},   {1200000, 125000, 10}};
+  const Bar bars[] = {{10000, 62500, 1},    {93750, 62500, 1}, {100000, 62500, 2},
+                      {1000000, 62500, 16}, {0, 62500, 0},     {-500, 62500, 0},
+                      {1200000, 125000, 10}};
   for (const Bar& b : bars) EXPECT_EQ(CapitalBarHeight(b.capital, b.unit), b.rows) << b.capital;
 
   EXPECT_EQ(ScrollMarkRow(1, 1, 19), 1);
@@ -166,7 +167,8 @@ TEST_F(InfoScreensTest, DescriptionsAreRememberedAndAnUnreadableOneIsBlank) {
   EXPECT_EQ(ScreenText(8, 16, 50, second), "Кусок" + std::string(45, ' '));
   const TextScreen& third = At(5);
   EXPECT_EQ(ScreenText(3, 34, 14, third), "General Motors");
-  for (int row = 6; row <= 20; ++row) EXPECT_EQ(ScreenText(row, 16, 50, third), std::string(50, ' ')) << row;
+  for (int row = 6; row <= 20; ++row)
+    EXPECT_EQ(ScreenText(row, 16, 50, third), std::string(50, ' ')) << row;
   EXPECT_EQ(game.descriptionItem, 2);
   // The menu opens again on the item left last.
   ASSERT_TRUE(Run("{Esc}", [] { DescriptionMenu(); }));
@@ -196,8 +198,8 @@ TEST_F(InfoScreensTest, JournalPagesOfAWeekWithNamesFiguresWrapsAndKeys) {
   GameState& g = game.gameState;
   auto add = [&](int week, int subject, int message, int figure) {
     NewsItem& n = g.news[++g.newsCount];
-    n = NewsItem{static_cast<int16_t>(figure), static_cast<int16_t>(week), static_cast<int16_t>(subject),
-                 static_cast<int16_t>(message)};
+    n = NewsItem{static_cast<int16_t>(figure), static_cast<int16_t>(week),
+                 static_cast<int16_t>(subject), static_cast<int16_t>(message)};
   };
   add(16, 0, 3, 0);
   add(15, 5, 200, 0);  // weeks may interleave in the list
@@ -222,7 +224,8 @@ TEST_F(InfoScreensTest, JournalPagesOfAWeekWithNamesFiguresWrapsAndKeys) {
   EXPECT_EQ(Trim(ScreenText(11, 5, 73, p16)), "Chrysler выросли на 4%");
   EXPECT_EQ(Trim(ScreenText(13, 5, 73, p16)), "General Mills упали на 10%");
   // 17 + 60 characters: wrapped at the last blank before the 74th.
-  EXPECT_EQ(Trim(ScreenText(15, 5, 73, p16)), "General Dynamics сообщает о большой новой сделке на рынке, подробности");
+  EXPECT_EQ(Trim(ScreenText(15, 5, 73, p16)),
+            "General Dynamics сообщает о большой новой сделке на рынке, подробности");
   EXPECT_EQ(Trim(ScreenText(16, 5, 73, p16)), "завтра");
   EXPECT_EQ(ScreenText(18, 28, 21, p16), "**    Сообщения    **");
   EXPECT_EQ(p16.cells[21][78].ch, 0xFE);  // the last week: the mark at the bottom
@@ -233,7 +236,8 @@ TEST_F(InfoScreensTest, JournalPagesOfAWeekWithNamesFiguresWrapsAndKeys) {
   const TextScreen& full = At(1);
   EXPECT_EQ(ScreenText(2, 11, 2, full), "15");
   EXPECT_EQ(Trim(ScreenText(5, 5, 73, full)), "Hewlett-Packard Акции");
-  for (int row = 7; row <= 19; row += 2) EXPECT_EQ(Trim(ScreenText(row, 5, 73, full)), "Gulf Oil Девятое") << row;
+  for (int row = 7; row <= 19; row += 2)
+    EXPECT_EQ(Trim(ScreenText(row, 5, 73, full)), "Gulf Oil Девятое") << row;
   EXPECT_EQ(ScreenText(22, 24, 32, full), "***  Нажмите любую клавишу   ***");
   EXPECT_EQ(full.cells[15][78].ch, 0xFE);  // week 15 of 14..16: 19 / 3 * 2 + 0.5
   const TextScreen& rest = At(2);
@@ -269,7 +273,8 @@ TEST_F(InfoScreensTest, JournalLinesOfEveryKindAndAnUnreadableMessage) {
   for (const Case& c : cases) {
     std::string text;
     ASSERT_TRUE(cp866::ToCp866(c.text, text));
-    NewsItem n{static_cast<int16_t>(c.figure), 16, static_cast<int16_t>(c.subject), static_cast<int16_t>(c.message)};
+    NewsItem n{static_cast<int16_t>(c.figure), 16, static_cast<int16_t>(c.subject),
+               static_cast<int16_t>(c.message)};
     EXPECT_EQ(Utf8(NewsLine(n, text).c_str()), c.line);
   }
 
@@ -309,13 +314,18 @@ TEST_F(InfoScreensTest, SummaryShowsChangesCountsLegendAndTotals) {
     const char* average;
   };
   const Case cases[] = {
-      {"a fall", [] { SetQuote(2, 50, 40, 60, 30); }, " 1", "", "Сумма цен: минус $10.0", "Средняя цена: минус $0.67"},
+      {"a fall", [] { SetQuote(2, 50, 40, 60, 30); }, " 1", "", "Сумма цен: минус $10.0",
+       "Средняя цена: минус $0.67"},
       {"a loss of 12.34 and a new low", [] { SetQuote(2, 52.34, 30, 60, 31); }, " 1", "↓ Минимум",
        "Сумма цен: минус $22.3", "Средняя цена: минус $1.49"},
-      {"a new high", [] { SetQuote(3, 40, 46, 45, 35); }, " 0", "↑ Максимум", "Сумма цен: плюс $6.0",
-       "Средняя цена: плюс $0.40"},
-      {"both", [] { SetQuote(3, 40, 46, 45, 35); SetQuote(4, 40, 34, 45, 35); }, " 1", "↓ Минимум   ↑ Максимум",
-       "Сумма цен: плюс $0.0", "Средняя цена: плюс $0.00"},
+      {"a new high", [] { SetQuote(3, 40, 46, 45, 35); }, " 0", "↑ Максимум",
+       "Сумма цен: плюс $6.0", "Средняя цена: плюс $0.40"},
+      {"both",
+       [] {
+         SetQuote(3, 40, 46, 45, 35);
+         SetQuote(4, 40, 34, 45, 35);
+       },
+       " 1", "↓ Минимум   ↑ Максимум", "Сумма цен: плюс $0.0", "Средняя цена: плюс $0.00"},
       {"minus 12.34", [] { SetQuote(2, 52.34, 40, 60, 30); }, " 1", "", "Сумма цен: минус $12.3",
        "Средняя цена: минус $0.82"},
   };
@@ -363,7 +373,8 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   ASSERT_EQ(seen.size(), 7u);
   const TextScreen& open = At(0);
   EXPECT_EQ(Trim(Row(open, 2)), "General Motors");
-  const char* labels[9] = {"   $40", "   $42", "   $44", "   $46", "   $49", "   $51", "   $53", "   $55", "   $57"};
+  const char* labels[9] = {"   $40", "   $42", "   $44", "   $46", "   $49",
+                           "   $51", "   $53", "   $55", "   $57"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(ScreenText(19 - 2 * i, 3, 6, open), labels[i]) << i;
   EXPECT_EQ(ScreenText(19, 9, 3, open), "─┼─");
   EXPECT_EQ(ScreenText(18, 10, 1, open), "┤");
@@ -385,9 +396,9 @@ TEST_F(InfoScreensTest, OneSeriesChartScrollsOverItsWeeks) {
   const TextScreen& home = At(1);
   EXPECT_EQ(ScreenText(21, 9, 2, home), " 0");
   EXPECT_EQ(ScreenText(21, 74, 2, home), "65");
-  EXPECT_EQ(ScreenText(3, 11, 1, home), "▓");  // week 1
+  EXPECT_EQ(ScreenText(3, 11, 1, home), "▓");   // week 1
   EXPECT_EQ(ScreenText(18, 11, 1, home), " ");  // week 16's mark went with the scroll
-  EXPECT_EQ(ScreenText(3, 60, 1, home), "▓");  // week 50
+  EXPECT_EQ(ScreenText(3, 60, 1, home), "▓");   // week 50
   EXPECT_EQ(ScreenText(3, 45, 1, home), " ");
   EXPECT_EQ(Row(home, 19), Row(open, 19));  // axes and labels stay
   EXPECT_EQ(ScreenText(21, 9, 2, At(2)), "15");
@@ -423,8 +434,8 @@ TEST_F(InfoScreensTest, TwoSeriesChartsStandAboveEachOther) {
   EXPECT_EQ(ScreenText(21, 11, 1, s), "▓");
   EXPECT_EQ(ScreenText(21, 50, 1, s), "▓");
   EXPECT_EQ(ScreenText(21, 51, 1, s), " ");
-  EXPECT_EQ(ScreenText(9, 11, 1, s), "▓");   // week 1 at $601
-  EXPECT_EQ(ScreenText(2, 50, 1, s), "▓");   // week 40 at $640
+  EXPECT_EQ(ScreenText(9, 11, 1, s), "▓");  // week 1 at $601
+  EXPECT_EQ(ScreenText(2, 50, 1, s), "▓");  // week 40 at $640
   EXPECT_TRUE(Row(s, 25).find("Выход - любая клавиша") != std::string::npos);
   // Forty weeks fit: no key moves the window.
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(At(1), row), Row(s, row)) << row;

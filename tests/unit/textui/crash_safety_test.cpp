@@ -130,7 +130,8 @@ TEST_F(CrashSafetyTest, KilledWhileCoursesComeAndGoLeavesEveryCourseReachableOrG
   // How long one round takes here, so that the kills spread over a few rounds.
   const auto start = std::chrono::steady_clock::now();
   CourseRound(0);
-  const auto round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto round = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
   const unsigned spread = static_cast<unsigned>(std::max<long long>(3 * round.count(), 200));
   int saved = 0;
   const int kills = CourseKills();
@@ -194,7 +195,8 @@ TEST_F(CrashSafetyTest, KilledWhileWritingTheCatalogueKeepsEveryRecordWhole) {
     if (k % 2) {
       unlink("PLAYER.DAT");
     } else {
-      WriteFile("PLAYER.DAT", CatalogueImage({{1, Version(1, 0)}, {5, Version(5, 0)}, {9, Version(9, 0)}}));
+      WriteFile("PLAYER.DAT",
+                CatalogueImage({{1, Version(1, 0)}, {5, Version(5, 0)}, {9, Version(9, 0)}}));
     }
     const std::string before = ReadFile("PLAYER.DAT");
     KillDuring(random, [](unsigned round) {
@@ -209,7 +211,8 @@ TEST_F(CrashSafetyTest, KilledWhileWritingTheCatalogueKeepsEveryRecordWhole) {
       if (slot == 1 || slot == 5 || slot == 9) {
         const CatalogueEntry e = CatalogueRecordOf(after, slot);
         const bool whole = e.initial[0] == slot * 1000 || e.initial[0] == slot * 1000 + 1;
-        const bool free = e.savedFlag == ' ' && rec == CatalogueImage({}).substr(0, kCatalogueEntryBytes);
+        const bool free =
+            e.savedFlag == ' ' && rec == CatalogueImage({}).substr(0, kCatalogueEntryBytes);
         EXPECT_TRUE(whole || (free && before.empty())) << "kill " << k << " slot " << slot;
       } else if (!before.empty()) {
         EXPECT_TRUE(rec == before.substr((slot - 1) * kCatalogueEntryBytes, kCatalogueEntryBytes))
@@ -224,7 +227,8 @@ TEST_F(CrashSafetyTest, KilledWhileWritingTheCatalogueKeepsEveryRecordWhole) {
 
 TEST_F(CrashSafetyTest, KilledWhileWritingTheParametersLeavesTheOldOrTheNewValues) {
   std::mt19937 random(std::random_device{}());
-  const SessionParams values[2] = {{0.1f, 0.1f, 0.1f, 0.1f, 1, 1, 1, 1}, {0.2f, 0.3f, 0.4f, 0.5f, 0, 0, 0, 0}};
+  const SessionParams values[2] = {{0.1f, 0.1f, 0.1f, 0.1f, 1, 1, 1, 1},
+                                   {0.2f, 0.3f, 0.4f, 0.5f, 0, 0, 0, 0}};
   for (int k = 0; k < kKills; ++k) {
     game.params = values[0];
     WriteGameParameters();
@@ -236,7 +240,8 @@ TEST_F(CrashSafetyTest, KilledWhileWritingTheParametersLeavesTheOldOrTheNewValue
     ASSERT_EQ(after.size(), static_cast<size_t>(kSessionParamsBytes)) << "kill " << k;
     SessionParams p;
     Decode(reinterpret_cast<const uint8_t*>(after.data()), p);
-    EXPECT_TRUE(std::memcmp(&p, &values[0], sizeof p) == 0 || std::memcmp(&p, &values[1], sizeof p) == 0)
+    EXPECT_TRUE(std::memcmp(&p, &values[0], sizeof p) == 0 ||
+                std::memcmp(&p, &values[1], sizeof p) == 0)
         << "kill " << k;
   }
 }

@@ -20,7 +20,8 @@ namespace {
 std::map<std::string, std::pair<std::string, fs::file_time_type>> Files(const std::string& dir) {
   std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
   for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = {ReadFile(e.path().string()), fs::last_write_time(e.path())};
+    files[e.path().filename().string()] = {ReadFile(e.path().string()),
+                                           fs::last_write_time(e.path())};
   return files;
 }
 

@@ -43,7 +43,8 @@ bool failOnce = false;
 int FailingOnceWrite(int handle, const uint8_t* bytes, int count) {
   if (failOnce) {
     failOnce = false;
-    return static_cast<int>(std::max<ssize_t>(0, write(handle, bytes, static_cast<size_t>(count / 2))));
+    return static_cast<int>(
+        std::max<ssize_t>(0, write(handle, bytes, static_cast<size_t>(count / 2))));
   }
   return RoomLimitedWrite(handle, bytes, count);
 }
@@ -102,7 +103,8 @@ TEST_F(DiskFullTest, CatalogueIsMadeWholeOrNotAtAllAndListsNobodyItCouldNotStore
   WriteFile("PLAYER.DAT", CatalogueImage({}).substr(0, 3 * kCatalogueEntryBytes));
   OpenCatalogue();
   room = 0;
-  for (const char* name : {"Анна{Enter}", "Борис{Enter}", "Вера{Enter}"}) ASSERT_TRUE(Run(name, [] { AddPlayer(); }));
+  for (const char* name : {"Анна{Enter}", "Борис{Enter}", "Вера{Enter}"})
+    ASSERT_TRUE(Run(name, [] { AddPlayer(); }));
   const std::string three = ReadFile("PLAYER.DAT");
   EXPECT_EQ(three.size(), 3u * kCatalogueEntryBytes);
   room = 40;
@@ -123,7 +125,8 @@ TEST_F(DiskFullTest, PlayerWhomNoCatalogueTakesIsReportedAndNoFileIsLeft) {
     int64_t room;
     bool directory;
   };
-  for (const Case& c : {Case{"full disk", 0, false}, Case{"PLAYER.DAT is a directory", 1 << 20, true}}) {
+  for (const Case& c :
+       {Case{"full disk", 0, false}, Case{"PLAYER.DAT is a directory", 1 << 20, true}}) {
     SCOPED_TRACE(c.what);
     ResetWorld();
     Backend b;
@@ -138,7 +141,8 @@ TEST_F(DiskFullTest, PlayerWhomNoCatalogueTakesIsReportedAndNoFileIsLeft) {
     ASSERT_TRUE(Run("{Enter}Анна{Enter}x{Esc}{Enter}", [] { MainMenu(); }));
     bool reported = false;
     for (const TextScreen& screen : seen)
-      reported = reported || ScreenText(13, 1, 80, screen).find("   ОШИБКА !   PLAYER.DAT") != std::string::npos;
+      reported = reported || ScreenText(13, 1, 80, screen).find("   ОШИБКА !   PLAYER.DAT") !=
+                                 std::string::npos;
     EXPECT_TRUE(reported);
     EXPECT_EQ(std::filesystem::is_directory("PLAYER.DAT"), c.directory);
     EXPECT_EQ(FileExists("PLAYER.DAT"), c.directory);
@@ -173,7 +177,8 @@ TEST_F(DiskFullTest, ParametersThatFindNoRoomLeaveTheFileAsItWas) {
 // A record rewritten in place whose write fails half-way keeps its old bytes, and the
 // records around it theirs.
 TEST_F(DiskFullTest, RecordWhoseRewriteFailsKeepsItsOldBytes) {
-  const std::string before = CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис", 'Y')}});
+  const std::string before =
+      CatalogueImage({{1, CataloguePlayer("Анна")}, {2, CataloguePlayer("Борис", 'Y')}});
   WriteFile("PLAYER.DAT", before);
   Backend b;
   b.fileWrite = FailingOnceWrite;

@@ -2,8 +2,8 @@
 // is no file at all, found out at once; a file the game writes is never written
 // through a symbolic link, whoever planted it; data files it only reads may be
 // read-only.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,7 +173,8 @@ TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThroug
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.planted) + (c.hard ? " hard" : ""));
-    const std::string root = MakeScratchDir(std::string("shared_links_") + c.planted + (c.hard ? "_hard" : ""));
+    const std::string root =
+        MakeScratchDir(std::string("shared_links_") + c.planted + (c.hard ? "_hard" : ""));
     const std::string shared = root + "/shared", mine = root + "/mine";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(shared.c_str(), 0777), 0);  // writable by everyone, on purpose
@@ -189,7 +190,10 @@ TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThroug
       // the link is made as the player, which is what that protection being off allows.
       ASSERT_EQ(link((mine + "/private").c_str(), (shared + "/" + c.planted).c_str()), 0);
     } else {
-      ASSERT_EQ(RunCommand(AsOtherUser("ln -s " + Q(mine + "/private") + " " + Q(shared + "/" + c.planted)), out), 0);
+      ASSERT_EQ(RunCommand(AsOtherUser("ln -s " + Q(mine + "/private") + " " +
+                                       Q(shared + "/" + c.planted)),
+                           out),
+                0);
     }
 
     EXPECT_EQ(Replay(shared, c.script, false, out), 3) << out;
@@ -199,7 +203,8 @@ TEST(FileKindsInTheGame, LinksPlantedInASharedGameDirectoryAreNeverWrittenThroug
       EXPECT_EQ(stat((shared + "/" + c.planted).c_str(), &st), 0);
       EXPECT_EQ(st.st_nlink, 2u);
     } else if (std::string(c.planted) == "ZLAT1.NEW") {
-      EXPECT_EQ(ReadFile(shared + "/ZLAT1.SAV").size(), 6995u) << out;  // the course was saved all the same
+      EXPECT_EQ(ReadFile(shared + "/ZLAT1.SAV").size(), 6995u)
+          << out;  // the course was saved all the same
       EXPECT_FALSE(FileExists(shared + "/ZLAT1.NEW"));
     } else {
       EXPECT_TRUE(IsLink(shared + "/" + c.planted));
@@ -229,7 +234,8 @@ TEST(FileKindsInTheGame, ReadOnlyDataFilesPlay) {
   // The parameter editor cannot rewrite the read-only SESSION.VAR; the game goes on.
   const std::string before = ReadFile(dir + "/SESSION.VAR");
   out.clear();
-  EXPECT_EQ(Replay(dir, "{End}{Up}{Enter}{Enter}15{Enter}{Esc}{Enter}{screen}", true, out), 3) << out;
+  EXPECT_EQ(Replay(dir, "{End}{Up}{Enter}{Enter}15{Enter}{Esc}{Enter}{screen}", true, out), 3)
+      << out;
   EXPECT_NE(out.find("Меню игрока"), std::string::npos) << out;
   EXPECT_EQ(ReadFile(dir + "/SESSION.VAR"), before);
 }

@@ -26,12 +26,15 @@ class FocusTest : public ::testing::Test {
   void TearDown() override { ResetProcessState(); }
 };
 
-bool Same(const FocusSpan& a, const FocusSpan& b) { return a.row == b.row && a.col == b.col && a.width == b.width; }
+bool Same(const FocusSpan& a, const FocusSpan& b) {
+  return a.row == b.row && a.col == b.col && a.width == b.width;
+}
 
 testing::AssertionResult Is(const FocusSpan& got, FocusSpan want) {
   if (Same(got, want)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "row " << got.row << " col " << got.col << " width " << got.width
-                                     << ", not row " << want.row << " col " << want.col << " width " << want.width;
+  return testing::AssertionFailure()
+         << "row " << got.row << " col " << got.col << " width " << got.width << ", not row "
+         << want.row << " col " << want.col << " width " << want.width;
 }
 
 // Three items in column 10 (rows 5, 6, 7; the middle one disabled) and one in column
@@ -101,7 +104,7 @@ TEST_F(FocusTest, AFieldHasItsPromptStartAndCursorWhileTyped) {
     bool number;
     const char* prompt;
     const char* keys;  // two characters, one rubbed out, one more
-    int fieldCol;  // the prompt starts at column 3 of row 10
+    int fieldCol;      // the prompt starts at column 3 of row 10
   } cases[] = {
       {"text entry", false, "Имя"_cp, "ab{Bksp}c{Enter}", 3 + 5},  // "Имя? "
       {"number entry", true, "Сумма:"_cp, "12{Bksp}3{Enter}", 3 + 6},

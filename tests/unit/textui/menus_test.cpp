@@ -14,7 +14,6 @@
 
 namespace {
 
-
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -242,9 +241,9 @@ TEST_F(MenuTest, SideExitReturnsTheItemAndTheDirection) {
     SetUp();
     auto e = Column();
     QueueKeys(c.key);
-    const MenuChoice m = DecodeMenu(menu(kW, e.data(), 2, MenuMode::kChoose,
-                                         {kNormal, kDisabled, kHigh, kHighBack}, "",
-                                         SideKeys::kExit));
+    const MenuChoice m =
+        DecodeMenu(menu(kW, e.data(), 2, MenuMode::kChoose, {kNormal, kDisabled, kHigh, kHighBack},
+                        "", SideKeys::kExit));
     EXPECT_EQ(m.end, c.end);
     EXPECT_EQ(m.item, 2);
     EXPECT_EQ(Attr(7, 10), kHighAttr);
@@ -317,7 +316,8 @@ TEST_F(MenuTest, InfieldLimitsAndModes) {
       {"mode 2 upper case", "ab1", 8, 2, "AB1", 0},
       {"Cyrillic is kept", "аб", 8, 0, "аб"_cp, 0},
       // Keys without a character ring in every mode, never typing their scan codes.
-      {"arrows and Home ring", "Пётр{Left}{Left}{Bksp}{Home}{Up}{Down}{Right}{End}", 8, 0, "Пёт"_cp, 7},
+      {"arrows and Home ring", "Пётр{Left}{Left}{Bksp}{Home}{Up}{Down}{Right}{End}", 8, 0, "Пёт"_cp,
+       7},
       {"function keys and paging ring", "a{F1}{F2}{PgUp}{PgDn}b", 8, 0, "ab", 4},
       {"in mode 1 and 2 too", "1{Left}2", 8, 1, "12", 1},
       {"mode 2", "k{Left}", 8, 2, "K", 1},
@@ -359,7 +359,8 @@ TEST_F(MenuTest, WaitsecsEndsAfterItsSecondsOrOnAKey) {
 
   SetUp();
   clockSecond = 20;
-  TypeDuringTimedWait(1, ExtendedKey(kScanF1));  // a key ends the wait and is used up, both bytes of it
+  TypeDuringTimedWait(
+      1, ExtendedKey(kScanF1));  // a key ends the wait and is used up, both bytes of it
   waitsecs(5);
   EXPECT_EQ(clockSecond, 21);
   EXPECT_FALSE(DosKeyWaiting());

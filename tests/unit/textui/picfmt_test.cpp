@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "textui/picfmt.h"
 #include "textui/pc.h"
+#include "textui/picfmt.h"
 #include "textui/screen.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/game.h"
+#include "game/startup.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/replay_util.h"
 #include "tests/support/scratch_dir.h"
-#include "game/startup.h"
 #include "textui/keys.h"
 #include "textui/pc.h"
 #include "textui/pictures.h"
@@ -27,7 +27,9 @@ class PicturesTest : public ScratchDirTest {
     shown.clear();
     Backend b;
     b.videoMode = [](int m) { modes.push_back(m); };
-    b.showCga = [](const uint8_t* img) { shown.assign(reinterpret_cast<const char*>(img), kCgaImageBytes); };
+    b.showCga = [](const uint8_t* img) {
+      shown.assign(reinterpret_cast<const char*>(img), kCgaImageBytes);
+    };
     InstallKeyFeed(b);
   }
 };

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "game/startup.h"
 #include "tests/support/replay_util.h"
 #include "tests/support/scratch_dir.h"
-#include "game/startup.h"
 #include "textui/pc.h"
 #include "textui/rfile.h"
 
@@ -42,13 +42,15 @@ TEST_F(RfileTest, DiagnosticsNameTheSlot) {
   } cases[] = {
       {[](uint8_t*, uint8_t*) { return rfile('g', 2, 10); }, "RFILE: get bad record num #2"},
       {[](uint8_t*, uint8_t*) { return rfile('g', 2, 0); }, "RFILE: get bad record num #2"},
-      {[](uint8_t*, uint8_t* o) { return rfile('o', 2, o, 98, "A"); }, "RFILE: file already open error #2"},
+      {[](uint8_t*, uint8_t* o) { return rfile('o', 2, o, 98, "A"); },
+       "RFILE: file already open error #2"},
       {[](uint8_t*, uint8_t*) { return rfile('g', 5, 1); }, "RFILE: can't get--not open #5"},
       {[](uint8_t*, uint8_t*) { return rfile('p', 5, 1); }, "RFILE: can't put--not open #5"},
       {[](uint8_t*, uint8_t*) { return rfile('c', 5); }, "RFILE: can't close--not open #5"},
       {[](uint8_t*, uint8_t*) { return rfile('g', 7, 1); }, "RFILE: bad file number #7"},
       {[](uint8_t*, uint8_t*) { return rfile('x', 2); }, "RFILE: bad operation type #2"},
-      {[](uint8_t*, uint8_t* o) { return rfile('o', 4, o, 10, "no/such/dir/F"); }, "RFILE: file open error #4"},
+      {[](uint8_t*, uint8_t* o) { return rfile('o', 4, o, 10, "no/such/dir/F"); },
+       "RFILE: file open error #4"},
   };
   ASSERT_EQ(rfile('o', 2, buf, 98, "A"), 0);
   for (const Case& c : cases) {
@@ -66,7 +68,7 @@ TEST_F(RfileTest, PutPadsWithBlankRecordsButNeverFarBeyondTheEnd) {
   uint8_t buf[10];
   std::memset(buf, 'r', sizeof buf);
   ASSERT_EQ(rfile('o', 1, buf, 10, "NEW"), 0);  // created empty
-  EXPECT_EQ(rfile('g', 1, 1), 1);                // nothing to read yet
+  EXPECT_EQ(rfile('g', 1, 1), 1);               // nothing to read yet
   // Record 5 of an empty file comes after four blank records.
   EXPECT_EQ(rfile('p', 1, 5), 0);
   EXPECT_EQ(ReadFile("NEW"), std::string(40, '\0') + std::string(10, 'r'));
@@ -215,7 +217,8 @@ TEST(FreeBytes32, HoldsAtTheLargest32BitValueInsteadOfWrapping) {
       {0xFFFFFFFFFFFFFFFFull, 4096, 0xFFFFFFFFu},  // a product beyond 64 bits
       {5, 0, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(FreeBytes32(c.blocks, c.blockSize), c.expect) << c.blocks << " x " << c.blockSize;
+  for (const Case& c : cases)
+    EXPECT_EQ(FreeBytes32(c.blocks, c.blockSize), c.expect) << c.blocks << " x " << c.blockSize;
 }
 
 TEST_F(RfileTest, DfreeReadsTheDiskAndDeleteIgnoresMissingFiles) {

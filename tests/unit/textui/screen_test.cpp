@@ -15,7 +15,9 @@ class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { PcInstall(Backend{}); }
   static int Attr(int row, int col) { return Screen().cells[row - 1][col - 1].attr; }
-  static char Ch(int row, int col) { return static_cast<char>(Screen().cells[row - 1][col - 1].ch); }
+  static char Ch(int row, int col) {
+    return static_cast<char>(Screen().cells[row - 1][col - 1].ch);
+  }
   static std::string Text(int row, int col, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += Ch(row, col + i);

@@ -9,9 +9,11 @@
 
 TEST(SeedDataFiles, BringsOnlyWhatIsMissingOrEmptyAndStopsAtAFailedCopy) {
   const std::map<std::string, SeedLook> there = {
-      {"SETUP.DAT", SeedLook::kMissing}, {"SESSION.VAR", SeedLook::kFilled}, {"COMMON", SeedLook::kEmpty},
-      {"INDUST", SeedLook::kNotAFile},   {"STOCKS", SeedLook::kMissing},     {"MAIN.HLP", SeedLook::kMissing}};
-  const std::vector<std::string> names = {"SETUP.DAT", "SESSION.VAR", "COMMON", "INDUST", "STOCKS", "MAIN.HLP"};
+      {"SETUP.DAT", SeedLook::kMissing}, {"SESSION.VAR", SeedLook::kFilled},
+      {"COMMON", SeedLook::kEmpty},      {"INDUST", SeedLook::kNotAFile},
+      {"STOCKS", SeedLook::kMissing},    {"MAIN.HLP", SeedLook::kMissing}};
+  const std::vector<std::string> names = {"SETUP.DAT", "SESSION.VAR", "COMMON",
+                                          "INDUST",    "STOCKS",      "MAIN.HLP"};
   std::vector<std::string> copied;
   SeedFileOps ops;
   ops.look = [&](const std::string& name) { return there.at(name); };

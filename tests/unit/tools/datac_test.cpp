@@ -81,9 +81,9 @@ std::string Repeat(const std::string& token, int times) {
 
 TEST(DataCompiler, CompilesTheTwelveFilesOfTheGame) {
   const std::pair<const char*, uintmax_t> files[] = {
-      {"SETUP.DAT", 60},    {"SESSION.VAR", 32},  {"COMMON", 488},       {"INDUST", 970},
-      {"STOCKS", 2156},     {"MESDATA.RND", 18600}, {"DESCRIP.RND", 11250},
-      {"ZOP_DEM.PIC", 16391}, {"ZPOOR.PIC", 16391}, {"ZRICH.PIC", 16391}};
+      {"SETUP.DAT", 60},    {"SESSION.VAR", 32},    {"COMMON", 488},        {"INDUST", 970},
+      {"STOCKS", 2156},     {"MESDATA.RND", 18600}, {"DESCRIP.RND", 11250}, {"ZOP_DEM.PIC", 16391},
+      {"ZPOOR.PIC", 16391}, {"ZRICH.PIC", 16391}};
   for (const auto& [name, size] : files) {
     std::string path = std::string(ZV_DATA_DIR) + "/" + name;
     ASSERT_TRUE(FileExists(path)) << name;
@@ -97,7 +97,8 @@ TEST(DataCompiler, CompilesTheTwelveFilesOfTheGame) {
   }
   // The compiler's directory holds its twelve files and nothing else.
   std::vector<std::string> present, expected(std::begin(kDataFiles), std::end(kDataFiles));
-  for (const auto& e : fs::directory_iterator(ZV_DATA_DIR)) present.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(ZV_DATA_DIR))
+    present.push_back(e.path().filename().string());
   std::sort(present.begin(), present.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(present, expected);
@@ -110,7 +111,9 @@ TEST(DataCompiler, CompilesTheTwelveFilesOfTheGame) {
   EXPECT_EQ(setup.displayKind, 0);
   EXPECT_EQ(setup.dataPathChar, 'C');
   SessionParams p;
-  Decode(reinterpret_cast<const uint8_t*>(ReadFile(std::string(ZV_DATA_DIR) + "/SESSION.VAR").data()), p);
+  Decode(
+      reinterpret_cast<const uint8_t*>(ReadFile(std::string(ZV_DATA_DIR) + "/SESSION.VAR").data()),
+      p);
   EXPECT_EQ(p.marginRate, 0.1f);
   EXPECT_EQ(p.depositRate, 0.05f);
   EXPECT_EQ(p.commissionRate, 0.02f);
@@ -181,27 +184,41 @@ TEST(DataCompiler, RefusesSourcesThatWouldBreakTheGame) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"scenarios/common.txt", Scenarios(5, "100*90"), "common.txt:1: scenario 1 has 90 values, not 91"},
-      {"scenarios/common.txt", Scenarios(5, "100*91 100"), "common.txt:1: scenario 1 has 92 values"},
-      {"scenarios/common.txt", "@1\n100*91\n@3\n100*91\n", "common.txt:3: scenario header @3 where @2 is due"},
+      {"scenarios/common.txt", Scenarios(5, "100*90"),
+       "common.txt:1: scenario 1 has 90 values, not 91"},
+      {"scenarios/common.txt", Scenarios(5, "100*91 100"),
+       "common.txt:1: scenario 1 has 92 values"},
+      {"scenarios/common.txt", "@1\n100*91\n@3\n100*91\n",
+       "common.txt:3: scenario header @3 where @2 is due"},
       {"scenarios/common.txt", Scenarios(4, "100*91"), "scenario 5 is missing"},
-      {"scenarios/indust.txt", Scenarios(10, "!F4 100*91"), "indust.txt:2: escape !F4 is not one of INDUST's own"},
-      {"scenarios/stocks.txt", Scenarios(21, "100*90 255"), "stocks.txt:2: value 255 would read as a scenario marker"},
-      {"scenarios/stocks.txt", Scenarios(21, "100*90 250"), "stocks.txt:2: value 250 would read as an escape"},
-      {"scenarios/common.txt", Scenarios(5, "100*91 !F4"), "common.txt:2: escape after the last value"},
-      {"scenarios/common.txt", Scenarios(5, Repeat("!F4 !F5", 12) + "100*91"), "COMMON needs 489 bytes"},
+      {"scenarios/indust.txt", Scenarios(10, "!F4 100*91"),
+       "indust.txt:2: escape !F4 is not one of INDUST's own"},
+      {"scenarios/stocks.txt", Scenarios(21, "100*90 255"),
+       "stocks.txt:2: value 255 would read as a scenario marker"},
+      {"scenarios/stocks.txt", Scenarios(21, "100*90 250"),
+       "stocks.txt:2: value 250 would read as an escape"},
+      {"scenarios/common.txt", Scenarios(5, "100*91 !F4"),
+       "common.txt:2: escape after the last value"},
+      {"scenarios/common.txt", Scenarios(5, Repeat("!F4 !F5", 12) + "100*91"),
+       "COMMON needs 489 bytes"},
       {"scenarios/stocks.txt", Scenarios(21, Repeat("!FA", 5) + "100*91"),
        "stocks.txt:1: scenario 1 has more than 4 escapes !FA"},
-      {"text/mesdata.txt", Messages(5, "5 " + std::string(63, 'x')), "mesdata.txt:5: message 5 has 63 characters"},
+      {"text/mesdata.txt", Messages(5, "5 " + std::string(63, 'x')),
+       "mesdata.txt:5: message 5 has 63 characters"},
       {"text/mesdata.txt", Messages(7, "8 Сообщение"), "mesdata.txt:7: message 8 where 7 is due"},
-      {"text/mesdata.txt", Messages(9, "9 Звезда ★"), "mesdata.txt:9: text holds a character code page 866 cannot show"},
+      {"text/mesdata.txt", Messages(9, "9 Звезда ★"),
+       "mesdata.txt:9: text holds a character code page 866 cannot show"},
       {"text/descrip.txt", Descriptions(14), "descrip.txt:16: description 1 has 14 lines, not 15"},
-      {"text/descrip.txt", "= 1\n" + std::string(51, 'y') + "\n", "descrip.txt:2: line has 51 characters, at most 50"},
-      {"text/player_hlp.txt", Lines(1, std::string(75, 'h')), "player_hlp.txt:1: line is 75 columns wide"},
+      {"text/descrip.txt", "= 1\n" + std::string(51, 'y') + "\n",
+       "descrip.txt:2: line has 51 characters, at most 50"},
+      {"text/player_hlp.txt", Lines(1, std::string(75, 'h')),
+       "player_hlp.txt:1: line is 75 columns wide"},
       {"text/main_hlp.txt", Lines(20, "строка"), "main_hlp.txt:20: more than 19 lines"},
       {"pictures/zpoor.txt", "size 320 199\n", "zpoor.txt:1: picture is 320x199"},
-      {"pictures/zrich.txt", "size 320 200\nrect 0 0 10 10 4\n", "zrich.txt:2: colour 4: a picture has four colours"},
-      {"setup.txt", "background lightblue black\n", "setup.txt:1: colour lightblue for background is not 0..7"},
+      {"pictures/zrich.txt", "size 320 200\nrect 0 0 10 10 4\n",
+       "zrich.txt:2: colour 4: a picture has four colours"},
+      {"setup.txt", "background lightblue black\n",
+       "setup.txt:1: colour lightblue for background is not 0..7"},
       {"session.txt", "marginRate 60%\n", "session.txt:1: marginRate must be 1% .. 50%"},
   };
   int n = 0;
@@ -211,7 +228,8 @@ TEST(DataCompiler, RefusesSourcesThatWouldBreakTheGame) {
     RunResult r = RunZvdata(dir + "/src", dir + "/out");
     EXPECT_NE(r.status, 0) << c.file << " / " << c.fragment;
     EXPECT_NE(r.output.find(c.fragment), std::string::npos)
-        << "expected \"" << c.fragment << "\" in:\n" << r.output;
+        << "expected \"" << c.fragment << "\" in:\n"
+        << r.output;
     EXPECT_FALSE(FileExists(dir + "/out/SETUP.DAT")) << "nothing is written on a refusal";
   }
 }
@@ -279,8 +297,14 @@ TEST(DataCompiler, ShippedNewsForeshadowsItsMove) {
   // +1 good, -1 bad, 0 neutral, 2 a small good one (a dividend rise).
   auto direction = [](uint8_t code) {
     switch (code) {
-      case 0xF4: case 0xF7: case 0xFA: case 0xFD: return 1;
-      case 0xF5: case 0xF6: case 0xF9: case 0xFC: return -1;
+      case 0xF4:
+      case 0xF7:
+      case 0xFA:
+      case 0xFD: return 1;
+      case 0xF5:
+      case 0xF6:
+      case 0xF9:
+      case 0xFC: return -1;
       case 0xFE: return 2;
       default: return 0;
     }
@@ -296,8 +320,9 @@ TEST(DataCompiler, ShippedNewsForeshadowsItsMove) {
       std::vector<std::pair<int, uint8_t>> news;  // week, code
       std::vector<double> v(1, 0);
       auto own = [&](uint8_t b) {
-        return f.count == 5 ? (b == 0xF4 || b == 0xF5)
-             : f.count == 10 ? (b == 0xF6 || b == 0xF7) : (b >= 0xF8 && b <= 0xFE);
+        return f.count == 5    ? (b == 0xF4 || b == 0xF5)
+               : f.count == 10 ? (b == 0xF6 || b == 0xF7)
+                               : (b >= 0xF8 && b <= 0xFE);
       };
       while (v.size() <= 91) {
         ASSERT_LT(pos, rec.size());
@@ -306,8 +331,8 @@ TEST(DataCompiler, ShippedNewsForeshadowsItsMove) {
         else v.push_back(b);
       }
       for (auto [w, code] : news) {
-        std::string where = std::string(f.name) + " scenario " + std::to_string(n) + " week " +
-                            std::to_string(w);
+        std::string where =
+            std::string(f.name) + " scenario " + std::to_string(n) + " week " + std::to_string(w);
         // The journal shows weeks 14 on; the move needs two weeks after the news.
         ASSERT_GE(w, 14) << where;
         ASSERT_LE(w, 89) << where;

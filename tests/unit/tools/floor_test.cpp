@@ -9,9 +9,9 @@
 
 #include "bench/bench_frames.h"
 #include "bench/floor.h"
+#include "frontends/terminal/output.h"
 #include "tests/support/vterm_screen.h"
 #include "textui/screen.h"
-#include "frontends/terminal/output.h"
 
 namespace {
 
@@ -24,7 +24,10 @@ TermFrame BlankFrame(uint32_t bg = 0) {
 
 std::string Printable(const std::string& bytes) {
   std::string s;
-  for (unsigned char c : bytes) s += c == 0x1B ? std::string("\\e") : c < 0x20 ? "^" + std::string(1, char(c + 64)) : std::string(1, char(c));
+  for (unsigned char c : bytes)
+    s += c == 0x1B  ? std::string("\\e")
+         : c < 0x20 ? "^" + std::string(1, char(c + 64))
+                    : std::string(1, char(c));
   return s;
 }
 
@@ -42,13 +45,24 @@ TEST(ByteFloor, SmallFramesAgainstTheBestStreamByHand) {
   };
   const Case cases[] = {
       {"a glyph far away: the place by number, the colour, two bytes of text",
-       [](TermFrame& f, TermCaps&) { f.cells[5][10] = TermCell{U'Ж', 7, 0}; }, 14, "\x1b[6;11H\x1b[37mЖ"},
+       [](TermFrame& f, TermCaps&) {
+         f.cells[5][10] = TermCell{U'Ж', 7, 0};
+       },
+       14, "\x1b[6;11H\x1b[37mЖ"},
       {"one cell on: rewriting the blank beside it is cheaper than a move",
-       [](TermFrame& f, TermCaps&) { f.cells[0][1] = TermCell{U'A', 7, 0}; }, 7, "\x1b[37m A"},
+       [](TermFrame& f, TermCaps&) {
+         f.cells[0][1] = TermCell{U'A', 7, 0};
+       },
+       7, "\x1b[37m A"},
       {"three rows down on a tab stop: line feeds and a tab",
-       [](TermFrame& f, TermCaps&) { f.cells[3][8] = TermCell{U'A', 7, 0}; }, 10, "\n\n\n\t\x1b[37mA"},
+       [](TermFrame& f, TermCaps&) {
+         f.cells[3][8] = TermCell{U'A', 7, 0};
+       },
+       10, "\n\n\n\t\x1b[37mA"},
       {"both colours new: one code of two parameters",
-       [](TermFrame& f, TermCaps&) { f.cells[0][1] = TermCell{U'a', 14, 1}, f.cells[0][2] = TermCell{U'b', 14, 1}; },
+       [](TermFrame& f, TermCaps&) {
+         f.cells[0][1] = TermCell{U'a', 14, 1}, f.cells[0][2] = TermCell{U'b', 14, 1};
+       },
        11, " \x1b[93;44mab"},
       {"the cursor shown on the next row",
        [](TermFrame& f, TermCaps&) { f.cursorRow = 1, f.cursorCol = 0; }, 7, "\n\x1b[?25h"},
@@ -56,7 +70,13 @@ TEST(ByteFloor, SmallFramesAgainstTheBestStreamByHand) {
        [](TermFrame& f, TermCaps&) {
          for (int c = 0; c < 30; ++c) f.cells[2][c] = TermCell{U'═', 7, 0};
        },
-       97, "\n\n\x1b[37m" + [] { std::string s; for (int i = 0; i < 30; ++i) s += "═"; return s; }()},
+       97,
+       "\n\n\x1b[37m" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i) s += "═";
+             return s;
+           }()},
       // The floor allows that the glyph printed before the frame was the line's own.
       {"the same run with the repeat code: the code alone",
        [](TermFrame& f, TermCaps& caps) {
@@ -81,7 +101,9 @@ TEST(ByteFloor, SmallFramesAgainstTheBestStreamByHand) {
       // After the last column a line feed may leave the wrap pending on some
       // terminals: the column is set again before the next cell.
       {"a box's right side on two rows",
-       [](TermFrame& f, TermCaps&) { f.cells[3][kScreenCols - 1] = f.cells[4][kScreenCols - 1] = TermCell{U'║', 7, 0}; },
+       [](TermFrame& f, TermCaps&) {
+         f.cells[3][kScreenCols - 1] = f.cells[4][kScreenCols - 1] = TermCell{U'║', 7, 0};
+       },
        24, "\x1b[4;80H\x1b[37m║\n\x1b[80G║"},
       // (The writer has left the cursor after the bottom-right cell.)
       {"without erasing in colour every blank is written and reached",
@@ -103,7 +125,8 @@ TEST(ByteFloor, SmallFramesAgainstTheBestStreamByHand) {
     const StreamBytes floor = ByteFloor(st, next, caps);
     EXPECT_EQ(floor.Total(), c.floor) << c.what;
     term.Feed(c.best);
-    EXPECT_EQ(term.Mismatch(next, caps), "") << c.what << ": the stream by hand " << Printable(c.best);
+    EXPECT_EQ(term.Mismatch(next, caps), "")
+        << c.what << ": the stream by hand " << Printable(c.best);
     EXPECT_GE(c.best.size(), floor.Total()) << c.what;
     std::string writer = DiffFrame(st, next, caps);
     EXPECT_GE(writer.size(), floor.Total()) << c.what << ": " << Printable(writer);
@@ -161,9 +184,11 @@ TEST(ByteFloor, NoStreamOfTheWriterGoesBelowIt) {
       } else {
         // Rectangles of one cell, of blanks and of mixed glyphs, the cursor now and then.
         int top = static_cast<int>(rng() % 25), leftCol = static_cast<int>(rng() % 80);
-        int h = 1 + static_cast<int>(rng() % (25 - top)), w = 1 + static_cast<int>(rng() % (80 - leftCol));
+        int h = 1 + static_cast<int>(rng() % (25 - top)),
+            w = 1 + static_cast<int>(rng() % (80 - leftCol));
         if (rng() % 3 == 0) h = w = 1;
-        TermCell fill{glyphs[rng() % 8], static_cast<uint32_t>(rng() % 16), static_cast<uint32_t>(rng() % 8)};
+        TermCell fill{glyphs[rng() % 8], static_cast<uint32_t>(rng() % 16),
+                      static_cast<uint32_t>(rng() % 8)};
         bool mixed = rng() % 2;
         for (int r = top; r < top + h; ++r)
           for (int c = leftCol; c < leftCol + w; ++c) {

@@ -109,8 +109,8 @@ TEST(MarketTool, ShowsTheCourseTheGameWouldBuild) {
   ASSERT_EQ(lines.size(), 1u + 91 + 15 + static_cast<size_t>(gs.newsCount));
   const NewsItem& last = gs.news[gs.newsCount];
   char expect[128];
-  std::snprintf(expect, sizeof expect, "news %d: week=%d subject=%d message=%d figure=%d", gs.newsCount,
-                last.week, last.subject, last.message, last.figure);
+  std::snprintf(expect, sizeof expect, "news %d: week=%d subject=%d message=%d figure=%d",
+                gs.newsCount, last.week, last.subject, last.message, last.figure);
   EXPECT_EQ(lines.back(), expect);
   ResetProcessState();
 }

@@ -78,8 +78,8 @@ TEST(TradeMoney, PartialSaleReleasesTheLoanInProportionAndKeepsTheCost) {
 TEST(TradeMoney, MaximumByStatusAndKindAndNeverPastTheCap) {
   // A "Новичок" pays in full; from "Инвестор" on half is lent, so the same cash buys
   // about twice as much.
-  EXPECT_EQ(MaxPurchase(kLong, 0, 10000, 38, 0, kC), 257);   // 10000 / 38.76
-  EXPECT_EQ(MaxPurchase(kLong, 1, 10000, 38, 0, kC), 506);   // 10000 / 19.76
+  EXPECT_EQ(MaxPurchase(kLong, 0, 10000, 38, 0, kC), 257);  // 10000 / 38.76
+  EXPECT_EQ(MaxPurchase(kLong, 1, 10000, 38, 0, kC), 506);  // 10000 / 19.76
   EXPECT_EQ(MaxPurchase(kShort, 4, 10000, 38, 0, kC), 506);
   EXPECT_EQ(MaxPurchase(kCall, 2, 10000, 38, 1.1362, kC), 86);  // 10000 / 115.89
   EXPECT_EQ(MaxPurchase(kLong, 0, 38.75, 38, 0, kC), 0);
@@ -141,12 +141,14 @@ TEST(TradeMoney, PurchasesMergeByKindAndStockAndOptionsOnlyWithinTheirWeek) {
 
 TEST(TradeMoney, FullPortfolioTakesOnlyMergesAndRemovalShiftsUp) {
   PlayerRecord p;
-  for (int i = 0; i < kPositions; ++i) p.positions[i] = Position{kLong, static_cast<uint8_t>(i % 15 + 1), 0, i + 1, 10, 0, 0};
+  for (int i = 0; i < kPositions; ++i)
+    p.positions[i] = Position{kLong, static_cast<uint8_t>(i % 15 + 1), 0, i + 1, 10, 0, 0};
   EXPECT_EQ(PurchaseSlot(p, kShort, 1, 20), -1);
   EXPECT_EQ(PurchaseSlot(p, kLong, 2, 20), 1);
 
   PlayerRecord q;
-  for (int i = 0; i < 5; ++i) q.positions[i] = Position{kLong, static_cast<uint8_t>(i + 1), 0, i + 1, 10, 0, 0};
+  for (int i = 0; i < 5; ++i)
+    q.positions[i] = Position{kLong, static_cast<uint8_t>(i + 1), 0, i + 1, 10, 0, 0};
   RemoveSlotOf(q, 3);
   EXPECT_EQ(UsedSlots(q), 4);
   EXPECT_EQ(q.positions[3].stock, 5);
