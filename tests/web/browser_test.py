@@ -452,10 +452,9 @@ def game_dir(data, path):
     return path
 
 
-def page_test(run, done, prefix):
-    """The command line of a page test (--page, --replay, --data), then run(args,
-    scratch, server) with the page served and a scratch directory; prints done and the
-    time it took, or the failure. Returns the exit status."""
+def page_arguments():
+    """The command line of a page test: --page, --replay, --data (absolute) and
+    --screenshots; None, having said why, when the page is not built."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, help="the served folder of the page")
     parser.add_argument("--replay", required=True, help="zlatovrat-replay")
@@ -465,7 +464,15 @@ def page_test(run, done, prefix):
     global SCREENSHOTS
     SCREENSHOTS = args.screenshots
     args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    if not served_page(args.page):
+    return args if served_page(args.page) else None
+
+
+def page_test(run, done, prefix):
+    """The command line of a page test (--page, --replay, --data), then run(args,
+    scratch, server) with the page served and a scratch directory; prints done and the
+    time it took, or the failure. Returns the exit status."""
+    args = page_arguments()
+    if not args:
         return 1
     scratch = tempfile.mkdtemp(prefix=prefix)
     server = devtools.PageServer(args.page)

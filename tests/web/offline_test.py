@@ -12,7 +12,6 @@ its service worker keeps the build, so that
     offline_test.py --page SITE --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
 
-import argparse
 import functools
 import hashlib
 import http.server
@@ -27,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import STATE, Failure, Session, open_page, served_page  # noqa: E402
+from browser_test import STATE, Failure, Session, open_page, page_arguments  # noqa: E402
 from keeps_test import new_course, restore  # noqa: E402
 
 # True once the page is controlled by an active worker that keeps its files.
@@ -202,13 +201,8 @@ def play(args, scratch):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True, help="the served folder of the page")
-    parser.add_argument("--replay", required=True, help="zlatovrat-replay")
-    parser.add_argument("--data", required=True, help="the compiled data files")
-    args = parser.parse_args()
-    args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    if not served_page(args.page):
+    args = page_arguments()
+    if not args:
         return 1
     scratch = tempfile.mkdtemp(prefix="zv-web-offline-")
     started = time.monotonic()

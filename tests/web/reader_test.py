@@ -12,7 +12,6 @@ grid is compared with the replay runner's as there.
     reader_test.py --page BUILD-WEB --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
 
-import argparse
 import json
 import os
 import re
@@ -22,7 +21,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import Failure, Session, open_page, served_page, split_keys  # noqa: E402
+from browser_test import Failure, Session, open_page, page_arguments, split_keys  # noqa: E402
 
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
 SAID = "document.getElementById('reader-said').textContent"
@@ -216,13 +215,8 @@ def play(args, scratch):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True, help="the served folder of the page")
-    parser.add_argument("--replay", required=True, help="zlatovrat-replay")
-    parser.add_argument("--data", required=True, help="the compiled data files")
-    args = parser.parse_args()
-    args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    if not served_page(args.page):
+    args = page_arguments()
+    if not args:
         return 1
     scratch = tempfile.mkdtemp(prefix="zv-reader-test-")
     try:

@@ -16,7 +16,6 @@ key too.
     touch_test.py --page BUILD-WEB --replay ZLATOVRAT-REPLAY --data DATA-DIR
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -27,7 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 from browser_test import (DOM_KEYS, SETTLED, Failure, Session, check_chart, check_main_menu,  # noqa: E402
-                          served_page, split_keys)
+                          page_arguments, split_keys)
 
 # Every key the page hands the program, by its key value, as touch.js sends it.
 SENT_LOG = ("window.zvSent || (window.zvSent = [], (send => { ZV.sendKey = (key, mods) => "
@@ -361,13 +360,8 @@ def desktop(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--page", required=True, help="the served folder of the page")
-    parser.add_argument("--replay", required=True, help="zlatovrat-replay")
-    parser.add_argument("--data", required=True, help="the compiled data files")
-    args = parser.parse_args()
-    args.page, args.replay, args.data = map(os.path.abspath, (args.page, args.replay, args.data))
-    if not served_page(args.page):
+    args = page_arguments()
+    if not args:
         return 1
     scratch = tempfile.mkdtemp(prefix="zv-touch-test-")
     started = time.monotonic()
