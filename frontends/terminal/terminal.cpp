@@ -396,6 +396,19 @@ void TakeOver(bool ask = false) {
   FinishEnding();
 }
 
+// Reads and drops input until the terminal has been quiet a moment (at most a
+// second): a terminal may hand a long paste over in several writes, and the rest of
+// it must not reach the shell either.
+void DropUntilQuiet() {
+  constexpr int kQuietMs = 60, kMostMs = 1000;
+  char sink[4096];
+  for (int waited = 0; waited < kMostMs; waited += kQuietMs) {
+    pollfd p{inFd, POLLIN, 0};
+    if (poll(&p, 1, kQuietMs) <= 0 || !(p.revents & POLLIN)) return;
+    if (read(inFd, sink, sizeof sink) <= 0) return;
+  }
+}
+
 // Ctrl-Z and SIGTSTP: the terminal goes back to the shell and the program stops, as
 // the shell expects; once continued, it takes the terminal and draws the screen again.
 // In a process group without job control the stop does not happen and play goes on.
@@ -406,6 +419,7 @@ void Suspend() {
   held = kSuspended;
   decoder.pending.clear();
   decoder.dropping = false;
+  DropUntilQuiet();
   HandBack(TCSAFLUSH);
   struct sigaction dfl {};
   sigemptyset(&dfl.sa_mask);
