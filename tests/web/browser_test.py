@@ -467,23 +467,27 @@ def page_arguments():
     return args if served_page(args.page) else None
 
 
-def page_test(run, done, prefix):
-    """The command line of a page test (--page, --replay, --data), then run(args,
-    scratch, server) with the page served and a scratch directory; prints done and the
-    time it took, or the failure. Returns the exit status."""
+def page_test(run, done, prefix, serve=True):
+    """The command line of a page test, then run(args, scratch, server) with a scratch
+    directory and the page served (run(args, scratch) when the test serves it itself);
+    prints done and the time it took, or the failure. Returns the exit status."""
     args = page_arguments()
     if not args:
         return 1
     scratch = tempfile.mkdtemp(prefix=prefix)
-    server = devtools.PageServer(args.page)
+    server = devtools.PageServer(args.page) if serve else None
     started = time.monotonic()
     try:
-        run(args, scratch, server)
+        if serve:
+            run(args, scratch, server)
+        else:
+            run(args, scratch)
     except (Failure, devtools.DevToolsError) as e:
         print("FAILED: %s" % e)
         return 1
     finally:
-        server.close()
+        if server:
+            server.close()
         shutil.rmtree(scratch, ignore_errors=True)
     print("%s in %.1f s" % (done, time.monotonic() - started))
     return 0

@@ -20,13 +20,12 @@ import re
 import shutil
 import socketserver
 import sys
-import tempfile
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import STATE, Failure, Session, open_page, page_arguments  # noqa: E402
+from browser_test import STATE, Failure, Session, open_page, page_test  # noqa: E402
 from keeps_test import new_course, restore  # noqa: E402
 
 # True once the page is controlled by an active worker that keeps its files.
@@ -200,22 +199,5 @@ def play(args, scratch):
         server.stop()
 
 
-def main():
-    args = page_arguments()
-    if not args:
-        return 1
-    scratch = tempfile.mkdtemp(prefix="zv-web-offline-")
-    started = time.monotonic()
-    try:
-        play(args, scratch)
-    except (Failure, devtools.DevToolsError) as e:
-        print("FAILED: %s" % e)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("the page played offline and took an update whole in %.1f s" % (time.monotonic() - started))
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(page_test(play, "the page played offline and took an update whole", "zv-web-offline-", serve=False))

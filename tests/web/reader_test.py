@@ -17,11 +17,10 @@ import os
 import re
 import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-from browser_test import Failure, Session, open_page, page_arguments, split_keys  # noqa: E402
+from browser_test import Failure, Session, open_page, page_test, split_keys  # noqa: E402
 
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
 SAID = "document.getElementById('reader-said').textContent"
@@ -214,21 +213,5 @@ def play(args, scratch):
         server.close()
 
 
-def main():
-    args = page_arguments()
-    if not args:
-        return 1
-    scratch = tempfile.mkdtemp(prefix="zv-reader-test-")
-    try:
-        play(args, scratch)
-    except (Failure, devtools.DevToolsError) as e:
-        print("FAILED: %s" % e)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("a screen reader reads the page's rows and hears each step")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(page_test(play, "a screen reader read the page's rows and heard each step", "zv-reader-test-", serve=False))

@@ -20,13 +20,11 @@ import json
 import os
 import shutil
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 from browser_test import (DOM_KEYS, SETTLED, Failure, Session, check_chart, check_main_menu,  # noqa: E402
-                          page_arguments, split_keys)
+                          page_test, split_keys)
 
 # Every key the page hands the program, by its key value, as touch.js sends it.
 SENT_LOG = ("window.zvSent || (window.zvSent = [], (send => { ZV.sendKey = (key, mods) => "
@@ -359,24 +357,11 @@ def desktop(args):
         server.close()
 
 
-def main():
-    args = page_arguments()
-    if not args:
-        return 1
-    scratch = tempfile.mkdtemp(prefix="zv-touch-test-")
-    started = time.monotonic()
-    try:
-        play(args, scratch, 390, 844, 3)
-        play(args, scratch, 844, 390, 2)
-        desktop(args)
-    except (Failure, devtools.DevToolsError) as e:
-        print("FAILED: %s" % e)
-        return 1
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-    print("the page played by touch as the replay runner in %.1f s" % (time.monotonic() - started))
-    return 0
+def run(args, scratch):
+    play(args, scratch, 390, 844, 3)
+    play(args, scratch, 844, 390, 2)
+    desktop(args)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(page_test(run, "the page played by touch as the replay runner", "zv-touch-test-", serve=False))
