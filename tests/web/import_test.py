@@ -106,6 +106,8 @@ def run(args, scratch, server):
                     f.write(data)
             else:
                 path = data
+            # As a person does it: the focus on the button, not on the screen.
+            browser.evaluate("document.getElementById('import').focus()")
             offer_archive(browser, path)
             said = browser.wait_for("(t => t.startsWith('Архив не принят') && t)(document.getElementById('status')"
                                     ".textContent)", what="the refusal of " + what)

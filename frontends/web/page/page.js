@@ -200,9 +200,11 @@
     canvas.focus();
   }
 
+  // The answer to what the player did; the screen takes the focus back first, so that
+  // its own note does not take the answer's place.
   function refused(text) {
-    status.textContent = text;
     canvas.focus();
+    status.textContent = text;
   }
 
   // An archive replaces the player's files only outside a course (a course would be
